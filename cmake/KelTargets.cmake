@@ -1,0 +1,37 @@
+# Helpers shared by every folder: one static library per folder, warnings as errors for our own code.
+
+set(KEL_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
+                 -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough -Werror)
+
+function(kel_warnings target)
+  target_compile_options(${target} PRIVATE ${KEL_WARNINGS})
+endfunction()
+
+# kel_library(<name> [DIRS <dir>...] [DEPS <target>...] [PRIVATE_DEPS <target>...])
+# Builds every .cpp file directly in the given folders (the current folder by default) into a static library;
+# subfolders are not included, so a subfolder can be a library of its own.
+# Includes are rooted at the project top: #include "platform/math/Vector3.h".
+function(kel_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(NOT ARG_DIRS)
+    set(ARG_DIRS ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  kel_warnings(${name})
+endfunction()
+
+# kel_test(<name> SOURCES <file>... DEPS <target>...): one GoogleTest program, its tests listed in CTest.
+function(kel_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} kel_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  kel_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "KEL_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")
+endfunction()

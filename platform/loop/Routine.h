@@ -1,0 +1,111 @@
+#pragma once
+// Timed sequences: C++20 coroutines that run over several frames on a component, which owns them.
+//
+//   Engine::Routine Blink(float seconds) {
+//     co_await PooledWaits::Wait(seconds);   // an object with a keep-waiting query
+//     co_await Engine::NextFrame{};           // the next frame
+//     co_await tween;                         // until the tween completes or is killed
+//   }
+//   auto handle = StartRoutine(Blink(2));     // runs up to its first wait inside this call
+//
+// A routine is resumed in the loop's timed-sequence phase. It stops when it returns, when it is
+// stopped by its handle, when its component is destroyed or when its scene object is switched off.
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <utility>
+
+namespace Engine {
+
+// An object a routine can wait on: the loop asks KeepWaiting() once per frame and resumes the
+// routine in the first frame it answers false.
+class CustomWait {
+ public:
+  virtual ~CustomWait() = default;
+  virtual bool KeepWaiting() = 0;
+};
+
+// Resumes the routine in the next frame.
+struct NextFrame {};
+
+// A keep-waiting query without allocation: query(context, data) answers whether to wait on.
+struct WaitQuery {
+  bool (*query)(void* context, uint64_t data) = nullptr;
+  void* context = nullptr;
+  uint64_t data = 0;
+};
+
+class Routine {
+ public:
+  struct promise_type;
+  using Handle = std::coroutine_handle<promise_type>;
+
+  struct WaitState {
+    enum class Kind { None, NextFrame, Query } kind = Kind::None;
+    WaitQuery query;
+    uint64_t frame = 0;  // frame in which the routine suspended
+  };
+
+  struct promise_type {
+    WaitState wait;
+    std::exception_ptr error;
+
+    Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { error = std::current_exception(); }
+
+    std::suspend_always await_transform(NextFrame) {
+      wait.kind = WaitState::Kind::NextFrame;
+      return {};
+    }
+    std::suspend_always await_transform(CustomWait* w) { return await_transform(*w); }
+    std::suspend_always await_transform(CustomWait& w) {
+      wait.kind = WaitState::Kind::Query;
+      wait.query = {[](void* c, uint64_t) { return static_cast<CustomWait*>(c)->KeepWaiting(); }, &w, 0};
+      return {};
+    }
+    std::suspend_always await_transform(WaitQuery q) {
+      wait.kind = WaitState::Kind::Query;
+      wait.query = q;
+      return {};
+    }
+    // Anything that offers AsWaitQuery() (tweens do) can be waited on too.
+    template <class T>
+      requires requires(const T& t) { { t.AsWaitQuery() } -> std::same_as<WaitQuery>; }
+    std::suspend_always await_transform(const T& t) {
+      return await_transform(t.AsWaitQuery());
+    }
+  };
+
+  Routine() = default;
+  explicit Routine(Handle h) : _handle(h) {}
+  Routine(Routine&& o) noexcept : _handle(std::exchange(o._handle, {})) {}
+  Routine& operator=(Routine&& o) noexcept {
+    if (this != &o) {
+      if (_handle) _handle.destroy();
+      _handle = std::exchange(o._handle, {});
+    }
+    return *this;
+  }
+  ~Routine() {
+    if (_handle) _handle.destroy();
+  }
+
+  // Gives the coroutine frame to the runner.
+  Handle Release() { return std::exchange(_handle, {}); }
+
+ private:
+  Handle _handle;
+};
+
+// Identifies a started routine; stale handles are harmless.
+struct RoutineHandle {
+  uint64_t id = 0;
+  explicit operator bool() const { return id != 0; }
+  bool operator==(const RoutineHandle&) const = default;
+};
+
+}  // namespace Engine

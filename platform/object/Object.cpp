@@ -1,0 +1,80 @@
+#include "platform/object/Object.h"
+
+#include <utility>
+#include <vector>
+
+#include "platform/object/ObjectTable.h"
+
+namespace Engine {
+
+namespace {
+std::vector<ObjectTable::Slot>& Slots() {
+  // Slot 0 stays empty so that a zero handle is always "none".
+  static std::vector<ObjectTable::Slot> slots(1);
+  return slots;
+}
+std::vector<uint32_t>& FreeSlots() {
+  static std::vector<uint32_t> freeSlots;
+  return freeSlots;
+}
+bool g_sweepNeeded = false;
+}  // namespace
+
+ObjectHandle ObjectTable::Register(Object* object) {
+  auto& slots = Slots();
+  auto& freeSlots = FreeSlots();
+  uint32_t index;
+  if (!freeSlots.empty()) {
+    index = freeSlots.back();
+    freeSlots.pop_back();
+  } else {
+    index = static_cast<uint32_t>(slots.size());
+    slots.push_back({});
+  }
+  slots[index].object = object;
+  return {index, slots[index].generation};
+}
+
+void ObjectTable::Unregister(ObjectHandle handle) {
+  auto& slots = Slots();
+  if (handle.index == 0 || handle.index >= slots.size()) return;
+  Slot& slot = slots[handle.index];
+  if (slot.generation != handle.generation) return;
+  slot.object = nullptr;
+  ++slot.generation;
+  FreeSlots().push_back(handle.index);
+}
+
+Object* ObjectTable::Lookup(ObjectHandle handle) {
+  const auto& slots = Slots();
+  if (handle.index == 0 || handle.index >= slots.size()) return nullptr;
+  const Slot& slot = slots[handle.index];
+  return slot.generation == handle.generation ? slot.object : nullptr;
+}
+
+void ObjectTable::RequestSweep() { g_sweepNeeded = true; }
+
+bool ObjectTable::ConsumeSweep() { return std::exchange(g_sweepNeeded, false); }
+
+size_t ObjectTable::LiveCount() { return Slots().size() - 1 - FreeSlots().size(); }
+
+Object::Object() : _handle(ObjectTable::Register(this)) {}
+
+Object::~Object() { MarkDestroyed(); }
+
+void Object::MarkDestroyed() {
+  if (_destroyed) return;
+  _destroyed = true;
+  ObjectTable::Unregister(_handle);
+}
+
+Object* Object::Find(ObjectHandle handle) { return ObjectTable::Lookup(handle); }
+
+void Object::Destroy(Object* object) {
+  if (IsNone(object)) return;
+  object->MarkDestroyed();
+  ObjectTable::RequestSweep();
+  object->OnDestroyRequested();
+}
+
+}  // namespace Engine
