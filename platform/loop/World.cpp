@@ -91,9 +91,7 @@ void World::Frame(double frameSeconds) {
   _lifecycle.RunStarts();
   _lifecycle.RunUpdates();
   _routines.Run(_clock.FrameCount());
-#ifdef KEL_HAS_TWEENS
   _tweens.Update(_clock.DeltaTime(), _clock.UnscaledDeltaTime());
-#endif
   _lifecycle.RunLateUpdates();
   RunHooks(_phaseHooks[static_cast<int>(FramePhase::Services)]);
   RunHooks(_phaseHooks[static_cast<int>(FramePhase::Render)]);

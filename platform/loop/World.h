@@ -32,10 +32,7 @@
 #include "platform/services/Random.h"
 #include "platform/services/Trace.h"
 #include "platform/storage/Settings.h"
-#if __has_include("platform/tween/TweenManager.h")
 #include "platform/tween/TweenManager.h"
-#define KEL_HAS_TWEENS 1
-#endif
 
 namespace Engine {
 
@@ -70,9 +67,7 @@ class World {
   RandomSource& GetRandom() { return _random; }
   Display& GetDisplay() { return _display; }
   Haptics& GetHaptics() { return _haptics; }
-#ifdef KEL_HAS_TWEENS
   TweenManager& GetTweens() { return _tweens; }
-#endif
   const WorldOptions& Options() const { return _options; }
 
   // Start-up hooks, run by Boot: before the first scene loads, and after its objects exist but
@@ -112,9 +107,7 @@ class World {
   RandomSource _random;
   Lifecycle _lifecycle;
   RoutineRunner _routines;
-#ifdef KEL_HAS_TWEENS
   TweenManager _tweens;
-#endif
   Settings _settings;
   Display _display;
   Haptics _haptics;

@@ -88,3 +88,6 @@ class Node {
 };
 
 }  // namespace Engine
+
+// Node and SceneObject are used together; the owner's type completes the children's storage.
+#include "platform/object/SceneObject.h"  // IWYU pragma: export

@@ -12,6 +12,8 @@ namespace Engine {
 template <class T>
 class Ref {
  public:
+  using element_type = T;
+
   Ref() = default;
   Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
   Ref(T* object) : _handle(object ? object->Handle() : ObjectHandle{}) {}  // NOLINT

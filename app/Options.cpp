@@ -1,0 +1,89 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace App {
+
+namespace {
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+}  // namespace
+
+const char* UsageText() {
+  return "Usage: kelgame [options]\n"
+         "  --headless          run without a window (fixed clock, no display)\n"
+         "  --seconds S         length of a headless run in seconds (default 3)\n"
+         "  --frames N          length of a headless run in frames\n"
+         "  --trace FILE        write the trace, one JSON object per line ('-': standard output)\n"
+         "  --data-dir DIR      where saves and settings live\n"
+         "                      (default $XDG_DATA_HOME/kelgame or ~/.local/share/kelgame)\n"
+         "  --content-dir DIR   the game's content folder (default: next to the executable's source)\n"
+         "  --seed N            seed of the random source (default 0)\n"
+         "  --help              this text\n";
+}
+
+std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&](std::string_view& out) {
+      if (i + 1 >= argc) {
+        error = std::string(arg) + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string_view v;
+    if (arg == "--headless") {
+      o.headless = true;
+    } else if (arg == "--help" || arg == "-h") {
+      o.help = true;
+    } else if (arg == "--seconds") {
+      double s = 0;
+      if (!value(v)) return std::nullopt;
+      if (!ParseNumber(v, s) || s < 0) {
+        error = "--seconds needs a number of seconds, not '" + std::string(v) + "'";
+        return std::nullopt;
+      }
+      o.seconds = s;
+    } else if (arg == "--frames") {
+      int n = 0;
+      if (!value(v)) return std::nullopt;
+      if (!ParseNumber(v, n) || n < 0) {
+        error = "--frames needs a number of frames, not '" + std::string(v) + "'";
+        return std::nullopt;
+      }
+      o.frames = n;
+    } else if (arg == "--seed") {
+      uint64_t n = 0;
+      if (!value(v)) return std::nullopt;
+      if (!ParseNumber(v, n)) {
+        error = "--seed needs a whole number, not '" + std::string(v) + "'";
+        return std::nullopt;
+      }
+      o.seed = n;
+    } else if (arg == "--trace") {
+      if (!value(v)) return std::nullopt;
+      o.trace = v;
+    } else if (arg == "--data-dir") {
+      if (!value(v)) return std::nullopt;
+      o.dataDirectory = v;
+    } else if (arg == "--content-dir") {
+      if (!value(v)) return std::nullopt;
+      o.contentDirectory = v;
+    } else {
+      error = "unknown option '" + std::string(arg) + "'";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+}  // namespace App

@@ -1,0 +1,44 @@
+#include "core/AnimationModule.h"
+
+#include <algorithm>
+
+#include "platform/loop/Time.h"
+#include "platform/scene/SceneManager.h"
+
+namespace KelTemplateNamespace {
+
+void AnimationModule::RegisterAnimationSystem(IAnimationSystem* system) {
+  if (system) animationSystems.push_back(system);
+}
+
+void AnimationModule::UnregisterAnimationSystem(IAnimationSystem* system) {
+  if (!system) return;
+  const auto it = std::find(animationSystems.begin(), animationSystems.end(), system);
+  if (it != animationSystems.end()) animationSystems.erase(it);
+}
+
+void AnimationModule::Clear(bool invalidAnimationsOnly) {
+  for (size_t i = animationSystems.size(); i-- > 0;) {
+    if (i < animationSystems.size()) animationSystems[i]->Clear(invalidAnimationsOnly, true);
+  }
+}
+
+void AnimationModule::OnEnable() {
+  _sceneHandler = Engine::SceneManager::Current().ActiveSceneChanged.Add(
+      [this](Engine::Scene& scene) { OnActiveSceneChanged(scene); });
+}
+
+void AnimationModule::OnDisable() { Engine::SceneManager::Current().ActiveSceneChanged.Remove(_sceneHandler); }
+
+void AnimationModule::OnActiveSceneChanged(Engine::Scene&) { Clear(POOL_INVALID_ANIMATIONS_ON_SCENE_CHANGE); }
+
+void AnimationModule::Update() {
+  const float d = Engine::Time::UnscaledDeltaTime();
+  if (d <= 0) return;
+  // From the last registered down: a system created during the pass waits for the next frame.
+  for (size_t i = animationSystems.size(); i-- > 0;) {
+    if (i < animationSystems.size()) animationSystems[i]->Execute(d);
+  }
+}
+
+}  // namespace KelTemplateNamespace

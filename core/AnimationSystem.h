@@ -1,0 +1,148 @@
+#pragma once
+// The one pooled system of a job class T. Jobs are never freed: a finished or stopped job is
+// cleared and goes back to the pool, so running jobs cost no allocation in steady state.
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "core/AnimationModule.h"
+#include "core/IAnimationJob.h"
+#include "core/KelTemplate.h"
+#include "platform/loop/World.h"
+
+namespace KelTemplateNamespace {
+
+template <class T>
+class AnimationSystem final : public IAnimationSystem {
+ public:
+  static constexpr int DEFAULT_INITIAL_CAPACITY = 4;
+
+  // A running job for the caller to initialise in the same frame. It is not advanced before the
+  // next pass of the module.
+  static T* NewAnimation() {
+    if (!instance) Create(DEFAULT_INITIAL_CAPACITY, 1.0f);
+    AnimationSystem& s = *instance;
+    std::unique_ptr<T> job;
+    if (!s.animationsPool.empty()) {
+      job = std::move(s.animationsPool.back());
+      s.animationsPool.pop_back();
+    } else {
+      job = std::make_unique<T>();
+    }
+    T* raw = job.get();
+    s.animations.push_back(std::move(job));
+    return raw;
+  }
+
+  // Removes every running job on that object; with completeAnimations a still valid job finishes first.
+  static void StopAnimation(const void* animatedObject, bool completeAnimations = true) {
+    if (!instance) return;
+    AnimationSystem& s = *instance;
+    for (size_t i = s.animations.size(); i-- > 0;) {
+      if (i < s.animations.size() && s.animations[i]->CheckAnimatedObject(animatedObject)) {
+        s.Remove(i, completeAnimations);
+      }
+    }
+  }
+
+  static void StopAllAnimations(bool completeAnimations = true) {
+    if (instance) instance->Clear(false, completeAnimations);
+  }
+
+  // Prepares the system ahead of use, or tops its pool up and sets its speed.
+  static void Initialize(int initialCapacity, float animationSpeed = 1.0f) {
+    const int capacity = initialCapacity < 0 ? 0 : initialCapacity;
+    if (!instance) {
+      Create(capacity, animationSpeed);
+      return;
+    }
+    while (static_cast<int>(instance->animationsPool.size()) < capacity) {
+      instance->animationsPool.push_back(std::make_unique<T>());
+    }
+    instance->animationSpeed = animationSpeed;
+  }
+
+  // Unregisters and forgets the system; its running jobs simply stop being advanced.
+  static void Kill() {
+    if (!instance) return;
+    if (AnimationModule* module = KelTemplate::Animation()) module->UnregisterAnimationSystem(instance.get());
+    Retired().push_back(std::move(instance));
+  }
+
+  static AnimationSystem* Instance() { return instance.get(); }
+  int RunningCount() const { return static_cast<int>(animations.size()); }
+  int PooledCount() const { return static_cast<int>(animationsPool.size()); }
+  float AnimationSpeed() const { return animationSpeed; }
+
+  void Execute(float deltaTime) override {
+    const float step = animationSpeed * deltaTime;
+    // From the end, so removal by swap needs no copy and jobs added during the pass wait.
+    for (size_t i = animations.size(); i-- > 0;) {
+      if (i >= animations.size()) continue;
+      if (!animations[i]->Execute(step)) Remove(i, false);
+    }
+  }
+
+  void Clear(bool invalidAnimationsOnly, bool completeAnimations = true) override {
+    if (invalidAnimationsOnly) {
+      for (size_t i = animations.size(); i-- > 0;) {
+        if (i < animations.size() && !animations[i]->IsValid()) Remove(i, completeAnimations);
+      }
+      return;
+    }
+    for (size_t i = animations.size(); i-- > 0;) {
+      if (i >= animations.size()) continue;
+      T& job = *animations[i];
+      if (completeAnimations && job.IsValid()) job.Execute(IAnimationJob::FINISH_NOW);
+      job.Clear();
+      animationsPool.push_back(std::move(animations[i]));
+    }
+    animations.clear();
+  }
+
+ private:
+  AnimationSystem(int initialCapacity, float speed) : animationSpeed(speed) {
+    const int capacity = initialCapacity < 0 ? 0 : initialCapacity;
+    animations.reserve(static_cast<size_t>(capacity));
+    animationsPool.reserve(static_cast<size_t>(capacity));
+    for (int i = 0; i < capacity; ++i) animationsPool.push_back(std::make_unique<T>());
+  }
+
+  static void Create(int capacity, float speed) {
+    instance.reset(new AnimationSystem(capacity, speed));
+    if (AnimationModule* module = KelTemplate::Animation()) {
+      module->RegisterAnimationSystem(instance.get());
+    } else {
+      Engine::Log::Error("An animation job system was created before the animation module was published");
+    }
+    // Class-wide state ends with the world.
+    Engine::World::Current().AddShutdownHook([] {
+      instance.reset();
+      Retired().clear();
+    });
+  }
+
+  static std::vector<std::unique_ptr<AnimationSystem>>& Retired() {
+    static std::vector<std::unique_ptr<AnimationSystem>> retired;
+    return retired;
+  }
+
+  void Remove(size_t i, bool complete) {
+    T& job = *animations[i];
+    if (complete && job.IsValid()) job.Execute(IAnimationJob::FINISH_NOW);
+    // The finishing step may have stopped jobs itself; look the slot up again.
+    if (i >= animations.size() || animations[i].get() != &job) return;
+    job.Clear();
+    animationsPool.push_back(std::move(animations[i]));
+    animations[i] = std::move(animations.back());
+    animations.pop_back();
+  }
+
+  static inline std::unique_ptr<AnimationSystem> instance;
+  std::vector<std::unique_ptr<T>> animations;
+  std::vector<std::unique_ptr<T>> animationsPool;
+  float animationSpeed = 1.0f;
+};
+
+}  // namespace KelTemplateNamespace

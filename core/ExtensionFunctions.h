@@ -1,0 +1,43 @@
+#pragma once
+// Small list and array utilities shared by the template.
+
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "platform/services/Random.h"
+
+namespace KelTemplateNamespace::ExtensionFunctions {
+
+// Moves the last element into `index` and drops the last slot; order is not kept.
+template <class T>
+void RemoveAtFast(std::vector<T>& list, int index) {
+  const auto i = static_cast<size_t>(index);
+  if (i + 1 != list.size()) list[i] = std::move(list.back());
+  list.pop_back();
+}
+
+// The element at a uniformly random index. The container must not be empty.
+template <class T>
+T& GetRandomElement(std::span<T> items) {
+  return items[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(items.size())))];
+}
+template <class T>
+T& GetRandomElement(std::vector<T>& items) {
+  return GetRandomElement(std::span<T>(items));
+}
+
+// In place: for i from 0 to count - 2, swap element i with one at a random index in [i, count).
+template <class T>
+void Shuffle(std::span<T> items) {
+  const int count = static_cast<int>(items.size());
+  for (int i = 0; i < count - 1; ++i) {
+    std::swap(items[static_cast<size_t>(i)], items[static_cast<size_t>(Engine::Random::Range(i, count))]);
+  }
+}
+template <class T>
+void Shuffle(std::vector<T>& items) {
+  Shuffle(std::span<T>(items));
+}
+
+}  // namespace KelTemplateNamespace::ExtensionFunctions

@@ -1,0 +1,13 @@
+#pragma once
+// Node helpers shared by the template.
+
+#include "platform/object/Node.h"
+
+namespace KelTemplateNamespace::Extensions {
+
+// Clamps one coordinate of the node's world position to [min, max] and keeps the other two.
+Engine::Node& ClampPositionX(Engine::Node& node, float min, float max);
+Engine::Node& ClampPositionY(Engine::Node& node, float min, float max);
+Engine::Node& ClampPositionZ(Engine::Node& node, float min, float max);
+
+}  // namespace KelTemplateNamespace::Extensions

@@ -1,0 +1,87 @@
+#pragma once
+// The one root object of the game template. Created from the stored template "KelTemplate" before
+// the first scene loads, it lives for the whole run, owns the seven modules and publishes them
+// through class-wide accessors; every other part of the game reaches a module only through them.
+
+#include <string>
+
+#include "core/SingletonBehaviour.h"
+#include "platform/object/Ref.h"
+
+namespace KelTemplateNamespace {
+
+class AdsModule;
+class AnalyticsModule;
+class AnimationModule;
+class AudioModule;
+class GalleryModule;
+class ShopModule;
+class UIModule;
+
+struct SessionVersion {
+  std::string previousVersion;  // the version stored by the previous run, "0.0" on the first run
+  std::string currentVersion;   // the running app's version
+};
+
+class KelTemplate : public SingletonBehaviour<KelTemplate> {
+ public:
+  static constexpr const char* PREFS_GAME_VERSION = "Kel_GameVersion";
+  static constexpr const char* TEMPLATE_RESOURCE_NAME = "KelTemplate";
+
+  // Run by the engine once per app start, before the first scene loads.
+  static void Initialize();
+
+  // Module accessors: set once at creation, null when the module is missing.
+  static AdsModule* Ads();
+  static AnalyticsModule* Analytics();
+  static AnimationModule* Animation();
+  static AudioModule* Audio();
+  static GalleryModule* Gallery();
+  static ShopModule* Shop();
+  static UIModule* UI();
+  static SessionVersion Session() { return _session; }
+
+  static void RegisterType();
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnLevelClosed() override;
+
+ private:
+  void CreateMissingModules();
+  void RecordVersion();
+  void DetachChildren();
+
+  // editor-set
+  Engine::Ref<AdsModule> adsModule;
+  Engine::Ref<AnalyticsModule> analyticsModule;
+  Engine::Ref<AnimationModule> animationModule;
+  Engine::Ref<AudioModule> audioModule;
+  Engine::Ref<GalleryModule> galleryModule;
+  Engine::Ref<ShopModule> shopModule;
+  Engine::Ref<UIModule> uiModule;
+
+  static inline Engine::Ref<AdsModule> _ads;
+  static inline Engine::Ref<AnalyticsModule> _analytics;
+  static inline Engine::Ref<AnimationModule> _animation;
+  static inline Engine::Ref<AudioModule> _audio;
+  static inline Engine::Ref<GalleryModule> _gallery;
+  static inline Engine::Ref<ShopModule> _shop;
+  static inline Engine::Ref<UIModule> _ui;
+  static inline SessionVersion _session;
+};
+
+// Hands the default configuration assets to the gallery, ads and shop modules.
+class KelTemplateSetup {
+ public:
+  static constexpr const char* DEFAULT_GALLERY_CONFIG_NAME = "Default Gallery Config";
+  static constexpr const char* DEFAULT_ADS_CONFIG_NAME = "Default Ads Config";
+  static constexpr const char* DEFAULT_SHOP_CONFIG_NAME = "Default Shop Config";
+
+  // Run by the engine once per app start, after the first scene's objects exist and before any
+  // component starts.
+  static void Setup();
+};
+
+}  // namespace KelTemplateNamespace
