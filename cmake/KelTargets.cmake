@@ -1,7 +1,13 @@
 # Helpers shared by every folder: one static library per folder, warnings as errors for our own code.
 
 set(KEL_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
-                 -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough -Werror)
+                 -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough -Werror
+                 -Wno-missing-field-initializers)  # designated initializers leave the rest at defaults
+
+# GCC 12 reports false -Wrestrict overlaps inside std::string concatenation at -O3 (GCC bug 105329).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND KEL_WARNINGS -Wno-restrict)
+endif()
 
 function(kel_warnings target)
   target_compile_options(${target} PRIVATE ${KEL_WARNINGS})

@@ -10,6 +10,7 @@
 #include "core/IAnimationJob.h"
 #include "core/KelTemplate.h"
 #include "platform/loop/World.h"
+#include "platform/services/Log.h"
 
 namespace KelTemplateNamespace {
 

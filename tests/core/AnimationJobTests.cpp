@@ -1,0 +1,189 @@
+// Animation jobs: per-class pooled systems driven by the module in unscaled time.
+
+#include <gtest/gtest.h>
+
+#include "core/AnimationModule.h"
+#include "core/AnimationSystem.h"
+#include "core/KelTemplate.h"
+#include "platform/loop/Time.h"
+#include "platform/object/SceneObject.h"
+#include "platform/scene/SceneManager.h"
+#include "tests/support/TestWorld.h"
+
+using namespace KelTemplateNamespace;
+
+namespace {
+
+// Something a job animates: a value on a scene object.
+class Dial : public Engine::Component {
+ public:
+  float value = 0;
+};
+
+// Moves a dial's value to a target at one unit per second.
+class DialJob : public IAnimationJob {
+ public:
+  void Initialize(Dial* dial, float target, std::function<void()> onStep = nullptr) {
+    _dial = dial;
+    _target = target;
+    _onStep = std::move(onStep);
+  }
+  bool Execute(float deltaTime) override {
+    ++steps;
+    if (_onStep) std::exchange(_onStep, nullptr)();
+    Dial* d = _dial.Get();
+    if (!d) return false;
+    d->value = std::min(_target, d->value + deltaTime);
+    return d->value < _target;
+  }
+  bool CheckAnimatedObject(const void* o) const override { return o == _dial.Get(); }
+  bool IsValid() const override { return static_cast<bool>(_dial); }
+  void Clear() override { _dial.Reset(); }
+
+  int steps = 0;
+
+ private:
+  Engine::Ref<Dial> _dial;
+  float _target = 0;
+  std::function<void()> _onStep;
+};
+
+// A second job class, to see systems created on demand.
+class OtherJob : public DialJob {};
+
+class AnimationJobs : public ::testing::Test {
+ protected:
+  AnimationJobs() : w({.bootTemplate = true}) {}
+  Dial* MakeDial(const std::string& name = "dial") {
+    return Engine::SceneObject::Create(name)->AddComponent<Dial>();
+  }
+  DialJob* Start(Dial* d, float target) {
+    AnimationSystem<DialJob>::StopAnimation(d, false);
+    DialJob* job = AnimationSystem<DialJob>::NewAnimation();
+    job->Initialize(d, target);
+    return job;
+  }
+  Testing::TestWorld w;
+};
+
+}  // namespace
+
+TEST_F(AnimationJobs, FirstJobCreatesASystemOfFourAndJobsRunInUnscaledTime) {
+  Dial* d = MakeDial();
+  Start(d, 10);
+  auto* system = AnimationSystem<DialJob>::Instance();
+  ASSERT_NE(system, nullptr);
+  EXPECT_EQ(system->RunningCount(), 1);
+  EXPECT_EQ(system->PooledCount(), 3);
+  Engine::Time::SetTimeScale(0);
+  w.Step(30);
+  EXPECT_NEAR(d->value, 0.5f, 1e-3f) << "time scale 0 does not stop jobs";
+}
+
+TEST_F(AnimationJobs, AFrameWithoutUnscaledTimeAdvancesNothing) {
+  Dial* d = MakeDial();
+  DialJob* job = Start(d, 10);
+  w.World().Frame(0);
+  EXPECT_EQ(job->steps, 0);
+  w.World().Frame(-1);
+  EXPECT_EQ(job->steps, 0);
+}
+
+TEST_F(AnimationJobs, AJobCreatedInsideAJobIsFirstAdvancedNextFrameEvenInANewSystem) {
+  Dial* d = MakeDial();
+  DialJob* inner = nullptr;
+  OtherJob* other = nullptr;
+  DialJob* outer = AnimationSystem<DialJob>::NewAnimation();
+  outer->Initialize(d, 10, [&] {
+    inner = AnimationSystem<DialJob>::NewAnimation();
+    inner->Initialize(MakeDial("inner"), 10);
+    other = AnimationSystem<OtherJob>::NewAnimation();
+    other->Initialize(MakeDial("other"), 10);
+  });
+  w.Step();
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->steps, 0);
+  EXPECT_EQ(other->steps, 0);
+  w.Step();
+  EXPECT_EQ(inner->steps, 1);
+  EXPECT_EQ(other->steps, 1);
+}
+
+TEST_F(AnimationJobs, StopWithAndWithoutCompletion) {
+  Dial* a = MakeDial("a");
+  Dial* b = MakeDial("b");
+  Start(a, 10);
+  Start(b, 10);
+  // Two jobs on one target: both go.
+  AnimationSystem<DialJob>::NewAnimation()->Initialize(a, 10);
+  w.Step(30);
+  const float reached = a->value;
+  AnimationSystem<DialJob>::StopAnimation(a, false);
+  w.Step();
+  EXPECT_EQ(a->value, reached) << "left where it was";
+  AnimationSystem<DialJob>::StopAnimation(b, true);
+  EXPECT_EQ(b->value, 10.0f) << "jumped to the end";
+  EXPECT_EQ(AnimationSystem<DialJob>::Instance()->RunningCount(), 0);
+  EXPECT_EQ(AnimationSystem<DialJob>::Instance()->PooledCount(), 4);
+}
+
+TEST_F(AnimationJobs, AJobThatEndsAtOnceLeavesAndTheSwappedInJobIsNotAdvancedTwice) {
+  Dial* done = MakeDial("done");
+  Dial* running = MakeDial("running");
+  DialJob* keep = Start(running, 10);
+  Start(done, 0);  // last in the list, finishes on its first step
+  w.Step();
+  EXPECT_EQ(AnimationSystem<DialJob>::Instance()->RunningCount(), 1);
+  EXPECT_EQ(keep->steps, 1);
+}
+
+TEST_F(AnimationJobs, SceneChangePoolsJobsOfDestroyedTargetsAndKeepsSurvivors) {
+  Dial* gone = MakeDial("gone");
+  Dial* kept = MakeDial("kept");
+  kept->GetSceneObject().KeepAcrossScenes();
+  DialJob* goneJob = Start(gone, 10);
+  Start(kept, 10);
+  w.Step(30);
+  const float keptBefore = kept->value;
+  Engine::SceneManager::Current().LoadScene(0);
+  w.Step();
+  EXPECT_EQ(AnimationSystem<DialJob>::Instance()->RunningCount(), 1);
+  EXPECT_EQ(goneJob->steps, 30) << "its finishing step did not run";
+  EXPECT_GT(kept->value, keptBefore) << "the survivor goes on";
+}
+
+TEST_F(AnimationJobs, LevelCloseFinishesEveryValidJobAndPoolsAll) {
+  Dial* a = MakeDial("a");
+  Dial* b = MakeDial("b");
+  Start(a, 5);
+  Start(b, 7);
+  w.Step(10);
+  KelBehaviour::TriggerLevelClosed();
+  EXPECT_EQ(a->value, 5.0f);
+  EXPECT_EQ(b->value, 7.0f);
+  EXPECT_EQ(AnimationSystem<DialJob>::Instance()->RunningCount(), 0);
+  EXPECT_EQ(AnimationSystem<DialJob>::Instance()->PooledCount(), 4);
+}
+
+TEST_F(AnimationJobs, InitializeTopsUpButNeverShrinksAndNegativeMeansZero) {
+  AnimationSystem<OtherJob>::Initialize(-3, 2.0f);
+  EXPECT_EQ(AnimationSystem<OtherJob>::Instance()->PooledCount(), 0);
+  AnimationSystem<OtherJob>::Initialize(6);
+  EXPECT_EQ(AnimationSystem<OtherJob>::Instance()->PooledCount(), 6);
+  AnimationSystem<OtherJob>::Initialize(2, 3.0f);
+  EXPECT_EQ(AnimationSystem<OtherJob>::Instance()->PooledCount(), 6);
+  EXPECT_EQ(AnimationSystem<OtherJob>::Instance()->AnimationSpeed(), 3.0f);
+}
+
+TEST_F(AnimationJobs, KillForgetsTheSystemAndTheNextJobMakesAFreshOne) {
+  Dial* d = MakeDial();
+  DialJob* job = Start(d, 10);
+  const int systems = KelTemplate::Animation()->SystemCount();
+  AnimationSystem<DialJob>::Kill();
+  EXPECT_EQ(AnimationSystem<DialJob>::Instance(), nullptr);
+  EXPECT_EQ(KelTemplate::Animation()->SystemCount(), systems - 1);
+  w.Step();
+  EXPECT_EQ(job->steps, 0) << "no longer advanced";
+  Start(d, 10);
+  EXPECT_EQ(AnimationSystem<DialJob>::Instance()->PooledCount(), 3);
+}

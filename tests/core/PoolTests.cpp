@@ -1,0 +1,121 @@
+// The object pool and the small extension utilities.
+
+#include <gtest/gtest.h>
+
+#include "core/ExtensionFunctions.h"
+#include "core/Extensions.h"
+#include "core/SimplePool.h"
+#include "platform/object/SceneObject.h"
+#include "platform/scene/SceneManager.h"
+#include "tests/support/TestWorld.h"
+
+using namespace KelTemplateNamespace;
+
+namespace {
+
+class Coin : public Engine::Component {
+ public:
+  int pushes = 0;
+  int pops = 0;
+};
+
+class Pools : public ::testing::Test {
+ protected:
+  Pools() { w.World().Boot(); }
+  static Coin* MakeCoin() { return Engine::SceneObject::Create("coin")->AddComponent<Coin>(); }
+  Testing::TestWorld w;
+};
+
+}  // namespace
+
+TEST_F(Pools, PopulatesToItsInitialSizeThroughOnPush) {
+  SimplePool<Coin> pool(16, MakeCoin, [](Coin* c) { ++c->pushes; }, [](Coin* c) { ++c->pops; });
+  EXPECT_EQ(pool.Count(), 16);
+  for (auto& entry : pool.pool) EXPECT_EQ(entry->pushes, 1);
+  Coin* c = pool.Pop();
+  EXPECT_EQ(c->pops, 1);
+  EXPECT_EQ(pool.Count(), 15);
+}
+
+TEST_F(Pools, TheObjectJustPushedIsNotTheNextPopped) {
+  SimplePool<Coin> pool(0, MakeCoin);
+  for (int round = 0; round < 20; ++round) {
+    SimplePool<Coin> p(0, MakeCoin);
+    Coin* b = MakeCoin();
+    Coin* c = MakeCoin();
+    Coin* a = MakeCoin();
+    p.Push(b);
+    p.Push(c);
+    p.Push(a);
+    EXPECT_NE(p.Pop(), a);
+  }
+}
+
+TEST_F(Pools, DestroyedEntriesAreSkippedAndAnEmptyPoolCreates) {
+  SimplePool<Coin> pool(4, MakeCoin);
+  Engine::SceneManager::Current().LoadScene(0);  // the coins die with their scene
+  w.Step();
+  Coin* fresh = pool.Pop();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_FALSE(fresh->IsDestroyed());
+  EXPECT_EQ(pool.Count(), 0);
+}
+
+TEST_F(Pools, PushingNoneChangesNothingAndTwiceStoresTwice) {
+  SimplePool<Coin> pool(0, MakeCoin);
+  pool.Push(nullptr);
+  EXPECT_EQ(pool.Count(), 0);
+  Coin* c = MakeCoin();
+  pool.Push(c);
+  pool.Push(c);
+  EXPECT_EQ(pool.Count(), 2);
+}
+
+TEST_F(Pools, PopulateStopsAtAFirstNoneAndLeavesALargerPool) {
+  SimplePool<Coin> none(5, [] { return static_cast<Coin*>(nullptr); });
+  EXPECT_EQ(none.Count(), 0);
+  SimplePool<Coin> pool(3, MakeCoin);
+  pool.Populate(2);
+  EXPECT_EQ(pool.Count(), 3);
+}
+
+TEST_F(Pools, KeepAliveMovesIdleObjectsOutOfTheLevelScene) {
+  SimplePool<Coin> pool(2, MakeCoin);
+  pool.KeepAliveAcrossScenes();
+  Engine::SceneManager::Current().LoadScene(0);
+  w.Step();
+  EXPECT_EQ(pool.Count(), 2);
+  EXPECT_NE(pool.Pop(), nullptr);
+  EXPECT_NE(pool.Pop(), nullptr);
+}
+
+TEST(ExtensionFunctionsTest, RemoveAtFastAndShuffle) {
+  Testing::TestWorld w;
+  std::vector<int> v{1, 2, 3, 4};
+  ExtensionFunctions::RemoveAtFast(v, 1);
+  EXPECT_EQ(v, (std::vector<int>{1, 4, 3}));
+  ExtensionFunctions::RemoveAtFast(v, 2);
+  EXPECT_EQ(v, (std::vector<int>{1, 4}));
+  std::vector<int> one{7}, empty;
+  ExtensionFunctions::Shuffle(one);
+  ExtensionFunctions::Shuffle(empty);
+  EXPECT_EQ(one, std::vector<int>{7});
+  std::vector<int> many{1, 2, 3, 4, 5, 6, 7, 8};
+  ExtensionFunctions::Shuffle(many);
+  std::vector<int> sorted = many;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(ExtensionFunctions::GetRandomElement(one), 7);
+}
+
+TEST(ExtensionsTest, ClampPositionKeepsTheOtherAxes) {
+  Testing::TestWorld w;
+  Engine::Node& n = Engine::SceneObject::Create("bone")->GetNode();
+  n.SetPosition({5, 3, -7});
+  Extensions::ClampPositionY(n, 1, 2);
+  EXPECT_EQ(n.Position(), Engine::Vector3(5, 2, -7));
+  Extensions::ClampPositionX(n, 6, 8);
+  EXPECT_EQ(n.Position(), Engine::Vector3(6, 2, -7));
+  Extensions::ClampPositionZ(n, -1, 1);
+  EXPECT_EQ(n.Position(), Engine::Vector3(6, 2, -1));
+}

@@ -1,0 +1,189 @@
+// Start-up of the template root: creation from the stored template, module creation and
+// publication, the version record, the default and named configurations, and level close.
+
+#include <gtest/gtest.h>
+
+#include "core/AnimationModule.h"
+#include "core/KelTemplate.h"
+#include "platform/loop/World.h"
+#include "platform/object/SceneObject.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/services/Display.h"
+#include "platform/storage/Settings.h"
+#include "platform/tween/Tweens.h"
+#include "progression/GalleryModule.h"
+#include "progression/ShopModule.h"
+#include "services/AdsConfiguration.h"
+#include "services/AdsModule.h"
+#include "services/AnalyticsModule.h"
+#include "services/AudioModule.h"
+#include "tests/support/ContentFixture.h"
+#include "tests/support/TestWorld.h"
+#include "ui/UIModule.h"
+
+using namespace KelTemplateNamespace;
+using Testing::ContentFixture;
+using Testing::TestWorld;
+using Testing::TestWorldOptions;
+
+namespace {
+
+TestWorldOptions Booted(const ContentFixture& content, std::filesystem::path data = {}) {
+  return {.bootTemplate = true, .contentDirectory = content.Directory(), .dataDirectory = std::move(data)};
+}
+
+const char* TEMPLATE_WITHOUT_ADS = R"({"objects": [{"id": 1, "name": "KelTemplate",
+  "components": [{"type": "KelTemplate", "fields": {"uiModule": {"ref": 10}, "galleryModule": {"ref": 30}}}],
+  "children": [{"name": "Canvas", "children": [{"name": "UI", "components": [{"id": 10, "type": "UIModule"}]}]},
+               {"name": "Gallery", "components": [{"id": 30, "type": "GalleryModule"}]}]}]})";
+
+}  // namespace
+
+TEST(TemplateRoot, BootsFromContentWithEveryModulePublishedAndNoError) {
+  ContentFixture content;
+  TestWorld w(Booted(content));
+  w.Step();
+  EXPECT_EQ(w.CountLogs(Engine::LogKind::Error), 0) << w.LogText();
+  EXPECT_EQ(w.CountLogs(Engine::LogKind::Exception), 0) << w.LogText();
+  ASSERT_NE(KelTemplate::Instance(), nullptr);
+  EXPECT_NE(KelTemplate::UI(), nullptr);
+  EXPECT_NE(KelTemplate::Shop(), nullptr);
+  EXPECT_NE(KelTemplate::Gallery(), nullptr);
+  EXPECT_NE(KelTemplate::Ads(), nullptr);
+  EXPECT_NE(KelTemplate::Analytics(), nullptr);
+  EXPECT_NE(KelTemplate::Animation(), nullptr);
+  EXPECT_NE(KelTemplate::Audio(), nullptr);
+  EXPECT_TRUE(KelTemplate::Analytics()->Initialized());
+  EXPECT_EQ(Engine::Display::Current().SleepTimeout(), Engine::Display::NEVER_SLEEP);
+  EXPECT_TRUE(Engine::Haptics::Current().Initialized());
+  // The level scene loaded after the root was made.
+  const auto scenes = w.TraceEvents("scene");
+  ASSERT_EQ(scenes.size(), 1u);
+  EXPECT_EQ(scenes[0]["name"], "Level_1");
+}
+
+TEST(TemplateRoot, EveryModuleEndsAtTheTopLevelAndSurvivesASceneChange) {
+  ContentFixture content;
+  TestWorld w(Booted(content));
+  Engine::Scene& persistent = Engine::SceneManager::Current().PersistentScene();
+  EXPECT_EQ(KelTemplate::Instance()->GetNode().ChildCount(), 0);
+  for (Engine::Component* module : std::initializer_list<Engine::Component*>{
+           KelTemplate::UI(), KelTemplate::Shop(), KelTemplate::Gallery(), KelTemplate::Ads(),
+           KelTemplate::Analytics(), KelTemplate::Animation(), KelTemplate::Audio()}) {
+    EXPECT_EQ(module->GetNode().Parent(), nullptr) << module->GetSceneObject().Name();
+    EXPECT_EQ(module->GetSceneObject().GetScene(), &persistent) << module->GetSceneObject().Name();
+  }
+  EXPECT_EQ(KelTemplate::Analytics()->GetSceneObject().Name(), "Analytics");
+  EXPECT_EQ(KelTemplate::Animation()->GetSceneObject().Name(), "Animation");
+  EXPECT_EQ(KelTemplate::Audio()->GetSceneObject().Name(), "Audio");
+
+  Engine::SceneManager::Current().LoadScene(0);
+  w.Step(2);
+  EXPECT_NE(KelTemplate::Instance(), nullptr);
+  EXPECT_NE(KelTemplate::UI(), nullptr);
+  EXPECT_NE(KelTemplate::Audio(), nullptr);
+}
+
+TEST(TemplateRoot, VersionRecordOnFirstRunSameVersionAndUpdate) {
+  ContentFixture content;
+  TestWorld scratch;  // owns the shared data directory across the three runs
+  const auto data = scratch.MakeTempDirectory("versions");
+  const std::string current = Engine::Application::Version();
+  {
+    TestWorld first(Booted(content, data));
+    EXPECT_EQ(KelTemplate::Session().previousVersion, "0.0");
+    EXPECT_EQ(KelTemplate::Session().currentVersion, current);
+    EXPECT_EQ(first.TraceEvents("settings").size(), 1u);
+  }
+  {
+    TestWorld same(Booted(content, data));
+    EXPECT_EQ(KelTemplate::Session().previousVersion, current);
+    EXPECT_EQ(KelTemplate::Session().currentVersion, current);
+    EXPECT_TRUE(same.TraceEvents("settings").empty()) << "nothing is written when the version is unchanged";
+    Engine::Settings::Current().SetString(KelTemplate::PREFS_GAME_VERSION, "0.9-old");
+    Engine::Settings::Current().Save();
+  }
+  {
+    TestWorld updated(Booted(content, data));
+    EXPECT_EQ(KelTemplate::Session().previousVersion, "0.9-old");
+    EXPECT_EQ(KelTemplate::Session().currentVersion, current);
+  }
+  {
+    TestWorld later(Booted(content, data));
+    EXPECT_EQ(KelTemplate::Session().previousVersion, current);
+  }
+}
+
+TEST(TemplateRoot, MissingModulesAreCreatedUnderTheUIModulesParentThenMovedToTheTop) {
+  ContentFixture content;
+  content.WriteResource("KelTemplate", TEMPLATE_WITHOUT_ADS);
+  TestWorld w(Booted(content));
+  EXPECT_EQ(w.CountLogs(Engine::LogKind::Error), 0) << w.LogText();
+  EXPECT_EQ(KelTemplate::Ads(), nullptr) << "ads are never created";
+  EXPECT_EQ(KelTemplate::Shop(), nullptr);
+  ASSERT_NE(KelTemplate::Analytics(), nullptr);
+  // The UI module sits under "Canvas": the created modules were placed beside it, and only the
+  // root's direct children move to the top level.
+  ASSERT_NE(KelTemplate::Analytics()->GetNode().Parent(), nullptr);
+  EXPECT_EQ(KelTemplate::Analytics()->GetNode().Parent()->GetSceneObject().Name(), "Canvas");
+  EXPECT_EQ(KelTemplate::Analytics()->GetSceneObject().GetScene(),
+            &Engine::SceneManager::Current().PersistentScene());
+  w.Step();
+}
+
+TEST(TemplateRoot, NamedConfigurationReplacesTheDefaultAtStart) {
+  ContentFixture content;
+  content.WriteResource("AdsConfiguration",
+                        R"({"type": "AdsConfiguration", "fields": {"IronSourceAppID": "named"}})");
+  TestWorld w(Booted(content));
+  ASSERT_NE(KelTemplate::Ads()->Configuration(), nullptr);
+  EXPECT_EQ(KelTemplate::Ads()->Configuration()->Name(), "Default Ads Config") << "setup hands over the default";
+  w.Step();
+  EXPECT_EQ(KelTemplate::Ads()->Configuration()->IronSourceAppID, "named");
+  // No named shop configuration: the default stays.
+  EXPECT_EQ(KelTemplate::Shop()->Configuration()->Name(), "Default Shop Config");
+}
+
+TEST(TemplateRoot, AConfigurationOfAnotherTypeCountsAsMissing) {
+  ContentFixture content;
+  content.WriteResource("Default Ads Config", R"({"type": "ShopConfiguration", "fields": {}})");
+  TestWorld w(Booted(content));
+  w.Step();
+  EXPECT_EQ(KelTemplate::Ads()->Configuration(), nullptr);
+}
+
+TEST(TemplateRoot, WithoutTheStoredTemplateStartUpLogsAndGoesOn) {
+  ContentFixture content;
+  content.Remove("resources/KelTemplate.json");
+  TestWorld w(Booted(content));
+  w.Step(3);
+  EXPECT_TRUE(w.HasLogContaining(Engine::LogKind::Error, "KelTemplate")) << w.LogText();
+  EXPECT_EQ(KelTemplate::Instance(), nullptr);
+  EXPECT_EQ(w.TraceEvents("scene").size(), 1u) << "the level scene still loads";
+}
+
+TEST(TemplateRoot, MalformedTemplateFileIsReportedWithItsFileName) {
+  ContentFixture content;
+  content.WriteResource("KelTemplate", R"({"objects": [{"name": "KelTemplate", "components": [)");
+  TestWorld w(Booted(content));
+  w.Step();
+  EXPECT_TRUE(w.HasLogContaining(Engine::LogKind::Error, "KelTemplate.json")) << w.LogText();
+}
+
+TEST(TemplateRoot, LevelCloseKillsTweensWhereTheyAreAndFinishesJobs) {
+  ContentFixture content;
+  TestWorld w(Booted(content));
+  w.Step();
+  float value = 0;
+  bool completed = false;
+  Engine::Tweens::To([&] { return value; }, [&](float v) { value = v; }, 10.0f, 1.0f).OnComplete([&] {
+    completed = true;
+  });
+  w.StepSeconds(0.5);
+  const float midway = value;
+  ASSERT_GT(midway, 0.0f);
+  KelBehaviour::TriggerLevelClosed();
+  w.StepSeconds(1.0);
+  EXPECT_EQ(value, midway) << "killed without jumping to the end";
+  EXPECT_FALSE(completed);
+}

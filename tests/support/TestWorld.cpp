@@ -1,0 +1,95 @@
+#include "tests/support/TestWorld.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+
+#include "core/TemplateRegistration.h"
+
+namespace Testing {
+
+std::filesystem::path TestWorld::ProjectContent() {
+  if (const char* dir = std::getenv("KEL_CONTENT_DIR")) return dir;
+  return std::filesystem::path(KEL_SOURCE_DIR) / "content";
+}
+
+std::filesystem::path TestWorld::MakeTempDirectory(const std::string& name) {
+  static std::atomic<int> counter{0};
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("kel-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + name);
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  _tempDirectories.push_back(dir);
+  return dir;
+}
+
+TestWorld::TestWorld(TestWorldOptions options) {
+  if (options.dataDirectory.empty()) {
+    _dataDirectory = MakeTempDirectory("data");
+  } else {
+    _dataDirectory = options.dataDirectory;
+    _removeData = false;
+  }
+  Engine::WorldOptions wo;
+  wo.contentDirectory = options.contentDirectory.empty() ? ProjectContent() : options.contentDirectory;
+  wo.dataDirectory = _dataDirectory;
+  wo.seed = options.seed;
+  wo.logToStandardError = false;
+  _logListener = Engine::Log::AddListener(
+      [this](Engine::LogKind kind, std::string_view message) { _logs.push_back({kind, std::string(message)}); });
+  if (options.bootTemplate) KelTemplateNamespace::RegisterTypes();
+  _world = std::make_unique<Engine::World>(wo);
+  _world->GetTrace().AddSink([this](std::string_view line) { _trace.push_back(nlohmann::json::parse(line)); });
+  if (options.bootTemplate) {
+    KelTemplateNamespace::InstallStartupHooks(*_world);
+    _world->Boot();
+  }
+}
+
+TestWorld::~TestWorld() {
+  _world.reset();
+  Engine::Log::RemoveListener(_logListener);
+  std::error_code ec;
+  for (const auto& dir : _tempDirectories) std::filesystem::remove_all(dir, ec);
+}
+
+int TestWorld::CountLogs(Engine::LogKind kind) const {
+  int n = 0;
+  for (const LogLine& l : _logs) n += l.kind == kind;
+  return n;
+}
+
+bool TestWorld::HasLogContaining(Engine::LogKind kind, const std::string& text) const {
+  for (const LogLine& l : _logs) {
+    if (l.kind == kind && l.message.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::string TestWorld::LogText() const {
+  std::string s;
+  for (const LogLine& l : _logs) s += std::string(Engine::LogKindName(l.kind)) + ": " + l.message + "\n";
+  return s;
+}
+
+std::vector<nlohmann::json> TestWorld::TraceEvents(const std::string& ev) const {
+  std::vector<nlohmann::json> out;
+  for (const auto& e : _trace) {
+    if (e.value("ev", "") == ev) out.push_back(e);
+  }
+  return out;
+}
+
+void TestWorld::ClearCaptures() {
+  _logs.clear();
+  _trace.clear();
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+}  // namespace Testing

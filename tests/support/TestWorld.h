@@ -1,0 +1,74 @@
+#pragma once
+// The headless test world: a fixed clock, a seeded random source, a fresh data directory, and
+// captured log lines and trace events. One per test; it tears the engine down when it goes.
+//
+//   TestWorld w;                          // engine only, empty scene
+//   TestWorld w({.bootTemplate = true});  // the game's content, booted as the app boots it
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/loop/World.h"
+#include "platform/services/Log.h"
+
+namespace Testing {
+
+struct TestWorldOptions {
+  bool bootTemplate = false;              // register the game's types and start-up hooks, then boot
+  std::filesystem::path contentDirectory;  // empty: the project's content folder
+  uint64_t seed = 1;
+  bool keepDataDirectory = false;         // reuse the data directory of `dataDirectory`
+  std::filesystem::path dataDirectory;    // empty: a fresh temporary folder
+};
+
+struct LogLine {
+  Engine::LogKind kind;
+  std::string message;
+};
+
+class TestWorld {
+ public:
+  explicit TestWorld(TestWorldOptions options = {});
+  ~TestWorld();
+  TestWorld(const TestWorld&) = delete;
+  TestWorld& operator=(const TestWorld&) = delete;
+
+  Engine::World& World() { return *_world; }
+  const std::filesystem::path& DataDirectory() const { return _dataDirectory; }
+
+  void Step(int frames = 1) { _world->StepFrames(frames); }
+  void StepSeconds(double seconds) { _world->StepSeconds(seconds); }
+
+  // captured output
+  const std::vector<LogLine>& Logs() const { return _logs; }
+  int CountLogs(Engine::LogKind kind) const;
+  bool HasLogContaining(Engine::LogKind kind, const std::string& text) const;
+  std::string LogText() const;  // every line, for failure messages
+  const std::vector<nlohmann::json>& TraceEvents() const { return _trace; }
+  std::vector<nlohmann::json> TraceEvents(const std::string& ev) const;
+  void ClearCaptures();
+
+  // The project's content folder.
+  static std::filesystem::path ProjectContent();
+  // A fresh temporary folder, removed with the world.
+  std::filesystem::path MakeTempDirectory(const std::string& name);
+
+ private:
+  std::vector<std::filesystem::path> _tempDirectories;
+  std::filesystem::path _dataDirectory;
+  std::unique_ptr<Engine::World> _world;
+  std::vector<LogLine> _logs;
+  std::vector<nlohmann::json> _trace;
+  int _logListener = 0;
+  bool _removeData = true;
+};
+
+// Writes a file, making its folders; for content fixtures.
+void WriteFile(const std::filesystem::path& path, const std::string& text);
+
+}  // namespace Testing
