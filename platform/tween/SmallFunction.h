@@ -19,13 +19,14 @@ class SmallFunction;
 template <class R, class... Args, std::size_t CAPACITY>
 class SmallFunction<R(Args...), CAPACITY> {
  public:
-  static constexpr std::size_t STORAGE_ALIGN = alignof(void*) > alignof(double) ? alignof(void*) : alignof(double);
+  static constexpr std::size_t STORAGE_ALIGN = alignof(void*) > alignof(double) ? alignof(void*)
+                                                                                : alignof(double);
 
   SmallFunction() = default;
   SmallFunction(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
   template <class F>
-    requires(!std::is_same_v<std::remove_cvref_t<F>, SmallFunction> && std::is_invocable_r_v<R, F&, Args...>)
-  SmallFunction(F&& f) {  // NOLINT(google-explicit-constructor)
+  requires(!std::is_same_v<std::remove_cvref_t<F>, SmallFunction> && std::is_invocable_r_v<R, F&, Args...>)
+      SmallFunction(F&& f) {  // NOLINT(google-explicit-constructor)
     Emplace(std::forward<F>(f));
   }
   SmallFunction(SmallFunction&& other) noexcept { MoveFrom(other); }
@@ -76,8 +77,7 @@ class SmallFunction<R(Args...), CAPACITY> {
   // True when a callable of type F is stored without allocating.
   template <class F>
   static constexpr bool FitsInline() {
-    return sizeof(F) <= CAPACITY && alignof(F) <= STORAGE_ALIGN &&
-           std::is_nothrow_move_constructible_v<F>;
+    return sizeof(F) <= CAPACITY && alignof(F) <= STORAGE_ALIGN && std::is_nothrow_move_constructible_v<F>;
   }
 
  private:

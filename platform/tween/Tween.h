@@ -11,6 +11,7 @@
 // tween's first update; the start value is read when the tween starts, after its delay.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -35,9 +36,11 @@ enum class LoopType : uint8_t {
 class TweenId {
  public:
   constexpr TweenId() = default;
-  constexpr TweenId(int id) : _key(INT_TAG | static_cast<uint32_t>(id)) {}  // NOLINT(google-explicit-constructor)
+  constexpr TweenId(int id)
+      : _key(INT_TAG | static_cast<uint32_t>(id)) {}  // NOLINT(google-explicit-constructor)
   constexpr TweenId(std::string_view name) : _key(NAME_TAG | (Hash(name) >> 1)) {}  // NOLINT
   constexpr TweenId(const char* name) : TweenId(std::string_view(name)) {}          // NOLINT
+  TweenId(const std::string& name) : TweenId(std::string_view(name)) {}             // NOLINT
 
   constexpr bool IsSet() const { return _key != 0; }
   constexpr uint64_t Key() const { return _key; }

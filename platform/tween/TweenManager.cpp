@@ -64,12 +64,15 @@ bool IsRotation(NodeProperty property) {
          property == NodeProperty::LocalEulerAngles;
 }
 
-Vector3 Snap(Vector3 v) { return {std::round(v.x), std::round(v.y), std::round(v.z)}; }
+Vector3 Snap(Vector3 v) {
+  return {std::round(v.x), std::round(v.y), std::round(v.z)};
+}
 
 // Segment i of a punch or shake path runs from waypoint i - 1 (the start value for i = 0) to
 // waypoint i. With growing segments segment i lasts in proportion to i + 1, so the swings slow down
-// as they fade; otherwise all last the same. Returns the segment and the progress through it.
-int LocateSegment(int segments, bool growing, float t, float& progress) {
+// as they fade; otherwise all last the same. Returns the segment and the progress through it; the
+// search starts from `hint`, the segment of the last update, and leaves the result there.
+int LocateSegment(int segments, bool growing, float t, int& hint, float& progress) {
   const int n = segments;
   if (!growing) {
     const float x = t * static_cast<float>(n);
@@ -77,13 +80,19 @@ int LocateSegment(int segments, bool growing, float t, float& progress) {
     progress = Mathf::Clamp01(x - static_cast<float>(i));
     return i;
   }
-  // Segment i starts at i (i + 1) / (n (n + 1)) of the path.
-  const double x = static_cast<double>(t) * n * (n + 1);
-  int i = static_cast<int>((std::sqrt(1.0 + 4.0 * x) - 1.0) / 2.0);
-  i = Mathf::Clamp(i, 0, n - 1);
-  while (i > 0 && static_cast<double>(i) * (i + 1) > x) --i;
-  while (i < n - 1 && static_cast<double>(i + 1) * (i + 2) <= x) ++i;
-  progress = Mathf::Clamp01(static_cast<float>((x - static_cast<double>(i) * (i + 1)) / (2.0 * (i + 1))));
+  // Segment i starts at i (i + 1) / (n (n + 1)) of the path; in units of that denominator the
+  // bounds are whole numbers, exact in a float for any vibrato a game uses.
+  auto start = [](int i) { return static_cast<float>(i) * static_cast<float>(i + 1); };
+  const float x = t * start(n);
+  int i = Mathf::Clamp(hint, 0, n - 1);
+  while (i > 0 && start(i) > x) {
+    --i;
+  }
+  while (i < n - 1 && start(i + 1) <= x) {
+    ++i;
+  }
+  hint = i;
+  progress = Mathf::Clamp01((x - start(i)) / (2.0f * static_cast<float>(i + 1)));
   return i;
 }
 
@@ -91,7 +100,9 @@ int LocateSegment(int segments, bool growing, float t, float& progress) {
 
 TweenManager::TweenManager(int initialCapacity) {
   const int chunks = initialCapacity <= 0 ? 1 : (initialCapacity + CHUNK_SIZE - 1) / CHUNK_SIZE;
-  for (int i = 0; i < chunks; ++i) Grow();
+  for (int i = 0; i < chunks; ++i) {
+    Grow();
+  }
   _previous = g_current;
   g_current = this;
 }
@@ -115,7 +126,9 @@ TweenManager& TweenManager::Current() {
   return *g_current;
 }
 
-TweenManager* TweenManager::Find() { return g_current; }
+TweenManager* TweenManager::Find() {
+  return g_current;
+}
 
 void TweenManager::Grow() {
   const auto base = static_cast<uint32_t>(Capacity());
@@ -161,6 +174,7 @@ TweenManager::Allocation TweenManager::Allocate(Kind kind, float duration) {
   r.owner = {};
   r.applied = 0;
   r.segments = 0;
+  r.segmentHint = 0;
   r.shake.index = -1;
 
   _active.push_back(index);
@@ -168,7 +182,8 @@ TweenManager::Allocation TweenManager::Allocate(Kind kind, float duration) {
   return {r, Tween(index, r.generation)};
 }
 
-TweenManager::Allocation TweenManager::AllocateNode(Kind kind, Node& node, NodeProperty property, float duration) {
+TweenManager::Allocation TweenManager::AllocateNode(Kind kind, Node& node, NodeProperty property,
+                                                    float duration) {
   Allocation a = Allocate(kind, duration);
   a.record.property = property;
   a.record.owner = node.GetSceneObject().Handle();
@@ -204,7 +219,8 @@ Tween TweenManager::NodeTo(Node& node, NodeProperty property, Vector3 endValue, 
 }
 
 Tween TweenManager::NodeRotateTo(Node& node, NodeProperty property, Quaternion endValue, float duration) {
-  const NodeProperty p = property == NodeProperty::Rotation ? NodeProperty::Rotation : NodeProperty::LocalRotation;
+  const NodeProperty p =
+      property == NodeProperty::Rotation ? NodeProperty::Rotation : NodeProperty::LocalRotation;
   auto [r, handle] = AllocateNode(Kind::NodeRotation, node, p, duration);
   r.toRotation = endValue.Normalized();
   return handle;
@@ -259,7 +275,9 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     }
   }
   // Tweens created by callbacks during the pass wait for the next one.
-  for (size_t i = count; i < _active.size(); ++i) _active[kept++] = _active[i];
+  for (size_t i = count; i < _active.size(); ++i) {
+    _active[kept++] = _active[i];
+  }
   _active.resize(kept);
   _updating = false;
 }
@@ -330,9 +348,19 @@ void TweenManager::Startup(Record& r, Node* node) {
     case Kind::NodeVector:
       Pack(Read(*node, r.property), r.from);
       break;
-    case Kind::NodeRotation:
+    case Kind::NodeRotation: {
       r.fromRotation = r.property == NodeProperty::Rotation ? node->Rotation() : node->LocalRotation();
+      // The arc between the two rotations is fixed, so the slerp's acos is taken once, here.
+      float d = Quaternion::Dot(r.fromRotation, r.toRotation);
+      if (d < 0) {
+        r.toRotation = {-r.toRotation.x, -r.toRotation.y, -r.toRotation.z,
+                        -r.toRotation.w};  // the shorter way
+        d = -d;
+      }
+      r.arc = d > 0.9995f ? 0.0f : std::acos(d);
+      r.inverseSin = r.arc > 0 ? 1.0f / std::sin(r.arc) : 0.0f;
       break;
+    }
     case Kind::NodeRotateBy:
       r.applied = 0;
       break;
@@ -378,9 +406,20 @@ void TweenManager::Apply(Record& r, Node* node) {
     }
     case Kind::NodeRotation: {
       // Incremental loops make no sense for an absolute rotation; they play like Restart.
-      const Quaternion q = eased == 1.0f   ? r.toRotation
-                           : eased == 0.0f ? r.fromRotation
-                                           : Quaternion::SlerpUnclamped(r.fromRotation, r.toRotation, eased);
+      Quaternion q = r.fromRotation;
+      if (eased == 1.0f) {
+        q = r.toRotation;
+      } else if (eased != 0.0f) {
+        const Quaternion& a = r.fromRotation;
+        const Quaternion& b = r.toRotation;
+        float wa = 1.0f - eased, wb = eased;
+        if (r.arc > 0) {
+          wa = std::sin(wa * r.arc) * r.inverseSin;
+          wb = std::sin(wb * r.arc) * r.inverseSin;
+        }
+        // Setting the rotation normalizes it, which also finishes the linear case.
+        q = {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
+      }
       if (r.property == NodeProperty::Rotation) {
         node->SetRotation(q);
       } else {
@@ -390,12 +429,14 @@ void TweenManager::Apply(Record& r, Node* node) {
     }
     case Kind::NodeRotateBy: {
       const Vector3 delta = Unpack<Vector3>(r.to);
-      const Quaternion step = Quaternion::Euler(delta * f) * Quaternion::Inverse(Quaternion::Euler(delta * r.applied));
+      const Quaternion step =
+          Quaternion::Euler(delta * f) * Quaternion::Inverse(Quaternion::Euler(delta * r.applied));
       if (r.property == NodeProperty::Rotation) {
         node->SetRotation(step * node->Rotation());
       } else {
-        // Self space: the step is taken about the axes the node had when the tween started.
-        const Quaternion local = node->LocalRotation() * Quaternion::Inverse(Quaternion::Euler(delta * r.applied)) *
+        // Self space: take back the part applied so far and apply the new total, on the node's side.
+        const Quaternion local = node->LocalRotation() *
+                                 Quaternion::Inverse(Quaternion::Euler(delta * r.applied)) *
                                  Quaternion::Euler(delta * f);
         node->SetLocalRotation(local);
       }
@@ -422,7 +463,7 @@ Vector3 TweenManager::PathOffset(Record& r, float t) const {
   const int n = r.segments;
   float progress = 0;
   const bool growing = r.kind == Kind::Punch || r.fadeOut;
-  const int i = LocateSegment(n, growing, t, progress);
+  const int i = LocateSegment(n, growing, t, r.segmentHint, progress);
   Vector3 from, to;
   if (r.kind == Kind::Punch) {
     // Waypoint k: the punch, then alternating back-swings (scaled by the elasticity) and swings,
@@ -557,7 +598,9 @@ int TweenManager::KillAll(bool complete) {
   return killed;
 }
 
-bool TweenManager::IsActive(Tween tween) const { return Resolve(tween) != nullptr; }
+bool TweenManager::IsActive(Tween tween) const {
+  return Resolve(tween) != nullptr;
+}
 
 bool TweenManager::IsPlaying(Tween tween) const {
   const Record* r = Resolve(tween);

@@ -22,8 +22,8 @@
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
-#include "platform/object/SceneObject.h"  // Node, and the scene object that guards it
 #include "platform/object/Object.h"
+#include "platform/object/SceneObject.h"  // Node, and the scene object that guards it
 #include "platform/services/Random.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/SmallFunction.h"
@@ -33,10 +33,10 @@ namespace Engine {
 
 // The part of a node's pose a node tween drives.
 enum class NodeProperty : uint8_t {
-  Position,          // world
+  Position,  // world
   LocalPosition,
   LocalScale,
-  Rotation,          // world
+  Rotation,  // world
   LocalRotation,
   LocalEulerAngles,  // punch and shake: degrees added to the local Euler angles
 };
@@ -47,12 +47,12 @@ enum class Axis : uint8_t { X = 1, Y = 2, Z = 4, All = 7 };
 // The value types Tweens::To animates.
 template <class T>
 concept TweenValue = std::is_same_v<T, float> || std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> ||
-                     std::is_same_v<T, Color>;
+    std::is_same_v<T, Color>;
 
 class TweenManager {
  public:
-  static constexpr int DEFAULT_CAPACITY = 256;  // records reserved at construction
-  static constexpr int CHUNK_SIZE = 256;        // records added each time the pool runs out
+  static constexpr int DEFAULT_CAPACITY = 256;          // records reserved at construction
+  static constexpr int CHUNK_SIZE = 256;                // records added each time the pool runs out
   static constexpr std::size_t CALLBACK_CAPACITY = 48;  // bytes of a completion callback kept inline
   static constexpr std::size_t ACCESSOR_CAPACITY = 32;  // bytes of a getter or setter kept inline
 
@@ -87,18 +87,21 @@ class TweenManager {
   Tween NodeRotateBy(Node& node, Vector3 eulerDelta, float duration, Space space);
   // Oscillates LocalPosition, LocalScale or LocalEulerAngles around its start value and returns to
   // it: `vibrato` swings per second, each back-swing `elasticity` times the forward one.
-  Tween Punch(Node& node, NodeProperty property, Vector3 punch, float duration, int vibrato, float elasticity);
+  Tween Punch(Node& node, NodeProperty property, Vector3 punch, float duration, int vibrato,
+              float elasticity);
   // Jitters LocalPosition, LocalScale or LocalEulerAngles in random directions within `strength`
   // per axis (fading out to 0 when fadeOut), `vibrato` jolts per second, each direction turned by up
   // to `randomness` degrees from the opposite of the last; ends on the start value.
-  Tween Shake(Node& node, NodeProperty property, float duration, Vector3 strength, int vibrato, float randomness,
-              bool fadeOut);
+  Tween Shake(Node& node, NodeProperty property, float duration, Vector3 strength, int vibrato,
+              float randomness, bool fadeOut);
 
   // control
   // Each returns how many tweens it ended. With `complete` a tween first jumps to its end value and
   // runs its completion callback; tweens whose engine target was destroyed end without either.
   int Kill(const void* target, bool complete = false);  // null kills nothing
-  int Kill(const Object* target, bool complete = false) { return Kill(static_cast<const void*>(target), complete); }
+  int Kill(const Object* target, bool complete = false) {
+    return Kill(static_cast<const void*>(target), complete);
+  }
   int KillById(TweenId id, bool complete = false);
   int KillAll(bool complete = false);
   void Kill(Tween tween, bool complete = false);
@@ -163,9 +166,12 @@ class TweenManager {
     float from[4] = {};
     float to[4] = {};
     Quaternion fromRotation, toRotation;
-    float applied = 0;  // fraction of a rotate-by already applied
+    float arc = 0;         // angle between the two on the 4-sphere, radians; 0: interpolate linearly
+    float inverseSin = 0;  // 1 / sin(arc)
+    float applied = 0;     // fraction of a rotate-by already applied
     // punch and shake
     int segments = 0;
+    int segmentHint = 0;  // the segment of the last update
     int vibrato = 0;
     float elasticity = 0;
     float randomness = 0;
@@ -253,8 +259,8 @@ T TweenManager::Unpack(const float* in) {
 }
 
 template <class Getter, class Setter>
-Tween TweenManager::To(Getter&& getter, Setter&& setter, std::remove_cvref_t<std::invoke_result_t<Getter&>> endValue,
-                       float duration) {
+Tween TweenManager::To(Getter&& getter, Setter&& setter,
+                       std::remove_cvref_t<std::invoke_result_t<Getter&>> endValue, float duration) {
   using T = std::remove_cvref_t<std::invoke_result_t<Getter&>>;
   static_assert(TweenValue<T>, "Tweens::To animates float, Vector2, Vector3 or Color");
   static_assert(std::is_invocable_v<Setter&, T>, "the setter must take the getter's value type");

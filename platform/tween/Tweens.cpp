@@ -4,7 +4,8 @@ namespace Engine::Tweens {
 
 namespace {
 
-Tween NodeVector(Node& node, NodeProperty property, Vector3 endValue, float duration, Axis axes, bool snapping) {
+Tween NodeVector(Node& node, NodeProperty property, Vector3 endValue, float duration, Axis axes,
+                 bool snapping) {
   TweenManager* m = TweenManager::Find();
   if (!m) return {};
   return m->NodeTo(node, property, endValue, duration, axes).SetSnapping(snapping);
@@ -22,14 +23,16 @@ Tween Punch(Node& node, NodeProperty property, Vector3 punch, float duration, in
   return m->Punch(node, property, punch, duration, vibrato, elasticity).SetSnapping(snapping);
 }
 
-Tween Shake(Node& node, NodeProperty property, float duration, Vector3 strength, int vibrato, float randomness,
-            bool snapping, bool fadeOut) {
+Tween Shake(Node& node, NodeProperty property, float duration, Vector3 strength, int vibrato,
+            float randomness, bool snapping, bool fadeOut) {
   TweenManager* m = TweenManager::Find();
   if (!m) return {};
   return m->Shake(node, property, duration, strength, vibrato, randomness, fadeOut).SetSnapping(snapping);
 }
 
-Vector3 Uniform(float v) { return {v, v, v}; }
+Vector3 Uniform(float v) {
+  return {v, v, v};
+}
 
 }  // namespace
 
@@ -78,37 +81,46 @@ Tween DORotateBy(Node& node, Vector3 eulerDelta, float duration, Space space) {
 Tween DOScale(Node& node, Vector3 endValue, float duration) {
   return NodeVector(node, NodeProperty::LocalScale, endValue, duration, Axis::All, false);
 }
-Tween DOScale(Node& node, float endValue, float duration) { return DOScale(node, Uniform(endValue), duration); }
+Tween DOScale(Node& node, float endValue, float duration) {
+  return DOScale(node, Uniform(endValue), duration);
+}
 
-Tween DOPunchPosition(Node& node, Vector3 punch, float duration, int vibrato, float elasticity, bool snapping) {
+Tween DOPunchPosition(Node& node, Vector3 punch, float duration, int vibrato, float elasticity,
+                      bool snapping) {
   return Punch(node, NodeProperty::LocalPosition, punch, duration, vibrato, elasticity, snapping);
 }
-Tween DOPunchRotation(Node& node, Vector3 punch, float duration, int vibrato, float elasticity, bool snapping) {
+Tween DOPunchRotation(Node& node, Vector3 punch, float duration, int vibrato, float elasticity,
+                      bool snapping) {
   return Punch(node, NodeProperty::LocalEulerAngles, punch, duration, vibrato, elasticity, snapping);
 }
 Tween DOPunchScale(Node& node, Vector3 punch, float duration, int vibrato, float elasticity, bool snapping) {
   return Punch(node, NodeProperty::LocalScale, punch, duration, vibrato, elasticity, snapping);
 }
 
-Tween DOShakePosition(Node& node, float duration, float strength, int vibrato, float randomness, bool snapping,
-                      bool fadeOut) {
-  return Shake(node, NodeProperty::LocalPosition, duration, Uniform(strength), vibrato, randomness, snapping, fadeOut);
+Tween DOShakePosition(Node& node, float duration, float strength, int vibrato, float randomness,
+                      bool snapping, bool fadeOut) {
+  return Shake(node, NodeProperty::LocalPosition, duration, Uniform(strength), vibrato, randomness, snapping,
+               fadeOut);
 }
-Tween DOShakePosition(Node& node, float duration, Vector3 strength, int vibrato, float randomness, bool snapping,
-                      bool fadeOut) {
+Tween DOShakePosition(Node& node, float duration, Vector3 strength, int vibrato, float randomness,
+                      bool snapping, bool fadeOut) {
   return Shake(node, NodeProperty::LocalPosition, duration, strength, vibrato, randomness, snapping, fadeOut);
 }
-Tween DOShakeRotation(Node& node, float duration, float strength, int vibrato, float randomness, bool fadeOut) {
+Tween DOShakeRotation(Node& node, float duration, float strength, int vibrato, float randomness,
+                      bool fadeOut) {
   return Shake(node, NodeProperty::LocalEulerAngles, duration, Uniform(strength), vibrato, randomness, false,
                fadeOut);
 }
-Tween DOShakeRotation(Node& node, float duration, Vector3 strength, int vibrato, float randomness, bool fadeOut) {
+Tween DOShakeRotation(Node& node, float duration, Vector3 strength, int vibrato, float randomness,
+                      bool fadeOut) {
   return Shake(node, NodeProperty::LocalEulerAngles, duration, strength, vibrato, randomness, false, fadeOut);
 }
 Tween DOShakeScale(Node& node, float duration, float strength, int vibrato, float randomness, bool fadeOut) {
-  return Shake(node, NodeProperty::LocalScale, duration, Uniform(strength), vibrato, randomness, false, fadeOut);
+  return Shake(node, NodeProperty::LocalScale, duration, Uniform(strength), vibrato, randomness, false,
+               fadeOut);
 }
-Tween DOShakeScale(Node& node, float duration, Vector3 strength, int vibrato, float randomness, bool fadeOut) {
+Tween DOShakeScale(Node& node, float duration, Vector3 strength, int vibrato, float randomness,
+                   bool fadeOut) {
   return Shake(node, NodeProperty::LocalScale, duration, strength, vibrato, randomness, false, fadeOut);
 }
 
@@ -116,7 +128,9 @@ int Kill(const void* target, bool complete) {
   TweenManager* m = TweenManager::Find();
   return m ? m->Kill(target, complete) : 0;
 }
-int Kill(const Object* target, bool complete) { return Kill(static_cast<const void*>(target), complete); }
+int Kill(const Object* target, bool complete) {
+  return Kill(static_cast<const void*>(target), complete);
+}
 int KillById(TweenId id, bool complete) {
   TweenManager* m = TweenManager::Find();
   return m ? m->KillById(id, complete) : 0;
@@ -129,7 +143,9 @@ bool IsTweening(const void* target) {
   const TweenManager* m = TweenManager::Find();
   return m && m->IsTweening(target);
 }
-bool IsTweening(const Object* target) { return IsTweening(static_cast<const void*>(target)); }
+bool IsTweening(const Object* target) {
+  return IsTweening(static_cast<const void*>(target));
+}
 bool IsTweeningId(TweenId id) {
   const TweenManager* m = TweenManager::Find();
   return m && m->IsTweeningId(id);

@@ -48,8 +48,12 @@ Tween DORotateBy(Node& node, Vector3 eulerDelta, float duration, Space space = S
 // scale: always the local scale
 Tween DOScale(Node& node, Vector3 endValue, float duration);
 Tween DOScale(Node& node, float endValue, float duration);  // uniform
-inline Tween DOLocalScale(Node& node, Vector3 endValue, float duration) { return DOScale(node, endValue, duration); }
-inline Tween DOLocalScale(Node& node, float endValue, float duration) { return DOScale(node, endValue, duration); }
+inline Tween DOLocalScale(Node& node, Vector3 endValue, float duration) {
+  return DOScale(node, endValue, duration);
+}
+inline Tween DOLocalScale(Node& node, float endValue, float duration) {
+  return DOScale(node, endValue, duration);
+}
 
 // punch: swings from the start value by `punch`, back past it by `elasticity` (0..1) of the swing,
 // `vibrato` times per second with shrinking swings, and ends on the start value. Local position,
@@ -69,8 +73,8 @@ Tween DOShakePosition(Node& node, float duration, float strength = 1, int vibrat
                       bool snapping = false, bool fadeOut = true);
 Tween DOShakePosition(Node& node, float duration, Vector3 strength, int vibrato = 10, float randomness = 90,
                       bool snapping = false, bool fadeOut = true);
-Tween DOShakeRotation(Node& node, float duration, float strength = 90, int vibrato = 10, float randomness = 90,
-                      bool fadeOut = true);
+Tween DOShakeRotation(Node& node, float duration, float strength = 90, int vibrato = 10,
+                      float randomness = 90, bool fadeOut = true);
 Tween DOShakeRotation(Node& node, float duration, Vector3 strength, int vibrato = 10, float randomness = 90,
                       bool fadeOut = true);
 Tween DOShakeScale(Node& node, float duration, float strength = 1, int vibrato = 10, float randomness = 90,
