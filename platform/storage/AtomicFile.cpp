@@ -75,8 +75,9 @@ bool ReadInto(const std::filesystem::path& path, Container& bytes, std::string* 
   FileDescriptor file(fd);
   struct stat info {};
   if (::fstat(file.Get(), &info) == 0) {
-    if (S_ISDIR(info.st_mode))
+    if (S_ISDIR(info.st_mode)) {
       return Fail(error, "cannot read '" + path.string() + "': " + ErrnoText(EISDIR));
+    }
     if (info.st_size > 0) bytes.reserve(std::min(static_cast<std::size_t>(info.st_size), maxBytes) + 1);
   }
   // Read until the end rather than trusting the size: the file may be growing, or report no size.
@@ -103,8 +104,9 @@ bool ReadInto(const std::filesystem::path& path, Container& bytes, std::string* 
 bool AtomicFile::Write(const std::filesystem::path& path, std::span<const std::byte> bytes,
                        std::string* error, Sync sync) {
   const std::filesystem::path name = path.filename();
-  if (name.empty() || name == "." || name == "..")
+  if (name.empty() || name == "." || name == "..") {
     return Fail(error, "cannot write '" + path.string() + "': not a file name");
+  }
   const std::filesystem::path folder =
       path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 

@@ -1,5 +1,7 @@
 #include "platform/storage/Settings.h"
 
+#include <stdexcept>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/loop/World.h"
@@ -23,8 +25,14 @@ void Settings::Load(const std::filesystem::path& directory) {
   }
   try {
     const nlohmann::json doc = nlohmann::json::parse(text);
-    for (const auto& [key, value] : doc.at("ints").items()) _ints[key] = value.get<int>();
-    for (const auto& [key, value] : doc.at("strings").items()) _strings[key] = value.get<std::string>();
+    const nlohmann::json& ints = doc.at("ints");
+    const nlohmann::json& strings = doc.at("strings");
+    // items() on a plain value yields that value under an empty key, so check the shape first.
+    if (!ints.is_object() || !strings.is_object()) {
+      throw std::runtime_error("\"ints\" and \"strings\" must be objects");
+    }
+    for (const auto& [key, value] : ints.items()) _ints[key] = value.get<int>();
+    for (const auto& [key, value] : strings.items()) _strings[key] = value.get<std::string>();
   } catch (const std::exception& e) {
     _ints.clear();
     _strings.clear();

@@ -1,0 +1,247 @@
+#pragma once
+// Helpers for the NRBF tests: a byte builder for writing streams out by hand, record by record, from the
+// format's rules, and the two save records written out that way.
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/storage/nrbf/NrbfRecord.h"
+#include "tests/platform/nrbf/GameSaveSchemas.h"
+
+namespace Engine::Nrbf::Test {
+
+using Bytes = std::vector<std::byte>;
+
+inline constexpr std::string_view STRING_LIST_TYPE =
+    "System.Collections.Generic.List`1[[System.String, mscorlib, Version=4.0.0.0, Culture=neutral, "
+    "PublicKeyToken=b77a5c561934e089]]";
+inline constexpr std::string_view INT32_LIST_TYPE =
+    "System.Collections.Generic.List`1[[System.Int32, mscorlib, Version=4.0.0.0, Culture=neutral, "
+    "PublicKeyToken=b77a5c561934e089]]";
+
+// Appends bytes as the format spells them: little-endian numbers, strings with a 7-bit varint length.
+class Stream {
+ public:
+  // Two hex digits per byte; spaces are ignored: Hex("05 01000000").
+  Stream& Hex(std::string_view hex) {
+    int high = -1;
+    for (const char c : hex) {
+      if (c == ' ' || c == '\n') continue;
+      const int digit = c >= '0' && c <= '9'   ? c - '0'
+                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                               : -1;
+      if (digit < 0) throw std::invalid_argument("not a hex digit: " + std::string(1, c));
+      if (high < 0) {
+        high = digit;
+      } else {
+        U8(static_cast<uint8_t>(high * 16 + digit));
+        high = -1;
+      }
+    }
+    if (high >= 0) throw std::invalid_argument("odd number of hex digits");
+    return *this;
+  }
+  Stream& U8(uint8_t value) {
+    _bytes.push_back(static_cast<std::byte>(value));
+    return *this;
+  }
+  Stream& I32(int32_t value) { return Little(static_cast<uint32_t>(value), 4); }
+  Stream& I64(int64_t value) { return Little(static_cast<uint64_t>(value), 8); }
+  Stream& Text(std::string_view text) {
+    auto length = static_cast<uint32_t>(text.size());
+    for (; length >= 0x80; length >>= 7) {
+      U8(static_cast<uint8_t>(0x80 | (length & 0x7F)));
+    }
+    U8(static_cast<uint8_t>(length));
+    return Raw(text);
+  }
+  Stream& Raw(std::string_view bytes) {
+    for (const char c : bytes) {
+      U8(static_cast<uint8_t>(c));
+    }
+    return *this;
+  }
+  Stream& Append(const Bytes& bytes) {
+    _bytes.insert(_bytes.end(), bytes.begin(), bytes.end());
+    return *this;
+  }
+
+  operator Bytes() const { return _bytes; }  // NOLINT: a builder reads best converting implicitly
+
+ private:
+  Stream& Little(uint64_t value, int count) {
+    for (int i = 0; i < count; ++i) {
+      U8(static_cast<uint8_t>(value >> (8 * i)));
+    }
+    return *this;
+  }
+
+  Bytes _bytes;
+};
+
+inline Stream S() {
+  return {};
+}
+
+inline std::string ToHex(const Bytes& bytes) {
+  static constexpr char DIGITS[] = "0123456789abcdef";
+  std::string hex;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<uint8_t>(bytes[i]);
+    if (i > 0) hex += (i % 32 == 0) ? '\n' : ' ';
+    hex += DIGITS[b >> 4];
+    hex += DIGITS[b & 0xF];
+  }
+  return hex;
+}
+
+// A stream as named pieces, so that a test can change one piece and keep the rest.
+struct Part {
+  std::string Name;
+  Bytes Data;
+};
+using Parts = std::vector<Part>;
+
+inline Bytes Join(const Parts& parts) {
+  Bytes bytes;
+  for (const Part& part : parts) {
+    bytes.insert(bytes.end(), part.Data.begin(), part.Data.end());
+  }
+  return bytes;
+}
+
+inline Parts::iterator PartNamed(Parts& parts, std::string_view name) {
+  for (auto it = parts.begin(); it != parts.end(); ++it) {
+    if (it->Name == name) return it;
+  }
+  throw std::invalid_argument("no part " + std::string(name));
+}
+inline void Set(Parts& parts, std::string_view name, Bytes data) {
+  PartNamed(parts, name)->Data = std::move(data);
+}
+inline void InsertBefore(Parts& parts, std::string_view name, Bytes data) {
+  parts.insert(PartNamed(parts, name), Part{"inserted", std::move(data)});
+}
+inline void Remove(Parts& parts, std::string_view name) {
+  parts.erase(PartNamed(parts, name));
+}
+
+// ShopModule::SaveData{coins 123456, unlocked ["skin", "cap"], equipped ["skin"], next free "hat",
+// progress 3}, laid out as .NET writes it when every string is an object of its own.
+inline Parts ShopParts() {
+  return {
+      {"header", S().Hex("00 01000000 FFFFFFFF 01000000 00000000")},  // root 1, no headers, version 1.0
+      {"library", S().Hex("0C 02000000").Text(DEFAULT_LIBRARY_NAME)},
+      {"class", S().Hex("05 01000000").Text(SHOP_CLASS)},
+      {"memberCount", S().I32(5)},
+      {"memberNames", S().Text("coins")
+                          .Text("unlockedItems")
+                          .Text("equippedItems")
+                          .Text("nextFreeUnlock")
+                          .Text("nextFreeUnlockProgress")},
+      {"memberTypes", S().Hex("00 03 03 01 00")},  // Primitive, SystemClass, SystemClass, String, Primitive
+      {"coinsType", S().Hex("09")},                // Int64
+      {"unlockedType", S().Text(STRING_LIST_TYPE)},
+      {"equippedType", S().Text(STRING_LIST_TYPE)},
+      {"progressType", S().Hex("08")},  // Int32
+      {"classLibrary", S().I32(2)},
+      {"coins", S().I64(123456)},
+      {"unlocked", S().Hex("09 03000000")},
+      {"equipped", S().Hex("09 04000000")},
+      {"nextFree", S().Hex("06 05000000").Text("hat")},
+      {"progress", S().I32(3)},
+      // The first List<string> carries the metadata; the second refers to it with ClassWithId.
+      {"list3", S().Hex("04 03000000")
+                    .Text(STRING_LIST_TYPE)
+                    .I32(3)
+                    .Text("_items")
+                    .Text("_size")
+                    .Text("_version")
+                    .Hex("06 00 00  08 08")},
+      {"list3Items", S().Hex("09 06000000")},
+      {"list3Size", S().I32(2)},
+      {"list3Version", S().I32(2)},
+      {"list4", S().Hex("01 04000000 03000000")},
+      {"list4Items", S().Hex("09 07000000")},
+      {"list4Size", S().I32(1)},
+      {"list4Version", S().I32(1)},
+      {"array6", S().Hex("11 06000000 04000000")},  // capacity 4
+      {"array6Items", S().Hex("06 08000000").Text("skin").Hex("06 09000000").Text("cap").Hex("0D 02")},
+      {"array7", S().Hex("11 07000000 04000000")},
+      {"array7Items", S().Hex("06 0A000000").Text("skin").Hex("0D 03")},
+      {"end", S().Hex("0B")},
+  };
+}
+
+inline Record ShopPartsRecord() {
+  return ShopRecord({.coins = 123456,
+                     .unlockedItems = StringList{"skin", "cap"},
+                     .equippedItems = StringList{"skin"},
+                     .nextFreeUnlock = "hat",
+                     .nextFreeUnlockProgress = 3});
+}
+
+// GalleryModule::SaveData{passed ["Neck01", "Spine02"], highscores [87, 100], active 2 "Arm03", stage 0,
+// checkpoint 2, played 2}.
+inline Parts GalleryParts() {
+  return {
+      {"header", S().Hex("00 01000000 FFFFFFFF 01000000 00000000")},
+      {"library", S().Hex("0C 02000000").Text(DEFAULT_LIBRARY_NAME)},
+      {"class", S().Hex("05 01000000").Text(GALLERY_CLASS).I32(7)},
+      {"memberNames", S().Text("passedLevels")
+                          .Text("highscores")
+                          .Text("activeLevelIndex")
+                          .Text("activeLevelID")
+                          .Text("stage")
+                          .Text("checkpoint")
+                          .Text("totalPlayedLevelCount")},
+      {"memberTypes", S().Hex("03 03 00 01 00 00 00")},
+      {"memberInfo", S().Text(STRING_LIST_TYPE).Text(INT32_LIST_TYPE).Hex("08  08 08 08")},
+      {"classLibrary", S().I32(2)},
+      {"values", S().Hex("09 03000000  09 04000000  02000000  06 05000000")
+                     .Text("Arm03")
+                     .Hex("00000000 02000000 02000000")},
+      {"list3", S().Hex("04 03000000")
+                    .Text(STRING_LIST_TYPE)
+                    .I32(3)
+                    .Text("_items")
+                    .Text("_size")
+                    .Text("_version")
+                    .Hex("06 00 00  08 08")},
+      {"list3Values", S().Hex("09 06000000  02000000  02000000")},
+      {"list4", S().Hex("04 04000000")
+                    .Text(INT32_LIST_TYPE)
+                    .I32(3)
+                    .Text("_items")
+                    .Text("_size")
+                    .Text("_version")
+                    .Hex("07 00 00  08 08 08")},
+      {"list4Values", S().Hex("09 07000000  02000000  02000000")},
+      {"array6", S().Hex("11 06000000 04000000  06 08000000")
+                     .Text("Neck01")
+                     .Hex("06 09000000")
+                     .Text("Spine02")
+                     .Hex("0D 02")},
+      {"array7", S().Hex("0F 07000000 04000000 08")},
+      {"array7Values", S().Hex("57000000 64000000 00000000 00000000")},
+      {"end", S().Hex("0B")},
+  };
+}
+
+inline Record GalleryPartsRecord() {
+  return GalleryRecord({.passedLevels = StringList{"Neck01", "Spine02"},
+                        .highscores = Int32List{87, 100},
+                        .activeLevelIndex = 2,
+                        .activeLevelID = "Arm03",
+                        .stage = 0,
+                        .checkpoint = 2,
+                        .totalPlayedLevelCount = 2});
+}
+
+}  // namespace Engine::Nrbf::Test
