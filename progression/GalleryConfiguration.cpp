@@ -11,11 +11,12 @@ namespace KelTemplateNamespace {
 GalleryConfiguration* GalleryConfiguration::CreateFrom(const std::vector<std::string>& levelIDs,
                                                        const std::vector<Engine::Sprite*>& levelIcons) {
   if (levelIDs.size() != levelIcons.size()) {
-    Engine::Log::Error("GalleryConfiguration.CreateFrom: " + std::to_string(levelIDs.size()) + " level ids but " +
-                       std::to_string(levelIcons.size()) + " icons");
+    Engine::Log::Error("GalleryConfiguration.CreateFrom: " + std::to_string(levelIDs.size()) +
+                       " level ids but " + std::to_string(levelIcons.size()) + " icons");
     return nullptr;
   }
   auto config = std::make_unique<GalleryConfiguration>();
+  config->m_levels.reserve(levelIDs.size());
   for (size_t i = 0; i < levelIDs.size(); ++i) {
     config->m_levels.emplace_back(levelIDs[i], levelIcons[i], static_cast<int>(i));
   }
@@ -24,6 +25,7 @@ GalleryConfiguration* GalleryConfiguration::CreateFrom(const std::vector<std::st
 
 void GalleryConfiguration::RegisterType() {
   auto& r = Engine::TypeRegistry::Instance();
+  // Index is not data: the gallery module numbers the levels when it installs the configuration.
   r.Record<LevelHolder>("GalleryConfiguration.LevelHolder")
       .Field("ID", &LevelHolder::ID)
       .Field("Icon", &LevelHolder::Icon);

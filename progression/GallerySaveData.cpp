@@ -1,0 +1,106 @@
+// GalleryModule::SaveData as an MS-NRBF record, and the repairs a record read from a file may need.
+
+#include <algorithm>
+
+#include "platform/services/Log.h"
+#include "progression/GalleryModule.h"
+
+namespace KelTemplateNamespace {
+
+namespace {
+namespace Nrbf = Engine::Nrbf;
+
+std::string Join(const std::vector<std::string>& parts) {
+  std::string text;
+  for (const std::string& part : parts) {
+    text += (text.empty() ? "" : "; ") + part;
+  }
+  return text;
+}
+}  // namespace
+
+const Nrbf::Schema& GalleryModule::SaveData::Schema() {
+  static const Nrbf::Schema schema{CLASS_NAME,
+                                   {{"passedLevels", Nrbf::MemberKind::StringList},
+                                    {"highscores", Nrbf::MemberKind::Int32List},
+                                    {"activeLevelIndex", Nrbf::MemberKind::Int32},
+                                    {"activeLevelID", Nrbf::MemberKind::String},
+                                    {"stage", Nrbf::MemberKind::Int32},
+                                    {"checkpoint", Nrbf::MemberKind::Int32},
+                                    {"totalPlayedLevelCount", Nrbf::MemberKind::Int32}}};
+  return schema;
+}
+
+Nrbf::Record GalleryModule::SaveData::ToRecord() const {
+  Nrbf::Record record;
+  record.ClassName = CLASS_NAME;
+  record.Members.reserve(7);
+  record.Members.push_back({"passedLevels", std::optional<Nrbf::StringList>(
+                                                Nrbf::StringList(passedLevels.begin(), passedLevels.end()))});
+  record.Members.push_back({"highscores", std::optional<Nrbf::Int32List>(highscores)});
+  record.Members.push_back({"activeLevelIndex", activeLevelIndex});
+  record.Members.push_back({"activeLevelID", Nrbf::NullableString(activeLevelID)});
+  record.Members.push_back({"stage", stage});
+  record.Members.push_back({"checkpoint", checkpoint});
+  record.Members.push_back({"totalPlayedLevelCount", totalPlayedLevelCount});
+  return record;
+}
+
+GalleryModule::SaveData GalleryModule::SaveData::FromRecord(const Nrbf::Record& record) {
+  SaveData data;
+  std::vector<std::string> repairs;
+
+  // The two lists travel in parallel; the stream format cannot tell when they no longer do.
+  static const Nrbf::StringList NO_IDS;
+  static const Nrbf::Int32List NO_SCORES;
+  const auto* ids = record.Get<std::optional<Nrbf::StringList>>("passedLevels");
+  const auto* scores = record.Get<std::optional<Nrbf::Int32List>>("highscores");
+  if (ids && !*ids) repairs.emplace_back("the list of completed levels is null and reads as empty");
+  if (scores && !*scores) repairs.emplace_back("the list of best scores is null and reads as empty");
+  const Nrbf::StringList& idList = ids && *ids ? **ids : NO_IDS;
+  const Nrbf::Int32List& scoreList = scores && *scores ? **scores : NO_SCORES;
+  if (idList.size() != scoreList.size()) {
+    repairs.push_back(std::to_string(idList.size()) + " completed levels but " +
+                      std::to_string(scoreList.size()) +
+                      " best scores: a level without a score keeps 0, a score without a level is dropped");
+  }
+
+  int nullIDs = 0;
+  int repeatedIDs = 0;
+  data.passedLevels.reserve(idList.size());
+  data.highscores.reserve(idList.size());
+  for (size_t k = 0; k < idList.size(); ++k) {
+    if (!idList[k]) {
+      ++nullIDs;
+      continue;
+    }
+    const int32_t score = k < scoreList.size() ? scoreList[k] : 0;
+    const auto it = std::find(data.passedLevels.begin(), data.passedLevels.end(), *idList[k]);
+    if (it == data.passedLevels.end()) {
+      data.passedLevels.push_back(*idList[k]);
+      data.highscores.push_back(score);
+    } else {
+      int32_t& best = data.highscores[static_cast<size_t>(it - data.passedLevels.begin())];
+      best = std::max(best, score);
+      ++repeatedIDs;
+    }
+  }
+  if (nullIDs > 0) repairs.push_back(std::to_string(nullIDs) + " null level IDs dropped with their scores");
+  if (repeatedIDs > 0) {
+    repairs.push_back(std::to_string(repeatedIDs) + " repeated level IDs merged, keeping the better score");
+  }
+
+  auto readInt = [&record](const char* name, int32_t& field) {
+    if (const auto* value = record.Get<int32_t>(name)) field = *value;
+  };
+  readInt("activeLevelIndex", data.activeLevelIndex);
+  if (const auto* id = record.Get<Nrbf::NullableString>("activeLevelID")) data.activeLevelID = *id;
+  readInt("stage", data.stage);
+  readInt("checkpoint", data.checkpoint);
+  readInt("totalPlayedLevelCount", data.totalPlayedLevelCount);
+
+  if (!repairs.empty()) Engine::Log::Warning(std::string(SAVE_FILE_NAME) + " was mended: " + Join(repairs));
+  return data;
+}
+
+}  // namespace KelTemplateNamespace

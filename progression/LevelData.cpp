@@ -1,0 +1,8 @@
+#include "progression/LevelData.h"
+
+namespace KelTemplateNamespace {
+
+// Pure, to keep the base abstract, but every derived asset's destructor still runs it.
+LevelData::~LevelData() = default;
+
+}  // namespace KelTemplateNamespace

@@ -1,0 +1,305 @@
+// "levels.dat": the record's layout, when it is written, a round trip across restarts, and files that
+// cannot be read or hold damaged values.
+
+#include <climits>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "platform/storage/nrbf/NrbfWriter.h"
+#include "tests/progression/gallery/GalleryTestSupport.h"
+
+using namespace GalleryTesting;
+namespace Nrbf = Engine::Nrbf;
+
+TEST(GallerySaveFile, TheRecordIsTheSaveDataClassWithItsMembersInOrder) {
+  const Nrbf::Record record = SaveData{}.ToRecord();
+  EXPECT_EQ(record.ClassName, "KelTemplateNamespace.GalleryModule+SaveData");
+  EXPECT_EQ(record.LibraryName, Nrbf::DEFAULT_LIBRARY_NAME);
+  const Nrbf::Schema expected{"KelTemplateNamespace.GalleryModule+SaveData",
+                              {{"passedLevels", Nrbf::MemberKind::StringList},
+                               {"highscores", Nrbf::MemberKind::Int32List},
+                               {"activeLevelIndex", Nrbf::MemberKind::Int32},
+                               {"activeLevelID", Nrbf::MemberKind::String},
+                               {"stage", Nrbf::MemberKind::Int32},
+                               {"checkpoint", Nrbf::MemberKind::Int32},
+                               {"totalPlayedLevelCount", Nrbf::MemberKind::Int32}}};
+  EXPECT_EQ(Nrbf::Schema::Of(record), expected);
+  EXPECT_EQ(SaveData::Schema(), expected);
+  // A fresh record: empty lists (not null), no active level ID, zeros.
+  EXPECT_EQ(*record.Get<std::optional<Nrbf::StringList>>("passedLevels"), Nrbf::StringList{});
+  EXPECT_EQ(*record.Get<std::optional<Nrbf::Int32List>>("highscores"), Nrbf::Int32List{});
+  EXPECT_EQ(*record.Get<Nrbf::NullableString>("activeLevelID"), std::nullopt);
+  for (const char* name : {"activeLevelIndex", "stage", "checkpoint", "totalPlayedLevelCount"}) {
+    EXPECT_EQ(*record.Get<int32_t>(name), 0) << name;
+  }
+}
+
+TEST(GallerySaveFile, IsWrittenExactlyAtTheSavePoints) {
+  struct Case {
+    const char* action;
+    std::function<void(GalleryModule&)> run;
+    int saves;
+  };
+  const Case cases[] = {
+      {"SetActiveLevel", [](GalleryModule& g) { g.SetActiveLevel("L1"); }, 1},
+      {"SetActiveLevel of an unknown ID", [](GalleryModule& g) { g.SetActiveLevel("nope"); }, 1},
+      {"IncrementActiveLevel", [](GalleryModule& g) { g.IncrementActiveLevel(); }, 1},
+      {"SubmitScore, first completion", [](GalleryModule& g) { g.SubmitScore("L0", 10); }, 1},
+      {"SubmitScore, better", [](GalleryModule& g) { g.SubmitScore("L0", 20); }, 1},
+      {"SubmitScore, not better", [](GalleryModule& g) { g.SubmitScore("L0", 20); }, 0},
+      {"UnlockAllLevels", [](GalleryModule& g) { g.UnlockAllLevels(); }, 1},
+      {"SaveSettings", [](GalleryModule& g) { g.SaveSettings(); }, 1},
+      {"LoadSettings", [](GalleryModule& g) { g.LoadSettings(); }, 0},
+      {"the configuration in force again", [](GalleryModule& g) { g.SetConfiguration(g.Configuration()); },
+       0},
+      {"no configuration", [](GalleryModule& g) { g.SetConfiguration(nullptr); }, 0},
+      {"a new configuration",
+       [](GalleryModule& g) {
+         g.SetConfiguration(GalleryConfiguration::CreateFrom({"A", "B"}, {nullptr, nullptr}));
+       },
+       1},
+      {"reading",
+       [](GalleryModule& g) {
+         int stage = 0, checkpoint = 0;
+         g.GetCurrentProgress(stage, checkpoint);
+         g.GetNextProgress(stage);
+         (void)g.GetHighscore("A");
+         (void)g.ActiveLevel();
+         (void)g.TotalPlayedLevelCount();
+         g.OnGalleryOpening();
+       },
+       0},
+      {"ResetSettings", [](GalleryModule& g) { g.ResetSettings(); }, 0},
+  };
+  Game game({.levels = 3});
+  EXPECT_EQ(game.SaveCount(), 1) << "start-up writes once, when the default configuration is installed";
+  for (const Case& c : cases) {
+    const int before = game.SaveCount();
+    c.run(game.Gallery());
+    EXPECT_EQ(game.SaveCount() - before, c.saves) << c.action;
+  }
+  EXPECT_FALSE(std::filesystem::exists(game.SaveFilePath())) << "ResetSettings deletes the file";
+}
+
+TEST(GallerySaveFile, ANamedConfigurationAtStartIsInstalledAndWrittenAfterTheDefault) {
+  Testing::ContentFixture content;
+  content.WriteResource("Default Gallery Config", ConfigJson({"D0", "D1"}, 0, false));
+  content.WriteResource("GalleryConfiguration", ConfigJson({"N0", "N1", "N2"}, 0, false));
+  Game game(content, {});
+  EXPECT_EQ(game.SaveCount(), 2);
+  EXPECT_EQ(game.Gallery().Configuration()->Name(), "GalleryConfiguration");
+  EXPECT_EQ(game.Gallery().ActiveLevel().ID, "N0");
+  EXPECT_EQ(ReadSave(game.DataDirectory()).activeLevelID, "N0");
+}
+
+TEST(GallerySaveFile, EverythingComesBackAfterARestart) {
+  SharedData data;
+  SaveData before;
+  {
+    Game game({.levels = 5, .checkpointsPerLevel = 2}, data.Directory());
+    GalleryModule& gallery = game.Gallery();
+    gallery.SubmitScore("L0", 40);
+    gallery.IncrementActiveLevel();
+    gallery.SubmitScore("L1", 75);
+    gallery.IncrementActiveLevel();
+    gallery.IncrementActiveLevel();
+    before = ReadSave(data.Directory());
+  }
+  EXPECT_EQ(before.passedLevels, (std::vector<std::string>{"L0", "L1"}));
+  EXPECT_EQ(before.highscores, (std::vector<int32_t>{40, 75}));
+  EXPECT_EQ(before.activeLevelIndex, 3);
+  EXPECT_EQ(before.activeLevelID, "L3");
+  EXPECT_EQ(before.stage, 1);
+  EXPECT_EQ(before.checkpoint, 1);
+  EXPECT_EQ(before.totalPlayedLevelCount, 3);
+
+  Game restarted({.levels = 5, .checkpointsPerLevel = 2}, data.Directory());
+  GalleryModule& gallery = restarted.Gallery();
+  EXPECT_EQ(gallery.ActiveLevelIndex(), 3);
+  EXPECT_EQ(gallery.TotalPlayedLevelCount(), 3);
+  EXPECT_EQ(gallery.GetHighscore("L0"), 40);
+  EXPECT_EQ(gallery.GetHighscore("L1"), 75);
+  EXPECT_EQ(gallery.CompletedLevelCount(), 2);
+  int stage = 0, checkpoint = 0;
+  gallery.GetCurrentProgress(stage, checkpoint);
+  EXPECT_EQ(stage, 1);
+  EXPECT_EQ(checkpoint, 1);
+  EXPECT_EQ(ReadSave(data.Directory()), before) << "the start-up write holds the same record";
+  EXPECT_EQ(restarted.World().CountLogs(Engine::LogKind::Exception), 0) << restarted.World().LogText();
+  EXPECT_EQ(restarted.World().CountLogs(Engine::LogKind::Warning), 0) << restarted.World().LogText();
+}
+
+TEST(GallerySaveFile, AnUnreadableFileIsLoggedAndReplacedByAFreshRecordAndPlayGoesOn) {
+  SaveData progress{.passedLevels = {"L0", "L1"},
+                    .highscores = {10, 20},
+                    .activeLevelIndex = 2,
+                    .activeLevelID = "L2",
+                    .stage = 4,
+                    .checkpoint = 0,
+                    .totalPlayedLevelCount = 9};
+  const std::string valid = SaveBytes(progress);
+  Nrbf::Record shop{"KelTemplateNamespace.ShopModule+SaveData",
+                    std::string(Nrbf::DEFAULT_LIBRARY_NAME),
+                    {{"coins", int64_t{500}},
+                     {"unlockedItems", std::optional<Nrbf::StringList>(Nrbf::StringList{"hat"})},
+                     {"equippedItems", std::optional<Nrbf::StringList>(Nrbf::StringList{})},
+                     {"nextFreeUnlock", Nrbf::NullableString()},
+                     {"nextFreeUnlockProgress", int32_t{3}}}};
+  const std::vector<std::byte> shopBytes = Nrbf::WriteRecord(shop);
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"garbage", "this is not a save file at all \x01\x02\x03\xff"},
+      {"truncated", valid.substr(0, valid.size() / 2)},
+      {"one byte short", valid.substr(0, valid.size() - 1)},
+      {"empty", ""},
+      {"the shop's record", std::string(reinterpret_cast<const char*>(shopBytes.data()), shopBytes.size())},
+  };
+  for (const Case& c : cases) {
+    SharedData data;
+    WriteBytes(data.Directory() / "levels.dat", c.bytes);
+    Game game({.levels = 3}, data.Directory());
+    GalleryModule& gallery = game.Gallery();
+    EXPECT_EQ(game.World().CountLogs(Engine::LogKind::Exception), 1) << c.name << "\n"
+                                                                     << game.World().LogText();
+    EXPECT_EQ(gallery.ActiveLevelIndex(), 0) << c.name;
+    EXPECT_EQ(gallery.TotalPlayedLevelCount(), 0) << c.name;
+    EXPECT_EQ(gallery.GetHighscore("L0"), -1) << c.name;
+    // Installing the configuration wrote a fresh record over the unreadable one.
+    SaveData fresh;
+    fresh.activeLevelID = "L0";
+    EXPECT_EQ(ReadSave(data.Directory()), fresh) << c.name;
+    // The game goes on.
+    gallery.IncrementActiveLevel();
+    game.World().Step(3);
+    EXPECT_EQ(gallery.ActiveLevelIndex(), 1) << c.name;
+    EXPECT_EQ(ReadSave(data.Directory()).totalPlayedLevelCount, 1) << c.name;
+  }
+}
+
+TEST(GallerySaveFile, ASaveFileThatCannotBeReadOrWrittenIsLoggedAndPlayGoesOnInMemory) {
+  SharedData data;
+  // A folder where the file should be: it cannot be read, nor replaced by a file.
+  std::filesystem::create_directories(data.Directory() / "levels.dat" / "inside");
+  Game game({.levels = 3}, data.Directory());
+  GalleryModule& gallery = game.Gallery();
+  EXPECT_EQ(game.World().CountLogs(Engine::LogKind::Exception), 1) << game.World().LogText();
+  EXPECT_TRUE(game.World().HasLogContaining(Engine::LogKind::Error, "levels.dat")) << game.World().LogText();
+  EXPECT_EQ(game.SaveCount(), 0);
+  gallery.SubmitScore("L0", 30);
+  gallery.IncrementActiveLevel();
+  EXPECT_EQ(gallery.GetHighscore("L0"), 30);
+  EXPECT_EQ(gallery.ActiveLevelIndex(), 1);
+  EXPECT_EQ(gallery.TotalPlayedLevelCount(), 1);
+  game.World().Step(2);
+  EXPECT_TRUE(std::filesystem::is_directory(data.Directory() / "levels.dat"));
+}
+
+TEST(GallerySaveFile, DamageTheFormatCannotSeeIsMendedWithAWarning) {
+  struct Case {
+    const char* name;
+    std::optional<Nrbf::StringList> ids;
+    std::optional<Nrbf::Int32List> scores;
+    std::vector<std::string> passedLevels;
+    std::vector<int32_t> highscores;
+  };
+  const Case cases[] = {
+      {"more scores than levels", Nrbf::StringList{"L0"}, Nrbf::Int32List{5, 6}, {"L0"}, {5}},
+      {"more levels than scores", Nrbf::StringList{"L0", "L1"}, Nrbf::Int32List{5}, {"L0", "L1"}, {5, 0}},
+      {"null lists", std::nullopt, std::nullopt, {}, {}},
+      {"a null level ID",
+       Nrbf::StringList{"L0", std::nullopt, "L2"},
+       Nrbf::Int32List{1, 2, 3},
+       {"L0", "L2"},
+       {1, 3}},
+      {"a level twice", Nrbf::StringList{"L1", "L0", "L1"}, Nrbf::Int32List{4, 7, 9}, {"L1", "L0"}, {9, 7}},
+  };
+  for (const Case& c : cases) {
+    Nrbf::Record record = SaveData{}.ToRecord();
+    record.Members[0].Value = c.ids;
+    record.Members[1].Value = c.scores;
+    SharedData data;
+    WriteBytes(data.Directory() / "levels.dat", [&] {
+      const std::vector<std::byte> bytes = Nrbf::WriteRecord(record);
+      return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }());
+    Game game({.levels = 3}, data.Directory());
+    EXPECT_EQ(game.World().CountLogs(Engine::LogKind::Warning), 1) << c.name << "\n"
+                                                                   << game.World().LogText();
+    EXPECT_EQ(game.World().CountLogs(Engine::LogKind::Exception), 0) << c.name << "\n"
+                                                                     << game.World().LogText();
+    const SaveData saved = ReadSave(data.Directory());
+    EXPECT_EQ(saved.passedLevels, c.passedLevels) << c.name;
+    EXPECT_EQ(saved.highscores, c.highscores) << c.name;
+    for (size_t k = 0; k < c.passedLevels.size(); ++k) {
+      EXPECT_EQ(game.Gallery().GetHighscore(c.passedLevels[k]), c.highscores[k]) << c.name;
+    }
+  }
+}
+
+TEST(GallerySaveFile, StoredNumbersOutsideTheirRangeAreBroughtBackOrHeld) {
+  struct Case {
+    const char* name;
+    SaveData saved;
+    int checkpoint;  // after start-up
+    int stage;       // after one move
+    int played;      // after one move
+  };
+  const Case cases[] = {
+      {"checkpoint past the stage", {.activeLevelID = "L5", .checkpoint = 9}, 1, 0, 1},
+      {"negative checkpoint", {.activeLevelID = "L6", .checkpoint = -3}, 2, 0, 1},
+      {"largest played count", {.activeLevelID = "L0", .totalPlayedLevelCount = INT32_MAX}, 0, 0, INT32_MAX},
+      {"largest stage", {.activeLevelID = "L3", .stage = INT32_MAX, .checkpoint = 3}, 3, INT32_MAX, 1},
+  };
+  for (const Case& c : cases) {
+    SharedData data;
+    SaveData saved = c.saved;
+    saved.passedLevels = {"L0", "L1", "L2", "L3",
+                          "L4", "L5", "L6", "L7"};  // random order: the checkpoint runs free
+    saved.highscores.assign(saved.passedLevels.size(), 1);
+    WriteSave(data.Directory(), saved);
+    Game game({.levels = 8, .checkpointsPerLevel = 4}, data.Directory());
+    GalleryModule& gallery = game.Gallery();
+    int stage = 0, checkpoint = 0, level = 0;
+    gallery.GetCurrentProgress(stage, checkpoint);
+    EXPECT_EQ(checkpoint, c.checkpoint) << c.name;
+    gallery.GetNextProgress(level);
+    gallery.IncrementActiveLevel();
+    gallery.GetCurrentProgress(stage, checkpoint);
+    EXPECT_EQ(stage, c.stage) << c.name;
+    EXPECT_EQ(gallery.TotalPlayedLevelCount(), c.played) << c.name;
+    gallery.GetCurrentProgress(level);
+    EXPECT_GE(checkpoint, 0) << c.name;
+    EXPECT_LT(checkpoint, 4) << c.name;
+  }
+}
+
+TEST(GallerySaveFile, ResetSettingsStartsAgainFromAFreshRecord) {
+  Game game({.levels = 3, .checkpointsPerLevel = 3});
+  GalleryModule& gallery = game.Gallery();
+  game.CompleteEveryLevel(60);
+  gallery.IncrementActiveLevel();
+  gallery.IncrementActiveLevel();
+  const int saves = game.SaveCount();
+  gallery.ResetSettings();
+  EXPECT_EQ(game.SaveCount(), saves);
+  EXPECT_FALSE(std::filesystem::exists(game.SaveFilePath()));
+  EXPECT_EQ(gallery.ActiveLevelIndex(), 0);
+  EXPECT_EQ(gallery.TotalPlayedLevelCount(), 0);
+  EXPECT_EQ(gallery.GetHighscore("L0"), -1);
+  EXPECT_EQ(gallery.CompletedLevelCount(), 0);
+  int stage = -1, checkpoint = -1;
+  gallery.GetCurrentProgress(stage, checkpoint);
+  EXPECT_EQ(stage, 0);
+  EXPECT_EQ(checkpoint, 0);
+  // Nothing is completed any more, so the order is the list's again.
+  for (int i = 1; i <= 6; ++i) {
+    gallery.IncrementActiveLevel();
+    EXPECT_EQ(gallery.ActiveLevelIndex(), i % 3) << "move " << i;
+  }
+  EXPECT_EQ(ReadSave(game.DataDirectory()).totalPlayedLevelCount, 6);
+  EXPECT_TRUE(ReadSave(game.DataDirectory()).passedLevels.empty());
+}
