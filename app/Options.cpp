@@ -25,6 +25,7 @@ const char* UsageText() {
          "                      (default $XDG_DATA_HOME/kelgame or ~/.local/share/kelgame)\n"
          "  --content-dir DIR   the game's content folder (default: next to the executable's source)\n"
          "  --seed N            seed of the random source (default 0)\n"
+         "  --dump-save FILE    print a save file (levels.dat, configuration.dat) as JSON and exit\n"
          "  --help              this text\n";
 }
 
@@ -75,6 +76,9 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     } else if (arg == "--data-dir") {
       if (!value(v)) return std::nullopt;
       o.dataDirectory = v;
+    } else if (arg == "--dump-save") {
+      if (!value(v)) return std::nullopt;
+      o.dumpSave = v;
     } else if (arg == "--content-dir") {
       if (!value(v)) return std::nullopt;
       o.contentDirectory = v;

@@ -15,6 +15,7 @@ struct Options {
   std::string dataDirectory;
   std::string contentDirectory;
   uint64_t seed = 0;
+  std::string dumpSave;           // print this save file as JSON and exit
   bool help = false;
 };
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/Options.h"
+#include "app/SaveDump.h"
 #include "core/TemplateRegistration.h"
 #include "platform/loop/World.h"
 
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     std::fputs(App::UsageText(), stdout);
     return 0;
   }
+  if (!options->dumpSave.empty()) return App::DumpSave(options->dumpSave);
 
   Engine::WorldOptions worldOptions;
   worldOptions.contentDirectory =

@@ -4,7 +4,7 @@
 #include "core/DelayManager.h"
 #include "core/KelTemplate.h"
 #include "platform/loop/World.h"
-#include "platform/render/Sprite.h"
+#include "platform/scene/EngineTypes.h"
 #include "platform/scene/TypeRegistry.h"
 #include "progression/GalleryConfiguration.h"
 #include "progression/GalleryModule.h"
@@ -19,7 +19,7 @@ namespace KelTemplateNamespace {
 
 void RegisterTypes() {
   auto& r = Engine::TypeRegistry::Instance();
-  Engine::Sprite::RegisterType();
+  Engine::RegisterEngineTypes();
   r.Component<AnimationModule>("AnimationModule");
   r.Component<DelayManager>("DelayManager");
   UIModule::RegisterType();

@@ -1,16 +1,65 @@
 #include "services/AdsModule.h"
 
+#include <exception>
+
+#include "platform/loop/Time.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/services/Log.h"
 #include "services/AdsConfiguration.h"
 
 namespace KelTemplateNamespace {
 
-void AdsModule::SetConfiguration(AdsConfiguration* config) { configuration = config; }
+bool AdsModule::Guard() const {
+  if (configuration) return true;
+  Engine::Log::Error("Call SetConfiguration before showing ads!");
+  return false;
+}
 
-// No ad network stands behind the facade: nothing is ever available or shown.
-bool AdsModule::IsRewardedAdAvailable() const { return false; }
-void AdsModule::ShowBannerAd(bool bottomBanner) { _bannerAdAtBottom = bottomBanner; }
-void AdsModule::ShowRewardedAd(RewardedAdCallback, const std::string&) {}
+void AdsModule::SetConfiguration(AdsConfiguration* config) {
+  if (!config || config == configuration.Get()) return;
+  configuration = config;
+}
+
+bool AdsModule::IsInterstitialAdAvailable() const { return Guard() && false; }
+bool AdsModule::IsRewardedAdAvailable() const { return Guard() && false; }
+
+void AdsModule::ShowBannerAd(bool) { Guard(); }
+void AdsModule::HideBannerAd() { Guard(); }
+
+void AdsModule::ShowInterstitialAd() {
+  if (!Guard()) return;
+  if (skipNextInterstitialAd) {
+    skipNextInterstitialAd = false;
+    return;
+  }
+  if (Engine::Time::RealtimeSinceStartup() < nextInterstitialAdShowTime) return;
+  IsInterstitialAdAvailable();  // never available: nothing is shown
+}
+
+void AdsModule::ShowRewardedAd(RewardedAdCallback callback, const std::string&) {
+  if (!Guard()) return;
+  rewardedAdCallback = std::move(callback);
+}
+
+void AdsModule::Update() {
+  if (!pendingRewardedAdReward) return;
+  RewardedAdReward reward = std::move(*pendingRewardedAdReward);
+  pendingRewardedAdReward.reset();
+  if (!rewardedAdCallback) return;
+  RewardedAdCallback callback = std::move(rewardedAdCallback);
+  rewardedAdCallback = nullptr;
+  callback(std::move(reward));
+}
+
+void AdsModule::BannerAdVisibilityChanged(bool isVisible) {
+  _bannerAdVisible = isVisible;
+  _bannerAdHeightInPixels = isVisible ? calculatedBannerAdHeight : 0;
+  try {
+    OnBannerAdVisibilityChanged.Invoke(isVisible);
+  } catch (const std::exception& e) {
+    Engine::Log::Exception(e);
+  }
+}
 
 void AdsModule::RegisterType() { Engine::TypeRegistry::Instance().Component<AdsModule>("AdsModule"); }
 

@@ -1,7 +1,11 @@
 #pragma once
-// The facade through which the game asks for adverts.
+// The facade through which the game asks for adverts. No ad network stands behind it: nothing is
+// ever available or shown, and every caller takes its path for an advert that is not there. The
+// facade still guards against use before its configuration, gates interstitials, hands rewards
+// over in the frame loop and reports banner visibility changes.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/object/Component.h"
@@ -21,26 +25,49 @@ class AdsModule : public Engine::Component {
   using RewardedAdCallback = std::function<void(RewardedAdReward reward)>;
   using BannerAdVisibilityChangeCallback = std::function<void(bool isVisible)>;
 
-  void SetConfiguration(AdsConfiguration* configuration);
+  void SetConfiguration(AdsConfiguration* config);
   AdsConfiguration* Configuration() const { return configuration.Get(); }
-  bool AdsEnabled() const { return _adsEnabled; }
+  bool AdsEnabled() const { return false; }
+
+  // Each logs "Call SetConfiguration before showing ads!" and does nothing without a configuration.
+  bool IsInterstitialAdAvailable() const;
   bool IsRewardedAdAvailable() const;
   void ShowBannerAd(bool bottomBanner);
+  void HideBannerAd();
+  void ShowInterstitialAd();
+  // Keeps the callback (replacing an earlier one); it runs at most once, in a later frame, only
+  // when a reward was earned.
   void ShowRewardedAd(RewardedAdCallback callback, const std::string& identifier);
   void SkipNextInterstitialAd() { skipNextInterstitialAd = true; }
+
   bool BannerAdVisible() const { return _bannerAdVisible; }
   bool BannerAdAtBottom() const { return _bannerAdAtBottom; }
-  float BannerAdHeightInPixels() const { return 0; }
+  float BannerAdHeightInPixels() const { return _bannerAdHeightInPixels; }
   Engine::Event<bool> OnBannerAdVisibilityChanged;
+
+  // Where an ad network would report: banner visibility, and an earned reward (on the main thread).
+  void BannerAdVisibilityChanged(bool isVisible);
+  void SetPendingRewardedAdReward(RewardedAdReward reward) { pendingRewardedAdReward = std::move(reward); }
+  bool SkipsNextInterstitialAd() const { return skipNextInterstitialAd; }
 
   static void RegisterType();
 
+ protected:
+  void Start() override { calculatedBannerAdHeight = 0; }
+  void Update() override;  // hands a pending reward to the waiting callback
+
  private:
+  bool Guard() const;
+
   Engine::Ref<AdsConfiguration> configuration;
+  float nextInterstitialAdShowTime = 0;  // real time since start-up; nothing here sets it
   bool skipNextInterstitialAd = false;
-  bool _adsEnabled = true;
+  float calculatedBannerAdHeight = 0;    // screen pixels
+  RewardedAdCallback rewardedAdCallback;
+  std::optional<RewardedAdReward> pendingRewardedAdReward;
   bool _bannerAdVisible = false;
   bool _bannerAdAtBottom = false;
+  float _bannerAdHeightInPixels = 0;
 };
 
 }  // namespace KelTemplateNamespace

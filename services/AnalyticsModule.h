@@ -1,12 +1,21 @@
 #pragma once
-// The analytics facade: level progression, design and economy events, and remote values.
+// The one place through which the game reports what players do: level progression, shop
+// transactions, unlocked content and other custom events become events of the analytics service.
+// It starts the social client at start-up, and offers typed getters for remotely configured
+// values (nothing fills them in this game, so every getter returns the caller's default).
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/object/Component.h"
+
+namespace Engine {
+enum class ProgressionStatus;
+}
 
 namespace KelTemplateNamespace {
 
@@ -36,9 +45,9 @@ class AnalyticsModule : public Engine::Component {
     int score = -1;
     bool hasScore = false;
 
-    Progression(int lvl) : level(lvl) {}                          // NOLINT(google-explicit-constructor)
-    Progression(std::string lvl) : levelName(std::move(lvl)) {}   // NOLINT(google-explicit-constructor)
-    Progression(const char* lvl) : levelName(std::string(lvl)) {} // NOLINT(google-explicit-constructor)
+    Progression(int lvl) : level(lvl) {}                           // NOLINT(google-explicit-constructor)
+    Progression(std::string lvl) : levelName(std::move(lvl)) {}    // NOLINT(google-explicit-constructor)
+    Progression(const char* lvl) : levelName(std::string(lvl)) {}  // NOLINT(google-explicit-constructor)
     Progression(int lvl, int scr) : level(lvl), score(scr), hasScore(true) {}
     Progression(std::string lvl, int scr) : levelName(std::move(lvl)), score(scr), hasScore(true) {}
     Progression(int lvl, Checkpoint cp) : level(lvl), checkpoint(cp), hasCheckpoint(true) {}
@@ -65,30 +74,82 @@ class AnalyticsModule : public Engine::Component {
     Parameter(std::string n, double value) : name(std::move(n)), valueType(ValueType::Double), valueDouble(value) {}
     Parameter(std::string n, int value) : name(std::move(n)), valueType(ValueType::Integer), valueInt(value) {}
   };
+  using Parameters = std::vector<Parameter>;
 
+  enum class OnlineStatus { Pending = 0, Failure = 1, Success = 2 };
+
+  // A remote value as a configuration source would store it; monostate is a stored none.
+  using RemoteValue = std::variant<std::monostate, std::string, int, float, bool>;
+
+  // which outside services this build serves
+  static constexpr bool FacebookSDKEnabled = true;
+  static constexpr bool GameAnalyticsSDKEnabled = true;
+  static constexpr bool FirebaseSDKEnabled = false;
+  static constexpr bool OrvaneSDKEnabled = false;
+  static constexpr bool QexSDKEnabled = false;
+  static constexpr bool TalvonSDKEnabled = false;
+
+  // Called once by the template root at the end of its start-up.
   void Initialize();
+  OnlineStatus RemoteDataStatus() const { return _remoteDataStatus; }
   bool Initialized() const { return _initialized; }
 
+  // progression
   void LevelStartedEvent(const Progression& progression);
   void LevelCompletedEvent(const Progression& progression);
   void LevelFailedEvent(const Progression& progression);
-  void LevelSkippedEvent(const Progression& progression);
-  void CustomEvent(const std::string& eventName, int level, const std::vector<Parameter>& parameters = {});
+  void LevelSkippedEvent(const Progression& progression);  // reported as completed
+
+  // design events; the level and the amounts are accepted but not sent
+  void CustomEvent(const std::string& eventName, int level, const Parameters& parameters = {});
+  void TutorialCompletedEvent(int step, const Parameters& parameters = {});
+  void TutorialCompletedEvent(const std::string& step, const Parameters& parameters = {});
+  void ContentUnlockedEvent(const std::string& content, int numberOfUnlocks, int level,
+                            const Parameters& parameters = {});
   void TransactionEvent(const std::string& source, const std::string& currencyType, int level,
                         int64_t transactionAmount, int64_t finalCurrency, const std::string& eventName,
-                        const std::string& unlockedItemID);
-  void ContentUnlockedEvent(const std::string& content, int numberOfUnlocks, int level,
-                            const std::vector<Parameter>& parameters = {});
+                        const std::optional<std::string>& unlockedItemID);
+  void UpgradePurchasedEvent(const std::string& upgrade, int upgradeLevel, int level, const std::string& currencyType,
+                             int64_t cost, int64_t finalCurrency);
 
-  // Remote values; without a remote configuration service they are always the defaults.
+  // remote values
+  std::string GetRemoteStringValue(const std::string& key, const std::string& defaultValue) const;
   int GetRemoteIntValue(const std::string& key, int defaultValue) const;
   float GetRemoteFloatValue(const std::string& key, float defaultValue) const;
   bool GetRemoteBoolValue(const std::string& key, bool defaultValue) const;
+  // Where a remote configuration source puts what it fetched.
+  void SetRemoteValue(const std::string& key, RemoteValue value) { remoteData[key] = std::move(value); }
 
   static void RegisterType();
 
  private:
+  void SendProgression(Engine::ProgressionStatus status, const Progression& progression);
+  void SendCustom(const std::string& eventName, const Parameters& parameters, bool sendTalvonEvent);
+  void SendTransaction(const std::string& source, const std::string& currencyType, const std::string& eventName,
+                       const std::optional<std::string>& unlockedItemID, bool sendTalvonEvent);
+  void OnSocialInitComplete();
+
+  OnlineStatus _remoteDataStatus = OnlineStatus::Pending;
+  std::string gameAnalyticsParams;  // reused for every design event id
+  std::map<std::string, RemoteValue> remoteData;
   bool _initialized = false;
 };
+
+// Parameter list helpers.
+namespace AnalyticsModuleExtensions {
+
+using Parameter = AnalyticsModule::Parameter;
+using Parameters = AnalyticsModule::Parameters;
+using ParameterMap = std::map<std::string, std::variant<std::string, double, int>>;
+
+Parameters CombineWith(const Parameters& parameters, const Parameter& parameter);
+Parameters CombineWith(const Parameters& parameters, const Parameter& parameter1, const Parameter& parameter2);
+ParameterMap& FillDictionary(const Parameters& parameters, ParameterMap& dictionary);
+ParameterMap& FillDictionary(const Parameters& parameters, ParameterMap& dictionary,
+                             const Parameter& additionalParameter);
+ParameterMap& FillDictionary(const Parameters& parameters, ParameterMap& dictionary,
+                             const Parameter& additionalParameter1, const Parameter& additionalParameter2);
+
+}  // namespace AnalyticsModuleExtensions
 
 }  // namespace KelTemplateNamespace

@@ -61,14 +61,27 @@ bool RoutineRunner::ShouldResume(const Record& r, uint64_t frame) const {
 
 void RoutineRunner::Run(uint64_t frame) {
   for (size_t i = 0; i < _records.size(); ++i) {
-    Record& r = _records[i];
-    if (r.done || r.running) continue;
-    if (!Object::Find(r.owner)) {
-      r.done = true;
+    if (_records[i].done || _records[i].running) continue;
+    if (!Object::Find(_records[i].owner)) {
+      _records[i].done = true;
       continue;
     }
-    if (!ShouldResume(r, frame)) continue;
-    r.handle.promise().wait.frame = frame;
+    // A keep-waiting query is game code: it may throw (that ends its routine, like a throwing
+    // step would) and it may start routines, which moves the records, so index them afresh.
+    bool resume = false;
+    try {
+      resume = ShouldResume(_records[i], frame);
+    } catch (const std::exception& e) {
+      Log::Exception(e.what());
+      _records[i].done = true;
+      continue;
+    } catch (...) {
+      Log::Exception("unknown exception in the wait of a timed sequence");
+      _records[i].done = true;
+      continue;
+    }
+    if (!resume) continue;
+    _records[i].handle.promise().wait.frame = frame;
     Resume(i);
   }
 }

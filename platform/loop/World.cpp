@@ -1,5 +1,6 @@
 #include "platform/loop/World.h"
 
+#include <cassert>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -22,7 +23,8 @@ World::World(WorldOptions options)
       _settings(_trace),
       _haptics(_settings, _trace),
       _resources(_options.contentDirectory / "resources") {
-  if (g_current) Log::Error("A second world was created while one exists");
+  // One world at a time: class-wide state of the game belongs to the current one.
+  assert(!g_current && "a second world was created while one exists");
   g_current = this;
   _options.dataDirectory = DataDirectory::Resolve(_options.dataDirectory);
   const bool toStderr = _options.logToStandardError;
@@ -93,6 +95,8 @@ void World::Frame(double frameSeconds) {
   _routines.Run(_clock.FrameCount());
   _tweens.Update(_clock.DeltaTime(), _clock.UnscaledDeltaTime());
   _lifecycle.RunLateUpdates();
+  _audio.Update(_clock.UnscaledDeltaTime());
+  _analytics.Tick();
   RunHooks(_phaseHooks[static_cast<int>(FramePhase::Services)]);
   RunHooks(_phaseHooks[static_cast<int>(FramePhase::Render)]);
   FreeDestroyed();

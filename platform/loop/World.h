@@ -22,11 +22,13 @@
 #include <memory>
 #include <vector>
 
+#include "platform/audio/engine/Audio.h"
 #include "platform/loop/Clock.h"
 #include "platform/loop/RoutineRunner.h"
 #include "platform/object/Lifecycle.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/services/AnalyticsService.h"
 #include "platform/services/Display.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/Random.h"
@@ -68,6 +70,9 @@ class World {
   Display& GetDisplay() { return _display; }
   Haptics& GetHaptics() { return _haptics; }
   TweenManager& GetTweens() { return _tweens; }
+  Audio& GetAudio() { return _audio; }
+  AnalyticsService& GetAnalytics() { return _analytics; }
+  SocialClient& GetSocial() { return _social; }
   const WorldOptions& Options() const { return _options; }
 
   // Start-up hooks, run by Boot: before the first scene loads, and after its objects exist but
@@ -111,6 +116,9 @@ class World {
   Settings _settings;
   Display _display;
   Haptics _haptics;
+  Audio _audio{_trace};
+  AnalyticsService _analytics{_settings, _trace};
+  SocialClient _social{_trace};
   SceneManager _scenes;
   Resources _resources;
   std::vector<Hook> _beforeFirstScene, _afterFirstScene, _shutdownHooks;

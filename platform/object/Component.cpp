@@ -18,10 +18,11 @@ void Component::RefreshLifecycle() {
   const Scene* scene = _sceneObject->GetScene();
   const bool active = scene && scene->IsLive() && _sceneObject->ActiveInHierarchy();
   if (!active) {
+    // Switching the object off ends the timed sequences of its components, disabled ones too:
+    // a disabled component may still run sequences while its object is active.
+    StopAllRoutines();
     if (_enabledState) {
       _enabledState = false;
-      // Switching the object off ends the timed sequences of its components.
-      StopAllRoutines();
       Lifecycle::GuardCall([this] { OnDisable(); });
     }
     return;

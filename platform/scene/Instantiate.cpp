@@ -80,4 +80,25 @@ SceneObject* Instantiate(const SceneObject& original, Node* parent, bool worldPo
   return copy;
 }
 
+Component* InstantiateComponent(const Component& original, Node* parent, bool worldPositionStays) {
+  const TypeRegistry& registry = TypeRegistry::Instance();
+  if (original.IsDestroyed() || !registry.FindFor(original)) {
+    Log::Error("Cannot copy a destroyed component or one of an unregistered type on '" +
+               original.GetSceneObject().Name() + "'");
+    return nullptr;
+  }
+  // The component's place among those the copy gets: destroyed components and those of
+  // unregistered types are not copied.
+  const SceneObject& source = original.GetSceneObject();
+  int index = 0;
+  for (int i = 0; i < source.ComponentCount(); ++i) {
+    const Component& c = source.GetComponentAt(i);
+    if (&c == &original) break;
+    if (!c.IsDestroyed() && registry.FindFor(c)) ++index;
+  }
+  SceneObject* copy = Instantiate(source, parent, worldPositionStays);
+  if (!copy || index >= copy->ComponentCount()) return nullptr;
+  return &copy->GetComponentAt(index);
+}
+
 }  // namespace Engine

@@ -13,17 +13,13 @@ namespace Engine {
 // values apply relative to the new parent.
 SceneObject* Instantiate(const SceneObject& original, Node* parent = nullptr, bool worldPositionStays = false);
 
-// Copies the component's scene object and returns the copy's matching component.
+// Copies the component's scene object and returns the copy's matching component; null (and
+// logged) when the component is destroyed or of a type the registry does not know.
+Component* InstantiateComponent(const Component& original, Node* parent, bool worldPositionStays);
+
 template <class T>
 T* Instantiate(const T& original, Node* parent = nullptr, bool worldPositionStays = false) {
-  const SceneObject& source = original.GetSceneObject();
-  int index = 0;
-  for (; index < source.ComponentCount(); ++index) {
-    if (&source.GetComponentAt(index) == &original) break;
-  }
-  SceneObject* copy = Instantiate(source, parent, worldPositionStays);
-  if (!copy || index >= copy->ComponentCount()) return nullptr;
-  return dynamic_cast<T*>(&copy->GetComponentAt(index));
+  return dynamic_cast<T*>(InstantiateComponent(original, parent, worldPositionStays));
 }
 
 }  // namespace Engine

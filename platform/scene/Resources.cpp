@@ -64,6 +64,8 @@ Object* Resources::LoadObject(const std::string& name) {
     _owned.push_back(std::move(asset));
     TypeRegistry::Instance().ReadFields(*info, *result, root.Get("fields"), ctx);
     ctx.ResolveLocalReferences();
+    ctx.SetField("");
+    static_cast<Asset*>(result)->OnLoaded(ctx);
   }
   _cache[name] = result->Handle();
   return result;

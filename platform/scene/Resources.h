@@ -51,6 +51,8 @@ class Resources {
   }
 
   const std::filesystem::path& Directory() const { return _directory; }
+  // The content folder that holds the resources folder; files named by assets are relative to it.
+  std::filesystem::path ContentDirectory() const { return _directory.parent_path(); }
   // Frees assets destroyed since the last call; templates are freed with their scene.
   void ReleaseDestroyed();
   void Clear();

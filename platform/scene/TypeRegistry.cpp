@@ -49,8 +49,11 @@ template <class AddressOf>
 void ReadLevels(const TypeInfo& info, DataNode fields, LoadContext& ctx, AddressOf address) {
   if (fields.IsMissing() || fields.IsNull()) return;
   if (!fields.IsObject()) return ctx.Error("expected an object of fields, found " + fields.Dump());
+  // A record's fields are named under the field that holds it ("zone.score"), and that name is
+  // back in place once the record is read, for errors that follow in the same field.
+  const std::string outer = ctx.Field();
   for (const std::string& key : fields.Keys()) {
-    ctx.SetField(key);
+    ctx.SetField(outer.empty() ? key : outer + "." + key);
     const TypeInfo* owner = nullptr;
     const FieldInfo* field = nullptr;
     for (const TypeInfo* t = &info; t && !field; t = t->base) {
@@ -68,7 +71,7 @@ void ReadLevels(const TypeInfo& info, DataNode fields, LoadContext& ctx, Address
     }
     field->read(address(*owner), fields.Get(key), ctx);
   }
-  ctx.SetField("");
+  ctx.SetField(outer);
 }
 }  // namespace
 

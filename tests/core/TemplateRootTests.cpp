@@ -86,8 +86,8 @@ TEST(TemplateRoot, EveryModuleEndsAtTheTopLevelAndSurvivesASceneChange) {
 
 TEST(TemplateRoot, VersionRecordOnFirstRunSameVersionAndUpdate) {
   ContentFixture content;
-  TestWorld scratch;  // owns the shared data directory across the three runs
-  const auto data = scratch.MakeTempDirectory("versions");
+  Testing::TempDirectory dir("versions");  // shared by the runs, one after the other
+  const auto data = dir.Path();
   const std::string current = Engine::Application::Version();
   {
     TestWorld first(Booted(content, data));

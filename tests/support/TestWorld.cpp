@@ -15,12 +15,26 @@ std::filesystem::path TestWorld::ProjectContent() {
   return std::filesystem::path(KEL_SOURCE_DIR) / "content";
 }
 
-std::filesystem::path TestWorld::MakeTempDirectory(const std::string& name) {
+namespace {
+std::filesystem::path NewTempPath(const std::string& name) {
   static std::atomic<int> counter{0};
   const auto dir = std::filesystem::temp_directory_path() /
                    ("kel-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + name);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
+  return dir;
+}
+}  // namespace
+
+TempDirectory::TempDirectory(const std::string& name) : _path(NewTempPath(name)) {}
+
+TempDirectory::~TempDirectory() {
+  std::error_code ec;
+  std::filesystem::remove_all(_path, ec);
+}
+
+std::filesystem::path TestWorld::MakeTempDirectory(const std::string& name) {
+  const auto dir = NewTempPath(name);
   _tempDirectories.push_back(dir);
   return dir;
 }

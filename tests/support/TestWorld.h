@@ -68,6 +68,20 @@ class TestWorld {
   bool _removeData = true;
 };
 
+// A fresh temporary folder that is removed with the object; for data shared by several worlds
+// made one after the other.
+class TempDirectory {
+ public:
+  explicit TempDirectory(const std::string& name = "tmp");
+  ~TempDirectory();
+  TempDirectory(const TempDirectory&) = delete;
+  TempDirectory& operator=(const TempDirectory&) = delete;
+  const std::filesystem::path& Path() const { return _path; }
+
+ private:
+  std::filesystem::path _path;
+};
+
 // Writes a file, making its folders; for content fixtures.
 void WriteFile(const std::filesystem::path& path, const std::string& text);
 

@@ -1,0 +1,23 @@
+#include "platform/audio/engine/AudioClipAsset.h"
+
+#include "platform/scene/LoadContext.h"
+#include "platform/scene/Resources.h"
+#include "platform/scene/TypeRegistry.h"
+
+namespace Engine {
+
+void AudioClipAsset::OnLoaded(LoadContext& context) {
+  context.SetField("file");
+  if (file.empty() || file.find("..") != std::string::npos) {
+    context.Error("expected a sound file inside the content folder, found '" + file + "'");
+    return;
+  }
+  _clip = AudioClip::LoadWav(Resources::Current().ContentDirectory() / file,
+                             [&context](std::string_view message) { context.Error(std::string(message)); });
+}
+
+void AudioClipAsset::RegisterType() {
+  TypeRegistry::Instance().Asset<AudioClipAsset>("AudioClip").Field("file", &AudioClipAsset::file);
+}
+
+}  // namespace Engine

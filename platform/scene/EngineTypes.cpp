@@ -1,0 +1,15 @@
+#include "platform/scene/EngineTypes.h"
+
+#include "platform/audio/engine/AudioClipAsset.h"
+#include "platform/audio/engine/AudioSource.h"
+#include "platform/render/Sprite.h"
+
+namespace Engine {
+
+void RegisterEngineTypes() {
+  Sprite::RegisterType();
+  AudioClipAsset::RegisterType();
+  AudioSource::RegisterType();
+}
+
+}  // namespace Engine

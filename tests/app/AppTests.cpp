@@ -1,0 +1,79 @@
+// The executable's command line, its save dump, and a headless run end to end.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+
+#include "app/Options.h"
+#include "app/SaveDump.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+std::optional<App::Options> Parse(std::vector<const char*> args, std::string& error) {
+  args.insert(args.begin(), "kelgame");
+  return App::ParseOptions(static_cast<int>(args.size()), args.data(), error);
+}
+
+// Runs the game binary and returns its standard output.
+std::string RunGame(const std::string& arguments, int& status) {
+  const std::string command = std::string(KELGAME_BINARY) + " " + arguments + " 2>/dev/null";
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  std::array<char, 4096> buf{};
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
+  status = pclose(pipe);
+  return out;
+}
+
+}  // namespace
+
+TEST(AppOptions, ParsesEveryOptionAndRefusesBadOnes) {
+  std::string error;
+  auto o = Parse({"--headless", "--frames", "12", "--trace", "-", "--data-dir", "/tmp/x", "--seed", "7"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(o->frames, 12);
+  EXPECT_EQ(o->trace, "-");
+  EXPECT_EQ(o->dataDirectory, "/tmp/x");
+  EXPECT_EQ(o->seed, 7u);
+  EXPECT_EQ(Parse({"--seconds", "1.5"}, error)->seconds, 1.5);
+  for (const auto& bad : std::vector<std::vector<const char*>>{
+           {"--frames"}, {"--frames", "x"}, {"--seconds", "-1"}, {"--seed", "1.5"}, {"--what"}}) {
+    EXPECT_FALSE(Parse(bad, error)) << bad[0];
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(AppRun, AHeadlessRunBootsTheTemplateAndLoadsTheLevelWithoutErrors) {
+  Testing::TempDirectory data("app-run");
+  int status = 0;
+  const std::string out = RunGame("--headless --seconds 2 --trace - --data-dir " + data.Path().string(), status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(out.find(R"("ev":"scene","name":"Level_1","index":0)"), std::string::npos) << out;
+  EXPECT_EQ(out.find(R"("kind":"error")"), std::string::npos) << out;
+  EXPECT_EQ(out.find(R"("kind":"exception")"), std::string::npos) << out;
+  EXPECT_NE(out.find(R"("ev":"save","file":"levels.dat")"), std::string::npos) << out;
+  EXPECT_EQ(out.find("configuration.dat"), std::string::npos) << "a bare start writes no shop save";
+
+  const std::string dump = RunGame("--dump-save " + (data.Path() / "levels.dat").string(), status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(dump.rfind(R"({"class":"KelTemplateNamespace.GalleryModule+SaveData")", 0), 0u) << dump;
+}
+
+TEST(AppRun, TheSameSeedGivesTheSameTrace) {
+  Testing::TempDirectory a("replay-a"), b("replay-b");
+  int status = 0;
+  const std::string first = RunGame("--headless --frames 90 --seed 3 --trace - --data-dir " + a.Path().string(), status);
+  const std::string second = RunGame("--headless --frames 90 --seed 3 --trace - --data-dir " + b.Path().string(), status);
+  EXPECT_EQ(first, second);
+}
+
+TEST(AppDumpSave, RejectsWhatIsNoSaveFile) {
+  Testing::TempDirectory dir("dump");
+  Testing::WriteFile(dir.Path() / "junk.dat", "not a save");
+  EXPECT_EQ(App::DumpSave((dir.Path() / "junk.dat").string()), 1);
+  EXPECT_EQ(App::DumpSave((dir.Path() / "missing.dat").string()), 1);
+}
