@@ -11,10 +11,9 @@
 #include "platform/object/Component.h"
 #include "platform/object/Event.h"
 #include "platform/object/Ref.h"
+#include "services/AdsConfiguration.h"
 
 namespace KelTemplateNamespace {
-
-class AdsConfiguration;
 
 class AdsModule : public Engine::Component {
  public:

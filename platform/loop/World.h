@@ -99,10 +99,10 @@ class World {
   void RequestQuit() { _quitRequested = true; }
   bool QuitRequested() const { return _quitRequested; }
 
-  // Frees destroyed objects now (the loop does it at the end of every frame).
-  void FreeDestroyed();
 
  private:
+  // Frees destroyed objects: the loop's last step, and the world's teardown.
+  void FreeDestroyed();
   void RunHooks(const std::vector<Hook>& hooks);
   void LoadBuildList();
 

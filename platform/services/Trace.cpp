@@ -46,7 +46,7 @@ void AppendNumber(std::string& out, double v) {
     return;
   }
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.6g", v);
+  std::snprintf(buf, sizeof buf, "%.10g", v);  // keeps milliseconds for runs of days
   out += buf;
 }
 }  // namespace

@@ -22,7 +22,6 @@ struct TestWorldOptions {
   bool bootTemplate = false;              // register the game's types and start-up hooks, then boot
   std::filesystem::path contentDirectory;  // empty: the project's content folder
   uint64_t seed = 1;
-  bool keepDataDirectory = false;         // reuse the data directory of `dataDirectory`
   std::filesystem::path dataDirectory;    // empty: a fresh temporary folder
 };
 

@@ -1,0 +1,198 @@
+// The shop's save file "configuration.dat": its stream, when it is written, round trips across
+// runs, and unreadable files.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/KelTemplate.h"
+#include "platform/storage/nrbf/NrbfWriter.h"
+#include "progression/ShopModule.h"
+#include "tests/progression/shop/ShopTestSupport.h"
+#include "tests/support/ContentFixture.h"
+#include "tests/support/TestWorld.h"
+
+using namespace KelTemplateNamespace;
+using namespace ShopTesting;
+using Engine::Nrbf::MemberKind;
+using Engine::Nrbf::StringList;
+using Testing::ContentFixture;
+using Testing::TestWorld;
+
+namespace {
+
+std::string Bytes(const Engine::Nrbf::Record& record) {
+  const std::vector<std::byte> bytes = Engine::Nrbf::WriteRecord(record);
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+TEST(ShopSaveFile, ABareStartWritesNothing) {
+  ContentFixture content;
+  TestWorld w(Booted(content));
+  w.StepSeconds(2);
+  EXPECT_EQ(ShopSaves(w), 0);
+  EXPECT_FALSE(std::filesystem::exists(ShopModule::SavePath()));
+  EXPECT_EQ(ShopModule::SavePath(), (w.DataDirectory() / "configuration.dat").string());
+}
+
+TEST(ShopSaveFile, TheFileIsOneRecordOfTheSaveClassWithItsMembersInOrder) {
+  ContentFixture content;
+  WriteShop(content, StandardShop());
+  TestWorld w(Booted(content));
+  Shop().SaveSettings();
+  EXPECT_EQ(ShopSaves(w), 1);
+  const auto record = ReadSave(w.DataDirectory());
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->ClassName, "KelTemplateNamespace.ShopModule+SaveData");
+  EXPECT_EQ(record->LibraryName, Engine::Nrbf::DEFAULT_LIBRARY_NAME);
+  EXPECT_EQ(Engine::Nrbf::Schema::Of(*record),
+            (Engine::Nrbf::Schema{"KelTemplateNamespace.ShopModule+SaveData",
+                                  {{"coins", MemberKind::Int64},
+                                   {"unlockedItems", MemberKind::StringList},
+                                   {"equippedItems", MemberKind::StringList},
+                                   {"nextFreeUnlock", MemberKind::String},
+                                   {"nextFreeUnlockProgress", MemberKind::Int32}}}));
+  EXPECT_EQ(*record->Get<std::optional<StringList>>("unlockedItems"), (StringList{"hat_none", "gown_none"}))
+      << "the default items reach the file with the first write";
+  EXPECT_EQ(*record->Get<std::optional<StringList>>("equippedItems"), StringList{});
+  EXPECT_EQ(*record->Get<Engine::Nrbf::NullableString>("nextFreeUnlock"), std::nullopt) << "null until chosen";
+  EXPECT_EQ(FileText(w.DataDirectory() / "configuration.dat"), Bytes(Shop().Data().ToRecord()));
+}
+
+TEST(ShopSaveFile, ARunPicksUpWhereThePreviousOneSaved) {
+  ContentFixture content;
+  WriteShop(content, StandardShop());
+  const ScratchDirectory scratch("round-trip");
+  const std::filesystem::path& data = scratch.Path();
+  constexpr int64_t HUGE_BALANCE = std::numeric_limits<int64_t>::max() - 7;
+  {
+    TestWorld first(Booted(content, data));
+    ShopModule& shop = Shop();
+    shop.IncrementCoins(HUGE_BALANCE, false);
+    shop.UnlockCustomizationItem(shop.GetCustomizationByID("hat_b"), false);
+    shop.EquipCustomizationItem(shop.GetCustomizationByID("hat_b"), false);
+    int current = 0, total = 0;
+    shop.GetNextFreeCustomizationItem(true, current, total);  // writes
+    current = total = 0;
+    shop.GetNextFreeCustomizationItem(true, current, total);  // writes
+    shop.EquipCustomizationItem(shop.GetCustomizationByID("gown_b"), true);  // worn, not owned; writes
+    EXPECT_EQ(ShopSaves(first), 3);
+  }
+  TestWorld second(Booted(content, data));
+  ShopModule& shop = Shop();
+  EXPECT_EQ(shop.Coins(), HUGE_BALANCE);
+  EXPECT_TRUE(shop.IsCustomizationUnlocked("hat_b"));
+  EXPECT_FALSE(shop.IsCustomizationUnlocked("gown_b"));
+  EXPECT_EQ(IdsOf(shop.GetActiveCustomizations()), (std::vector<std::string>{"hat_b", "gown_b"}));
+  EXPECT_EQ(shop.Data().nextFreeUnlockProgress, 2);
+  ASSERT_TRUE(shop.Data().nextFreeUnlock);
+  int current = 0, total = 0;
+  EXPECT_EQ(shop.GetNextFreeCustomizationItem(false, current, total)->ID(), *shop.Data().nextFreeUnlock)
+      << "the saved target is kept";
+  EXPECT_EQ(current, 2);
+  EXPECT_EQ(total, 4);
+  EXPECT_EQ(ShopSaves(second), 0);
+  EXPECT_EQ(second.CountLogs(Engine::LogKind::Exception), 0) << second.LogText();
+}
+
+TEST(ShopSaveFile, AnUnreadableFileIsLoggedAndReplacedByAFreshRecord) {
+  ContentFixture content;
+  WriteShop(content, StandardShop());
+  Engine::Nrbf::Record otherClass = ShopModule::SaveData{.coins = 50}.ToRecord();
+  otherClass.ClassName = "KelTemplateNamespace.GalleryModule+SaveData";
+  Engine::Nrbf::Record renamed = ShopModule::SaveData{.coins = 50}.ToRecord();
+  renamed.Members[0].Name = "money";
+  const std::string valid = Bytes(ShopModule::SaveData{.coins = 50, .unlockedItems = {"hat_a"}}.ToRecord());
+  struct Case {
+    const char* label;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"empty file", ""},
+      {"not a stream", "coins=50\n"},
+      {"truncated", valid.substr(0, valid.size() - 9)},
+      {"another class", Bytes(otherClass)},
+      {"another member", Bytes(renamed)},
+      {"trailing bytes", valid + "xyz"},
+  };
+  for (const Case& c : cases) {
+    const ScratchDirectory scratch("corrupt");
+    const std::filesystem::path& data = scratch.Path();
+    Testing::WriteFile(data / "configuration.dat", c.bytes);
+    TestWorld w(Booted(content, data));
+    w.Step(2);
+    EXPECT_EQ(w.CountLogs(Engine::LogKind::Exception), 1) << c.label << "\n" << w.LogText();
+    EXPECT_TRUE(w.HasLogContaining(Engine::LogKind::Exception, "configuration.dat")) << c.label;
+    ShopModule& shop = Shop();
+    EXPECT_EQ(shop.Coins(), 0) << c.label;
+    EXPECT_FALSE(shop.IsCustomizationUnlocked("hat_a")) << c.label;
+    EXPECT_TRUE(shop.IsCustomizationUnlocked("hat_none")) << c.label;
+    EXPECT_EQ(FileText(data / "configuration.dat"), c.bytes) << c.label << ": untouched until the next write";
+    shop.IncrementCoins(5, true);
+    const auto record = ReadSave(data);
+    ASSERT_TRUE(record) << c.label;
+    EXPECT_EQ(*record->Get<int64_t>("coins"), 5) << c.label;
+  }
+}
+
+TEST(ShopSaveFile, AFolderInPlaceOfTheFileIsLoggedAndTheShopGoesOn) {
+  ContentFixture content;
+  WriteShop(content, StandardShop());
+  const ScratchDirectory scratch("folder");
+  const std::filesystem::path& data = scratch.Path();
+  std::filesystem::create_directories(data / "configuration.dat");
+  TestWorld w(Booted(content, data));
+  EXPECT_EQ(w.CountLogs(Engine::LogKind::Exception), 1) << w.LogText();
+  Shop().IncrementCoins(7, true);  // the write fails and is logged; the balance stays in memory
+  EXPECT_EQ(Shop().Coins(), 7);
+  EXPECT_GE(w.CountLogs(Engine::LogKind::Error) + w.CountLogs(Engine::LogKind::Exception), 2) << w.LogText();
+  EXPECT_EQ(ShopSaves(w), 0);
+}
+
+TEST(ShopSaveFile, NullListsAndIdsReadAsEmptyAndANegativeBalanceAsZero) {
+  ContentFixture content;
+  WriteShop(content, StandardShop());
+  const ScratchDirectory scratch("nulls");
+  const std::filesystem::path& data = scratch.Path();
+  Engine::Nrbf::Record record = ShopModule::SaveData{.nextFreeUnlockProgress = 3}.ToRecord();
+  record.Members[0].Value = int64_t{-40};
+  record.Members[1].Value = std::optional<StringList>(StringList{"hat_a", std::nullopt, "hat_b"});
+  record.Members[2].Value = std::optional<StringList>();
+  Testing::WriteFile(data / "configuration.dat", Bytes(record));
+  TestWorld w(Booted(content, data));
+  EXPECT_EQ(w.CountLogs(Engine::LogKind::Exception), 0) << w.LogText();
+  ShopModule& shop = Shop();
+  EXPECT_EQ(shop.Coins(), 0);
+  EXPECT_EQ(shop.Data().unlockedItems, (std::vector<std::string>{"hat_a", "hat_b", "hat_none", "gown_none"}));
+  EXPECT_TRUE(shop.Data().equippedItems.empty());
+  EXPECT_EQ(shop.Data().nextFreeUnlockProgress, 3);
+}
+
+TEST(ShopSaveFile, ResetSettingsDeletesTheFileAndStartsAFreshRecord) {
+  ContentFixture content;
+  WriteShop(content, StandardShop());
+  TestWorld w(Booted(content));
+  ShopModule& shop = Shop();
+  shop.IncrementCoins(900, true);
+  shop.UnlockCustomizationItem(shop.GetCustomizationByID("hat_a"), true);
+  ASSERT_TRUE(std::filesystem::exists(ShopModule::SavePath()));
+  shop.ResetSettings();
+  EXPECT_FALSE(std::filesystem::exists(ShopModule::SavePath()));
+  EXPECT_EQ(shop.Coins(), 0);
+  EXPECT_TRUE(shop.Data().unlockedItems.empty());
+  EXPECT_TRUE(shop.IsCustomizationUnlocked("hat_a")) << "owned IDs stay until the next start";
+  EXPECT_EQ(w.CountLogs(Engine::LogKind::Exception), 0) << w.LogText();
+}
