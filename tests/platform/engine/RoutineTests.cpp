@@ -114,9 +114,11 @@ class RoutineTest : public ::testing::Test {
 
   bool IsRunning(RoutineHandle h) { return w.World().Routines().IsRunning(h); }
 
+  // Declared before the world: routines still alive when the world goes write to them.
+  Journal log;
+  int released = 0;
   Testing::TestWorld w;
   Host* host = nullptr;
-  Journal log;
 };
 
 TEST_F(RoutineTest, TheFirstStepRunsInsideStartRoutine) {
@@ -184,7 +186,6 @@ TEST_F(RoutineTest, AKilledTweenAlsoEndsTheWait) {
 }
 
 TEST_F(RoutineTest, StoppingByHandleEndsItAndReleasesItsFrame) {
-  int released = 0;
   const RoutineHandle h = host->StartRoutine(Forever(&log, &released));
   w.Step(2);
   host->StopRoutine(h);
@@ -197,7 +198,6 @@ TEST_F(RoutineTest, StoppingByHandleEndsItAndReleasesItsFrame) {
 }
 
 TEST_F(RoutineTest, StopAllEndsOnlyTheComponentsOwnRoutines) {
-  int released = 0;
   Host* other = host->GetSceneObject().AddComponent<Host>();
   Journal otherLog;
   host->StartRoutine(Forever(&log, &released));
@@ -212,7 +212,6 @@ TEST_F(RoutineTest, StopAllEndsOnlyTheComponentsOwnRoutines) {
 }
 
 TEST_F(RoutineTest, StopsWhenItsComponentIsDestroyed) {
-  int released = 0;
   const RoutineHandle h = host->StartRoutine(Forever(&log, &released));
   w.Step();
   Object::Destroy(host);
@@ -223,7 +222,6 @@ TEST_F(RoutineTest, StopsWhenItsComponentIsDestroyed) {
 }
 
 TEST_F(RoutineTest, StopsWhenItsObjectIsDestroyed) {
-  int released = 0;
   host->StartRoutine(Forever(&log, &released));
   Object::Destroy(&host->GetSceneObject());
   w.Step(2);
@@ -237,7 +235,6 @@ TEST_P(RoutineSwitchOffTest, StopsWhenItsSceneObjectIsSwitchedOff) {
   const bool throughParent = GetParam();
   SceneObject* parent = SceneObject::Create("Parent");
   host->GetNode().SetParent(&parent->GetNode());
-  int released = 0;
   const RoutineHandle h = host->StartRoutine(Forever(&log, &released));
   w.Step();
   (throughParent ? parent : &host->GetSceneObject())->SetActive(false);
@@ -252,7 +249,6 @@ TEST_P(RoutineSwitchOffTest, StopsWhenItsSceneObjectIsSwitchedOff) {
 INSTANTIATE_TEST_SUITE_P(SelfOrParent, RoutineSwitchOffTest, ::testing::Bool());
 
 TEST_F(RoutineTest, KeepsRunningWhenOnlyTheComponentIsDisabled) {
-  int released = 0;
   const RoutineHandle h = host->StartRoutine(Forever(&log, &released));
   w.Step();
   host->SetEnabled(false);
@@ -262,7 +258,6 @@ TEST_F(RoutineTest, KeepsRunningWhenOnlyTheComponentIsDisabled) {
 }
 
 TEST_F(RoutineTest, ADisabledComponentsRoutinesStopWhenItsObjectIsSwitchedOff) {
-  int released = 0;
   const RoutineHandle h = host->StartRoutine(Forever(&log, &released));
   w.Step();
   host->SetEnabled(false);
@@ -274,7 +269,6 @@ TEST_F(RoutineTest, ADisabledComponentsRoutinesStopWhenItsObjectIsSwitchedOff) {
 }
 
 TEST_F(RoutineTest, CannotStartOnAnInactiveObject) {
-  int released = 0;
   host->GetSceneObject().SetActive(false);
   const RoutineHandle h = host->StartRoutine(Forever(&log, &released));
   EXPECT_FALSE(h);
@@ -298,7 +292,6 @@ TEST_F(RoutineTest, AnExceptionIsLoggedAndOtherRoutinesGoOn) {
 
 TEST_F(RoutineTest, AWaitThatThrowsIsLoggedAndEndsItsRoutine) {
   BrokenWait broken;
-  int released = 0;
   Journal other;
   host->StartRoutine(OnBrokenWait(&broken, &log, &released));
   host->StartRoutine(Frames(&other, 2));
