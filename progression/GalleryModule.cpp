@@ -151,6 +151,7 @@ void GalleryModule::SettleActiveLevel(const LevelHolder* level) {
   if (NumberOfLevels() == 0) return;
   const GalleryConfiguration& config = *configuration;
   if (!level) level = (*this)[ActivePosition()];
+  if (!level) return;
   saveData.activeLevelIndex = level->Index;
   saveData.activeLevelID = level->ID;
 
