@@ -12,7 +12,7 @@ namespace Engine {
 class Clock {
  public:
   static constexpr float MAXIMUM_DELTA_TIME = 1.0f / 3.0f;  // seconds
-  static constexpr float DEFAULT_FIXED_STEP = 1.0f / 60.0f;
+  static constexpr double DEFAULT_FIXED_STEP = 1.0 / 60.0;
 
   void Tick(double frameSeconds);
 
@@ -29,8 +29,8 @@ class Clock {
   void SetTargetFrameRate(int fps) { _targetFrameRate = fps; }
 
   // Headless step used when the loop drives the clock itself.
-  float FixedStep() const { return _fixedStep; }
-  void SetFixedStep(float seconds) { _fixedStep = seconds > 0 ? seconds : DEFAULT_FIXED_STEP; }
+  double FixedStep() const { return _fixedStep; }
+  void SetFixedStep(double seconds) { _fixedStep = seconds > 0 ? seconds : DEFAULT_FIXED_STEP; }
 
  private:
   float _deltaTime = 0;
@@ -41,7 +41,7 @@ class Clock {
   uint64_t _frameCount = 0;
   float _timeScale = 1;
   int _targetFrameRate = -1;
-  float _fixedStep = DEFAULT_FIXED_STEP;
+  double _fixedStep = DEFAULT_FIXED_STEP;
 };
 
 }  // namespace Engine
