@@ -6,6 +6,11 @@
 #include <vector>
 
 #include "platform/services/Random.h"
+#include "platform/tween/Tween.h"
+
+namespace Engine {
+class SkinnedMeshRenderer;
+}
 
 namespace KelTemplateNamespace::ExtensionFunctions {
 
@@ -39,5 +44,9 @@ template <class T>
 void Shuffle(std::vector<T>& items) {
   Shuffle(std::span<T>(items));
 }
+
+// A tween of blend-shape weight `index` from its current value to `target` over `duration`
+// seconds, with the skinned mesh as the tween's target.
+Engine::Tween DOBlendShapeWeight(Engine::SkinnedMeshRenderer& skinnedMesh, int index, float target, float duration);
 
 }  // namespace KelTemplateNamespace::ExtensionFunctions

@@ -6,6 +6,10 @@
 #include "core/Extensions.h"
 #include "core/SimplePool.h"
 #include "platform/object/SceneObject.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/EngineTypes.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/tween/Tweens.h"
 #include "platform/scene/SceneManager.h"
 #include "tests/support/TestWorld.h"
 
@@ -118,4 +122,22 @@ TEST(ExtensionsTest, ClampPositionKeepsTheOtherAxes) {
   EXPECT_EQ(n.Position(), Engine::Vector3(6, 2, -7));
   Extensions::ClampPositionZ(n, -1, 1);
   EXPECT_EQ(n.Position(), Engine::Vector3(6, 2, -1));
+}
+
+TEST(ExtensionFunctionsTest, BlendShapeWeightTweensFromTheCurrentWeightWithTheMeshAsTarget) {
+  Testing::TestWorld w;
+  Engine::RegisterEngineTypes();
+  const auto roots = Engine::SceneLoader::LoadText(
+      R"({"objects": [{"name": "Face", "components": [
+           {"type": "SkinnedMeshRenderer", "fields": {"m_BlendShapeWeights": [0, 20]}}]}]})",
+      "face.json", Engine::SceneManager::Current().ActiveScene());
+  ASSERT_EQ(roots.size(), 1u);
+  auto* mesh = roots[0]->GetComponent<Engine::SkinnedMeshRenderer>();
+  ASSERT_NE(mesh, nullptr);
+  ExtensionFunctions::DOBlendShapeWeight(*mesh, 1, 100, 1.0f).SetEase(Engine::Ease::Linear);
+  w.StepSeconds(0.5);
+  EXPECT_NEAR(mesh->GetBlendShapeWeight(1), 60, 1.0f);
+  EXPECT_EQ(mesh->GetBlendShapeWeight(0), 0.0f);
+  EXPECT_EQ(Engine::Tweens::Kill(mesh, true), 1);
+  EXPECT_EQ(mesh->GetBlendShapeWeight(1), 100.0f);
 }

@@ -1,0 +1,16 @@
+#include "core/ExtensionFunctions.h"
+
+#include "platform/render/Renderer.h"
+#include "platform/tween/Tweens.h"
+
+namespace KelTemplateNamespace::ExtensionFunctions {
+
+Engine::Tween DOBlendShapeWeight(Engine::SkinnedMeshRenderer& skinnedMesh, int index, float target, float duration) {
+  Engine::SkinnedMeshRenderer* mesh = &skinnedMesh;
+  // The mesh is the target: when it is destroyed the tween ends without touching it.
+  return Engine::Tweens::To([mesh, index] { return mesh->GetBlendShapeWeight(index); },
+                            [mesh, index](float w) { mesh->SetBlendShapeWeight(index, w); }, target, duration)
+      .SetTarget(mesh);
+}
+
+}  // namespace KelTemplateNamespace::ExtensionFunctions
