@@ -35,9 +35,10 @@ int main(int argc, char** argv) {
   worldOptions.seed = options->seed;
 
   KelTemplateNamespace::RegisterTypes();
+  // Declared before the world: its teardown still writes the session's last trace lines.
+  std::unique_ptr<std::ofstream> traceFile;
   Engine::World world(worldOptions);
 
-  std::unique_ptr<std::ofstream> traceFile;
   if (options->trace == "-") {
     world.GetTrace().AddSink([](std::string_view line) {
       std::fwrite(line.data(), 1, line.size(), stdout);

@@ -32,7 +32,7 @@ class AnimationSystem final : public IAnimationSystem {
       job = std::make_unique<T>();
     }
     T* raw = job.get();
-    s.animations.push_back(std::move(job));
+    s.animations.push_back({std::move(job), false});
     return raw;
   }
 
@@ -41,10 +41,12 @@ class AnimationSystem final : public IAnimationSystem {
     if (!instance) return;
     AnimationSystem& s = *instance;
     for (size_t i = s.animations.size(); i-- > 0;) {
-      if (i < s.animations.size() && s.animations[i]->CheckAnimatedObject(animatedObject)) {
+      if (i < s.animations.size() && !s.animations[i].stopped &&
+          s.animations[i].job->CheckAnimatedObject(animatedObject)) {
         s.Remove(i, completeAnimations);
       }
     }
+    if (!s._executing) s.ReleaseStopped();
   }
 
   static void StopAllAnimations(bool completeAnimations = true) {
@@ -72,40 +74,61 @@ class AnimationSystem final : public IAnimationSystem {
   }
 
   static AnimationSystem* Instance() { return instance.get(); }
-  int RunningCount() const { return static_cast<int>(animations.size()); }
+  int RunningCount() const {
+    int n = 0;
+    for (const Running& r : animations) n += !r.stopped;
+    return n;
+  }
   int PooledCount() const { return static_cast<int>(animationsPool.size()); }
   float AnimationSpeed() const { return animationSpeed; }
 
   void Execute(float deltaTime) override {
     const float step = animationSpeed * deltaTime;
-    // From the end, so removal by swap needs no copy and jobs added during the pass wait.
+    // From the end; jobs added during the pass wait for the next one. Jobs that end or are stopped
+    // during the pass are only marked, and leave the list once the pass is over, so no job moves
+    // while the pass walks the list and none is advanced twice.
+    _executing = true;
     for (size_t i = animations.size(); i-- > 0;) {
-      if (i >= animations.size()) continue;
-      if (!animations[i]->Execute(step)) Remove(i, false);
+      if (i >= animations.size() || animations[i].stopped) continue;
+      T* job = animations[i].job.get();
+      if (!job->Execute(step)) MarkEnded(i, job);
     }
+    _executing = false;
+    ReleaseStopped();
   }
 
   void Clear(bool invalidAnimationsOnly, bool completeAnimations = true) override {
     if (invalidAnimationsOnly) {
       for (size_t i = animations.size(); i-- > 0;) {
-        if (i < animations.size() && !animations[i]->IsValid()) Remove(i, completeAnimations);
+        if (i < animations.size() && !animations[i].stopped && !animations[i].job->IsValid()) {
+          Remove(i, completeAnimations);
+        }
       }
+      if (!_executing) ReleaseStopped();
       return;
     }
-    for (size_t i = animations.size(); i-- > 0;) {
-      if (i >= animations.size()) continue;
-      T& job = *animations[i];
-      if (completeAnimations && job.IsValid()) job.Execute(IAnimationJob::FINISH_NOW);
-      job.Clear();
-      animationsPool.push_back(std::move(animations[i]));
+    // The list is swapped out first: finishing steps may start or stop jobs of this class.
+    std::swap(animations, _clearing);
+    for (Running& r : _clearing) {
+      if (!r.stopped && completeAnimations && r.job->IsValid()) r.job->Execute(IAnimationJob::FINISH_NOW);
     }
-    animations.clear();
+    for (Running& r : _clearing) {
+      r.job->Clear();
+      animationsPool.push_back(std::move(r.job));
+    }
+    _clearing.clear();
   }
 
  private:
+  struct Running {
+    std::unique_ptr<T> job;
+    bool stopped = false;  // ended or stopped during a pass; leaves the list after it
+  };
+
   AnimationSystem(int initialCapacity, float speed) : animationSpeed(speed) {
     const int capacity = initialCapacity < 0 ? 0 : initialCapacity;
     animations.reserve(static_cast<size_t>(capacity));
+    _clearing.reserve(static_cast<size_t>(capacity));
     animationsPool.reserve(static_cast<size_t>(capacity));
     for (int i = 0; i < capacity; ++i) animationsPool.push_back(std::make_unique<T>());
   }
@@ -129,21 +152,41 @@ class AnimationSystem final : public IAnimationSystem {
     return retired;
   }
 
+  // A job that returned false; its slot is looked up again, a stop it made may have moved it.
+  void MarkEnded(size_t i, T* job) {
+    if (i >= animations.size() || animations[i].job.get() != job) {
+      for (i = 0; i < animations.size() && animations[i].job.get() != job; ++i) {
+      }
+      if (i == animations.size()) return;
+    }
+    animations[i].stopped = true;
+  }
+
+  // Marks the job in slot i stopped (the caller pools it); a valid job finishes first when asked.
   void Remove(size_t i, bool complete) {
-    T& job = *animations[i];
-    if (complete && job.IsValid()) job.Execute(IAnimationJob::FINISH_NOW);
-    // The finishing step may have stopped jobs itself; look the slot up again.
-    if (i >= animations.size() || animations[i].get() != &job) return;
-    job.Clear();
-    animationsPool.push_back(std::move(animations[i]));
-    animations[i] = std::move(animations.back());
-    animations.pop_back();
+    if (i >= animations.size() || animations[i].stopped) return;
+    T* job = animations[i].job.get();
+    animations[i].stopped = true;
+    if (complete && job->IsValid()) job->Execute(IAnimationJob::FINISH_NOW);
+  }
+
+  // Pools every stopped job: cleared, then swapped out of the list (order carries no meaning).
+  void ReleaseStopped() {
+    for (size_t i = animations.size(); i-- > 0;) {
+      if (i >= animations.size() || !animations[i].stopped) continue;
+      animations[i].job->Clear();
+      animationsPool.push_back(std::move(animations[i].job));
+      if (i + 1 != animations.size()) animations[i] = std::move(animations.back());
+      animations.pop_back();
+    }
   }
 
   static inline std::unique_ptr<AnimationSystem> instance;
-  std::vector<std::unique_ptr<T>> animations;
+  std::vector<Running> animations;
+  std::vector<Running> _clearing;  // the list being cleared; kept for its capacity
   std::vector<std::unique_ptr<T>> animationsPool;
   float animationSpeed = 1.0f;
+  bool _executing = false;
 };
 
 }  // namespace KelTemplateNamespace

@@ -328,7 +328,7 @@ GalleryModule::SaveData GalleryModule::ReadSaveData() {
     return record ? SaveData::FromRecord(*record) : SaveData();
   } catch (const std::exception& e) {
     // The file stays as it is until the next write replaces it.
-    Engine::Log::Exception(e);
+    Engine::Log::Exception(SavePath() + ": " + e.what());
     return SaveData();
   }
 }

@@ -1,6 +1,7 @@
 // GalleryModule::SaveData as an MS-NRBF record, and the repairs a record read from a file may need.
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/services/Log.h"
 #include "progression/GalleryModule.h"
@@ -69,18 +70,20 @@ GalleryModule::SaveData GalleryModule::SaveData::FromRecord(const Nrbf::Record& 
   int repeatedIDs = 0;
   data.passedLevels.reserve(idList.size());
   data.highscores.reserve(idList.size());
+  std::unordered_map<std::string, size_t> position;  // id -> index in passedLevels
+  position.reserve(idList.size());
   for (size_t k = 0; k < idList.size(); ++k) {
     if (!idList[k]) {
       ++nullIDs;
       continue;
     }
     const int32_t score = k < scoreList.size() ? scoreList[k] : 0;
-    const auto it = std::find(data.passedLevels.begin(), data.passedLevels.end(), *idList[k]);
-    if (it == data.passedLevels.end()) {
+    const auto [it, added] = position.try_emplace(*idList[k], data.passedLevels.size());
+    if (added) {
       data.passedLevels.push_back(*idList[k]);
       data.highscores.push_back(score);
     } else {
-      int32_t& best = data.highscores[static_cast<size_t>(it - data.passedLevels.begin())];
+      int32_t& best = data.highscores[it->second];
       best = std::max(best, score);
       ++repeatedIDs;
     }

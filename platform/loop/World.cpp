@@ -87,7 +87,7 @@ void World::Boot(int firstSceneBuildIndex) {
 
 void World::Frame(double frameSeconds) {
   _clock.Tick(frameSeconds);
-  _scenes.ApplyPendingLoad();
+  Lifecycle::GuardCall([this] { _scenes.ApplyPendingLoad(); });
   RunHooks(_phaseHooks[static_cast<int>(FramePhase::FixedStep)]);
   RunHooks(_phaseHooks[static_cast<int>(FramePhase::Input)]);
   _lifecycle.RunStarts();
@@ -95,8 +95,8 @@ void World::Frame(double frameSeconds) {
   _routines.Run(_clock.FrameCount());
   _tweens.Update(_clock.DeltaTime(), _clock.UnscaledDeltaTime());
   _lifecycle.RunLateUpdates();
-  _audio.Update(_clock.UnscaledDeltaTime());
-  _analytics.Tick();
+  Lifecycle::GuardCall([this] { _audio.Update(_clock.UnscaledDeltaTime()); });
+  Lifecycle::GuardCall([this] { _analytics.Tick(); });
   RunHooks(_phaseHooks[static_cast<int>(FramePhase::Services)]);
   RunHooks(_phaseHooks[static_cast<int>(FramePhase::Render)]);
   FreeDestroyed();
@@ -104,6 +104,7 @@ void World::Frame(double frameSeconds) {
 
 void World::FreeDestroyed() {
   _routines.Compact();
+  _scenes.ReleaseUnloaded();
   if (!ObjectTable::ConsumeSweep()) return;
   _scenes.ActiveScene().ReleaseDestroyed();
   _scenes.PersistentScene().ReleaseDestroyed();

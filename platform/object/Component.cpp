@@ -16,7 +16,8 @@ void Component::SetEnabled(bool enabled) {
 void Component::RefreshLifecycle() {
   if (IsDestroyed() || Lifecycle::Held()) return;
   const Scene* scene = _sceneObject->GetScene();
-  const bool active = scene && scene->IsLive() && _sceneObject->ActiveInHierarchy();
+  const bool active =
+      scene && scene->IsLive() && !_sceneObject->IsDestroyed() && _sceneObject->ActiveInHierarchy();
   if (!active) {
     // Switching the object off ends the timed sequences of its components, disabled ones too:
     // a disabled component may still run sequences while its object is active.

@@ -60,6 +60,10 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
     SetAsLastSibling();
     return;
   }
+  if (parent && parent->_owner->IsDestroyed()) {
+    Log::Error("Cannot move '" + _owner->Name() + "' under '" + parent->_owner->Name() + "': it was destroyed");
+    return;
+  }
   if (parent && parent->IsChildOf(*this)) {
     Log::Error("Cannot make a node a child of itself or of one of its descendants");
     return;

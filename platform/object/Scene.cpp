@@ -13,8 +13,16 @@ Scene::~Scene() {
 }
 
 void Scene::DestroyAll() {
-  for (size_t i = _roots.size(); i-- > 0;) {
-    if (i < _roots.size()) Object::Destroy(_roots[i].get());
+  // A few rounds: a destruction step may create objects here (a spawner's OnDestroy).
+  for (int round = 0; round < 8; ++round) {
+    bool any = false;
+    for (size_t i = _roots.size(); i-- > 0;) {
+      if (i < _roots.size() && !_roots[i]->IsDestroyed()) {
+        Object::Destroy(_roots[i].get());
+        any = true;
+      }
+    }
+    if (!any) return;
   }
 }
 

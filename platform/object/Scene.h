@@ -25,7 +25,8 @@ class Scene {
 
   int RootCount() const { return static_cast<int>(_roots.size()); }
   SceneObject* GetRoot(int index) const { return _roots[static_cast<size_t>(index)].get(); }
-  // Destroys every top-level object (and so everything in the scene).
+  // Destroys every top-level object (and so everything in the scene), also those that the
+  // destruction steps themselves create in the scene.
   void DestroyAll();
   // Frees destroyed objects and components anywhere in the scene.
   void ReleaseDestroyed();

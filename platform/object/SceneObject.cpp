@@ -5,6 +5,7 @@
 #include "platform/object/Component.h"
 #include "platform/object/Scene.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/services/Log.h"
 
 namespace Engine {
 
@@ -62,6 +63,12 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> component, bo
   Component* raw = component.get();
   raw->_sceneObject = this;
   _components.push_back(std::move(component));
+  if (IsDestroyed()) {
+    // It goes with its object at the end of the frame and never runs a step.
+    Log::Error("Cannot add a component to '" + Name() + "': the object was destroyed");
+    Object::Destroy(raw);
+    return raw;
+  }
   if (runLifecycle) raw->RefreshLifecycle();
   return raw;
 }

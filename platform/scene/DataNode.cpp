@@ -1,5 +1,6 @@
 #include "platform/scene/DataNode.h"
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 namespace Engine {
@@ -20,7 +21,16 @@ bool DataNode::AsBool() const { return IsBool() ? J(_json)->get<bool>() : (IsNum
 double DataNode::AsNumber() const { return IsNumber() ? J(_json)->get<double>() : 0.0; }
 int64_t DataNode::AsInt() const {
   if (!IsNumber()) return 0;
-  return J(_json)->is_number_integer() ? J(_json)->get<int64_t>() : static_cast<int64_t>(J(_json)->get<double>());
+  if (J(_json)->is_number_unsigned()) {
+    const uint64_t u = J(_json)->get<uint64_t>();
+    return u > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(u);
+  }
+  if (J(_json)->is_number_integer()) return J(_json)->get<int64_t>();
+  // Out-of-range doubles saturate instead of overflowing the conversion.
+  const double d = J(_json)->get<double>();
+  if (!(d > -9.2e18)) return d != d ? 0 : INT64_MIN;
+  if (!(d < 9.2e18)) return INT64_MAX;
+  return static_cast<int64_t>(d);
 }
 std::string DataNode::AsString() const { return IsString() ? J(_json)->get<std::string>() : std::string(); }
 

@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -70,9 +71,21 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
   static void Read(T& field, DataNode node, LoadContext& ctx) {
     if (!node.IsNumber()) return ctx.Error("expected a number, found " + node.Dump());
     if constexpr (std::is_integral_v<T>) {
-      field = static_cast<T>(node.AsInt());
+      const double d = node.AsNumber();
+      if (!node.IsInteger() && d != std::floor(d)) return ctx.Error("expected a whole number, found " + node.Dump());
+      const int64_t v = node.AsInt();
+      if (d < static_cast<double>(std::numeric_limits<T>::min()) ||
+          d > static_cast<double>(std::numeric_limits<T>::max()) ||
+          (std::is_unsigned_v<T> && v < 0)) {
+        return ctx.Error("the number " + node.Dump() + " is out of range");
+      }
+      field = static_cast<T>(v);
     } else {
-      field = static_cast<T>(node.AsNumber());
+      const double d = node.AsNumber();
+      if (std::is_same_v<T, float> && std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+        return ctx.Error("the number " + node.Dump() + " is out of range");
+      }
+      field = static_cast<T>(d);
     }
   }
   static void Copy(T& dst, const T& src, CloneContext&) { dst = src; }

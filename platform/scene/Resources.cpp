@@ -43,7 +43,13 @@ Object* Resources::LoadObject(const std::string& name) {
   const DataNode root(&doc);
   Object* result = nullptr;
   if (root.Has("objects")) {
+    // A template that names itself, directly or through others, would load forever.
+    if (!_loadingTemplates.insert(name).second) {
+      Log::Error(file.string() + ": the template refers to itself while it loads; that reference stays empty");
+      return nullptr;
+    }
     const std::vector<SceneObject*> roots = SceneLoader::LoadText(text, file.string(), *_templates);
+    _loadingTemplates.erase(name);
     if (roots.empty()) return nullptr;
     roots.front()->SetName(name);
     result = roots.front();
@@ -64,11 +70,21 @@ Object* Resources::LoadObject(const std::string& name) {
     _owned.push_back(std::move(asset));
     TypeRegistry::Instance().ReadFields(*info, *result, root.Get("fields"), ctx);
     ctx.ResolveLocalReferences();
+    ctx.SetObject(name);
     ctx.SetField("");
     static_cast<Asset*>(result)->OnLoaded(ctx);
   }
   _cache[name] = result->Handle();
   return result;
+}
+
+std::optional<std::filesystem::path> Resources::ContentFile(const std::string& relativePath) const {
+  const std::filesystem::path p(relativePath);
+  if (relativePath.empty() || p.is_absolute() || p.has_root_name() || p.has_root_directory()) return std::nullopt;
+  for (const auto& part : p) {
+    if (part == "..") return std::nullopt;
+  }
+  return ContentDirectory() / p;
 }
 
 void Resources::ReleaseDestroyed() {

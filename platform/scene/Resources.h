@@ -6,9 +6,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/object/Component.h"
@@ -53,6 +55,9 @@ class Resources {
   const std::filesystem::path& Directory() const { return _directory; }
   // The content folder that holds the resources folder; files named by assets are relative to it.
   std::filesystem::path ContentDirectory() const { return _directory.parent_path(); }
+  // The file a content path names, or nothing when the path would leave the content folder
+  // (absolute, or climbing with "..").
+  std::optional<std::filesystem::path> ContentFile(const std::string& relativePath) const;
   // Frees assets destroyed since the last call; templates are freed with their scene.
   void ReleaseDestroyed();
   void Clear();
@@ -62,6 +67,7 @@ class Resources {
   std::unordered_map<std::string, ObjectHandle> _cache;
   std::vector<std::unique_ptr<Object>> _owned;
   std::unique_ptr<Scene> _templates;
+  std::unordered_set<std::string> _loadingTemplates;
 };
 
 }  // namespace Engine

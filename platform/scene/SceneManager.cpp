@@ -65,9 +65,10 @@ void SceneManager::LoadNow(int buildIndex) {
     Log::Error("Scene with build index " + std::to_string(buildIndex) + " is not in the build list");
     return;
   }
-  // The old scene goes first, with its destruction steps, so the new one starts clean.
+  // The old scene goes first, with its destruction steps, so the new one starts clean. Its memory
+  // stays until the end of the frame, like every destroyed object's.
   _active->DestroyAll();
-  _active.reset();
+  _unloaded.push_back(std::move(_active));
   const BuildListEntry& entry = _buildList[static_cast<size_t>(buildIndex)];
   _active = std::make_unique<Scene>(entry.name, buildIndex, entry.path, true);
   if (_filler) _filler(*_active);

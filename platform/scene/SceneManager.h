@@ -51,6 +51,9 @@ class SceneManager {
   void LoadNow(int buildIndex);
   // Destroys every scene object, persistent ones too; used when the world shuts down.
   void DestroyAll();
+  // Frees the scenes replaced this frame. Called by the loop at the end of the frame, after the
+  // timed sequences of their components are gone.
+  void ReleaseUnloaded() { _unloaded.clear(); }
 
   // Raised after the new scene's objects exist.
   Event<Scene&> ActiveSceneChanged;
@@ -60,6 +63,7 @@ class SceneManager {
   SceneFiller _filler;
   std::unique_ptr<Scene> _active;
   std::unique_ptr<Scene> _persistent;
+  std::vector<std::unique_ptr<Scene>> _unloaded;  // replaced, destroyed, not yet freed
   int _pending = -1;
 };
 

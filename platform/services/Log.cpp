@@ -30,10 +30,18 @@ const char* LogKindName(LogKind kind) {
 
 void Log::Write(LogKind kind, std::string_view message) {
   if (g_writing) return;
-  g_writing = true;
+  struct Writing {
+    Writing() { g_writing = true; }
+    ~Writing() { g_writing = false; }
+  } writing;
   const auto listeners = Listeners();  // a listener may remove itself
-  for (const Entry& e : listeners) e.listener(kind, message);
-  g_writing = false;
+  for (const Entry& e : listeners) {
+    // A failing listener must not silence the others or throw into the code that logged.
+    try {
+      e.listener(kind, message);
+    } catch (...) {
+    }
+  }
 }
 
 int Log::AddListener(Listener listener) {

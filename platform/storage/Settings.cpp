@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "platform/loop/World.h"
@@ -31,7 +32,16 @@ void Settings::Load(const std::filesystem::path& directory) {
     if (!ints.is_object() || !strings.is_object()) {
       throw std::runtime_error("\"ints\" and \"strings\" must be objects");
     }
-    for (const auto& [key, value] : ints.items()) _ints[key] = value.get<int>();
+    for (const auto& [key, value] : ints.items()) {
+      const bool fits = value.is_number_unsigned() ? value.get<uint64_t>() <= INT32_MAX
+                        : value.is_number_integer()
+                            ? value.get<int64_t>() >= INT32_MIN && value.get<int64_t>() <= INT32_MAX
+                            : false;
+      if (!fits) {
+        throw std::runtime_error("\"" + key + "\" is not a 32-bit whole number");
+      }
+      _ints[key] = static_cast<int>(value.get<int64_t>());
+    }
     for (const auto& [key, value] : strings.items()) _strings[key] = value.get<std::string>();
   } catch (const std::exception& e) {
     _ints.clear();

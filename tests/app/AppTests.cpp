@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "app/Options.h"
 #include "app/SaveDump.h"
@@ -61,6 +63,20 @@ TEST(AppRun, AHeadlessRunBootsTheTemplateAndLoadsTheLevelWithoutErrors) {
   const std::string dump = RunGame("--dump-save " + (data.Path() / "levels.dat").string(), status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(dump.rfind(R"({"class":"KelTemplateNamespace.GalleryModule+SaveData")", 0), 0u) << dump;
+}
+
+TEST(AppRun, ATraceFileHoldsTheWholeRunUpToTheSessionsEnd) {
+  Testing::TempDirectory dir("trace-file");
+  int status = 0;
+  const auto trace = dir.Path() / "trace.jsonl";
+  RunGame("--headless --frames 30 --trace " + trace.string() + " --data-dir " + dir.Path().string(), status);
+  EXPECT_EQ(status, 0);
+  std::string text;
+  ASSERT_TRUE(std::filesystem::exists(trace));
+  std::ifstream in(trace);
+  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find(R"("ev":"scene")"), std::string::npos);
+  EXPECT_NE(text.find("session_end"), std::string::npos) << "written while the world shuts down";
 }
 
 TEST(AppRun, TheSameSeedGivesTheSameTrace) {

@@ -51,6 +51,34 @@ class DialJob : public IAnimationJob {
 // A second job class, to see systems created on demand.
 class OtherJob : public DialJob {};
 
+// Counts its steps; stops another dial's jobs of its class from inside its own step.
+class MeddlingJob : public IAnimationJob {
+ public:
+  void Initialize(Dial* dial, Dial* victim) {
+    _dial = dial;
+    _victim = victim;
+  }
+  bool Execute(float deltaTime) override {
+    if (deltaTime == FINISH_NOW) {
+      ++finishes;
+    } else {
+      ++steps;
+    }
+    if (Dial* v = _victim.Get()) AnimationSystem<MeddlingJob>::StopAnimation(v, true);
+    return deltaTime != FINISH_NOW && steps < 3;
+  }
+  bool CheckAnimatedObject(const void* o) const override { return o == _dial.Get(); }
+  bool IsValid() const override { return static_cast<bool>(_dial); }
+  void Clear() override { _dial.Reset(), _victim.Reset(); }
+
+  int steps = 0;
+  int finishes = 0;
+
+ private:
+  Engine::Ref<Dial> _dial;
+  Engine::Ref<Dial> _victim;
+};
+
 class AnimationJobs : public ::testing::Test {
  protected:
   AnimationJobs() : w({.bootTemplate = true}) {}
@@ -186,4 +214,40 @@ TEST_F(AnimationJobs, KillForgetsTheSystemAndTheNextJobMakesAFreshOne) {
   EXPECT_EQ(job->steps, 0) << "no longer advanced";
   Start(d, 10);
   EXPECT_EQ(AnimationSystem<DialJob>::Instance()->PooledCount(), 3);
+}
+
+TEST_F(AnimationJobs, AJobThatStopsASiblingDuringAPassAdvancesEveryJobAtMostOnce) {
+  Dial* a = MakeDial("a");
+  Dial* b = MakeDial("b");
+  Dial* c = MakeDial("c");
+  MeddlingJob* ja = AnimationSystem<MeddlingJob>::NewAnimation();
+  MeddlingJob* jb = AnimationSystem<MeddlingJob>::NewAnimation();
+  MeddlingJob* jc = AnimationSystem<MeddlingJob>::NewAnimation();
+  ja->Initialize(a, nullptr);
+  jb->Initialize(b, nullptr);
+  jc->Initialize(c, a);  // advanced first (last in the list), it stops a's job with completion
+  w.Step();
+  EXPECT_EQ(jc->steps, 1);
+  EXPECT_EQ(jb->steps, 1);
+  EXPECT_EQ(ja->steps, 0) << "stopped before its turn, never advanced";
+  EXPECT_EQ(ja->finishes, 1);
+  EXPECT_EQ(AnimationSystem<MeddlingJob>::Instance()->RunningCount(), 2);
+  w.Step(5);
+  EXPECT_EQ(jb->steps, 3);
+  EXPECT_EQ(jc->steps, 3);
+  EXPECT_EQ(AnimationSystem<MeddlingJob>::Instance()->RunningCount(), 0);
+}
+
+TEST_F(AnimationJobs, AFinishingStepThatStopsAJobAtLevelCloseFinishesEachOnceAndPoolsAll) {
+  Dial* a = MakeDial("a");
+  Dial* b = MakeDial("b");
+  MeddlingJob* ja = AnimationSystem<MeddlingJob>::NewAnimation();
+  MeddlingJob* jb = AnimationSystem<MeddlingJob>::NewAnimation();
+  ja->Initialize(a, nullptr);
+  jb->Initialize(b, a);
+  KelBehaviour::TriggerLevelClosed();
+  EXPECT_EQ(ja->finishes, 1);
+  EXPECT_EQ(jb->finishes, 1);
+  EXPECT_EQ(AnimationSystem<MeddlingJob>::Instance()->RunningCount(), 0);
+  for (int i = 0; i < 6; ++i) EXPECT_NE(AnimationSystem<MeddlingJob>::NewAnimation(), nullptr);
 }

@@ -8,12 +8,12 @@ namespace Engine {
 
 void AudioClipAsset::OnLoaded(LoadContext& context) {
   context.SetField("file");
-  if (file.empty() || file.find("..") != std::string::npos) {
+  const std::optional<std::filesystem::path> path = Resources::Current().ContentFile(file);
+  if (!path) {
     context.Error("expected a sound file inside the content folder, found '" + file + "'");
     return;
   }
-  _clip = AudioClip::LoadWav(Resources::Current().ContentDirectory() / file,
-                             [&context](std::string_view message) { context.Error(std::string(message)); });
+  _clip = AudioClip::LoadWav(*path, [&context](std::string_view message) { context.Error(std::string(message)); });
 }
 
 void AudioClipAsset::RegisterType() {

@@ -47,11 +47,4 @@ void ContentDir::WriteBuildList(std::initializer_list<std::string> sceneNames) c
   Write("build_list.json", text);
 }
 
-TempDir::TempDir(const std::string& name) : _dir(FreshFolder(name)) {}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(_dir, ec);
-}
-
 }  // namespace EngineTests

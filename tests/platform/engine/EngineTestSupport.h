@@ -118,17 +118,7 @@ class ContentDir {
 };
 
 // A folder of the test's own (for data directories that must outlive one world).
-class TempDir {
- public:
-  explicit TempDir(const std::string& name);
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& Path() const { return _dir; }
-
- private:
-  std::filesystem::path _dir;
-};
+using TempDir = Testing::TempDirectory;
 
 inline ::testing::AssertionResult Near(Engine::Vector3 actual, Engine::Vector3 expected,
                                        float tolerance = 1e-4f) {

@@ -116,14 +116,15 @@ TEST_F(SceneTest, ALoadReplacesTheActiveSceneAtTheStartOfTheNextFrame) {
   EXPECT_EQ(Active().Name(), "Level");
   EXPECT_EQ(Active().BuildIndex(), 1);
   EXPECT_FALSE(menuRoot);
-  // The old scene goes first, then the new one runs its steps in the same frame.
+  // The old scene's destruction steps come first, then the new one runs its steps in the same
+  // frame; the old objects' memory goes at the end of that frame, like every destroyed object's.
   std::vector<std::string> steps = TakeSteps();
   ASSERT_EQ(steps.size(), 11u) << ::testing::PrintToString(steps);
-  EXPECT_THAT(
-      std::vector<std::string>(steps.begin(), steps.begin() + 6),
-      UnorderedElementsAre("M:OnDisable", "M:OnDestroy", "M:Freed", "K:OnDisable", "K:OnDestroy", "K:Freed"));
-  EXPECT_THAT(std::vector<std::string>(steps.begin() + 6, steps.end()),
+  EXPECT_THAT(std::vector<std::string>(steps.begin(), steps.begin() + 4),
+              UnorderedElementsAre("M:OnDisable", "M:OnDestroy", "K:OnDisable", "K:OnDestroy"));
+  EXPECT_THAT(std::vector<std::string>(steps.begin() + 4, steps.begin() + 9),
               ElementsAre("L:Awake", "L:OnEnable", "L:Start", "L:Update", "L:LateUpdate"));
+  EXPECT_THAT(std::vector<std::string>(steps.begin() + 9, steps.end()), UnorderedElementsAre("M:Freed", "K:Freed"));
 }
 
 TEST_F(SceneTest, ALoadAskedForDuringAFrameWaitsForTheNextFrame) {
