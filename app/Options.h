@@ -11,11 +11,11 @@ struct Options {
   bool headless = false;
   std::optional<double> seconds;  // how long a headless run lasts
   std::optional<int> frames;
-  std::string trace;              // file, "-" for standard output, empty for none
+  std::string trace;  // file, "-" for standard output, empty for none
   std::string dataDirectory;
   std::string contentDirectory;
   uint64_t seed = 0;
-  std::string dumpSave;           // print this save file as JSON and exit
+  std::string dumpSave;  // print this save file as JSON and exit
   bool help = false;
 };
 

@@ -18,8 +18,9 @@ int DumpSave(const std::string& file) {
     std::fprintf(stderr, "kelgame: cannot read %s\n", file.c_str());
     return 1;
   }
-  const std::array<Engine::Nrbf::Schema, 2> schemas = {KelTemplateNamespace::GalleryModule::SaveData::Schema(),
-                                                       KelTemplateNamespace::ShopModule::SaveData::Schema()};
+  const std::array<Engine::Nrbf::Schema, 2> schemas = {
+      KelTemplateNamespace::GalleryModule::SaveData::Schema(),
+      KelTemplateNamespace::ShopModule::SaveData::Schema()};
   try {
     const Engine::Nrbf::Record record =
         Engine::Nrbf::ReadRecord(std::as_bytes(std::span(bytes.data(), bytes.size())), schemas);

@@ -56,10 +56,11 @@ int main(int argc, char** argv) {
 
   KelTemplateNamespace::InstallStartupHooks(world);
   world.Boot();
-  const int frames = options->frames ? *options->frames
-                                     : static_cast<int>((options->seconds ? *options->seconds : 3.0) /
-                                                            world.GetClock().FixedStep() +
-                                                        0.5);
+  const int frames =
+      options->frames
+          ? *options->frames
+          : static_cast<int>((options->seconds ? *options->seconds : 3.0) / world.GetClock().FixedStep() +
+                             0.5);
   world.StepFrames(frames);
   return 0;
 }

@@ -28,9 +28,13 @@ void AnimationModule::OnEnable() {
       [this](Engine::Scene& scene) { OnActiveSceneChanged(scene); });
 }
 
-void AnimationModule::OnDisable() { Engine::SceneManager::Current().ActiveSceneChanged.Remove(_sceneHandler); }
+void AnimationModule::OnDisable() {
+  Engine::SceneManager::Current().ActiveSceneChanged.Remove(_sceneHandler);
+}
 
-void AnimationModule::OnActiveSceneChanged(Engine::Scene&) { Clear(POOL_INVALID_ANIMATIONS_ON_SCENE_CHANGE); }
+void AnimationModule::OnActiveSceneChanged(Engine::Scene&) {
+  Clear(POOL_INVALID_ANIMATIONS_ON_SCENE_CHANGE);
+}
 
 void AnimationModule::Update() {
   const float d = Engine::Time::UnscaledDeltaTime();

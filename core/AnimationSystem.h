@@ -76,7 +76,8 @@ class AnimationSystem final : public IAnimationSystem {
   static AnimationSystem* Instance() { return instance.get(); }
   int RunningCount() const {
     int n = 0;
-    for (const Running& r : animations) n += !r.stopped;
+    for (const Running& r : animations)
+      n += !r.stopped;
     return n;
   }
   int PooledCount() const { return static_cast<int>(animationsPool.size()); }
@@ -130,7 +131,8 @@ class AnimationSystem final : public IAnimationSystem {
     animations.reserve(static_cast<size_t>(capacity));
     _clearing.reserve(static_cast<size_t>(capacity));
     animationsPool.reserve(static_cast<size_t>(capacity));
-    for (int i = 0; i < capacity; ++i) animationsPool.push_back(std::make_unique<T>());
+    for (int i = 0; i < capacity; ++i)
+      animationsPool.push_back(std::make_unique<T>());
   }
 
   static void Create(int capacity, float speed) {

@@ -19,7 +19,8 @@ void DelayManager::WaitAndInvoke(std::function<void()> callback, float t, bool r
   Runner().StartRoutine(DelayedCall(std::move(callback), t, realtime, repeat));
 }
 
-Engine::Routine DelayManager::DelayedCall(std::function<void()> callback, float t, bool realtime, int repeat) {
+Engine::Routine DelayManager::DelayedCall(std::function<void()> callback, float t, bool realtime,
+                                          int repeat) {
   if (realtime) {
     co_await PooledWaits::WaitRealtime(t);
   } else {

@@ -17,7 +17,8 @@ class DelayManager : public Engine::Component {
  public:
   // Runs `callback` after t seconds, then `repeat` more times t seconds apart (negative: forever).
   // Nothing happens when the callback is missing or t <= 0.
-  static void WaitAndInvoke(std::function<void()> callback, float t = 1.0f, bool realtime = false, int repeat = 0);
+  static void WaitAndInvoke(std::function<void()> callback, float t = 1.0f, bool realtime = false,
+                            int repeat = 0);
 
   // The same with an argument, captured now.
   template <class T>

@@ -5,7 +5,8 @@
 
 namespace KelTemplateNamespace::ExtensionFunctions {
 
-Engine::Tween DOBlendShapeWeight(Engine::SkinnedMeshRenderer& skinnedMesh, int index, float target, float duration) {
+Engine::Tween DOBlendShapeWeight(Engine::SkinnedMeshRenderer& skinnedMesh, int index, float target,
+                                 float duration) {
   Engine::SkinnedMeshRenderer* mesh = &skinnedMesh;
   // The mesh is the target: when it is destroyed the tween ends without touching it.
   return Engine::Tweens::To([mesh, index] { return mesh->GetBlendShapeWeight(index); },

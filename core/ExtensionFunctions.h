@@ -47,6 +47,7 @@ void Shuffle(std::vector<T>& items) {
 
 // A tween of blend-shape weight `index` from its current value to `target` over `duration`
 // seconds, with the skinned mesh as the tween's target.
-Engine::Tween DOBlendShapeWeight(Engine::SkinnedMeshRenderer& skinnedMesh, int index, float target, float duration);
+Engine::Tween DOBlendShapeWeight(Engine::SkinnedMeshRenderer& skinnedMesh, int index, float target,
+                                 float duration);
 
 }  // namespace KelTemplateNamespace::ExtensionFunctions

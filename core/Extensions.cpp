@@ -13,8 +13,14 @@ Engine::Node& ClampAxis(Engine::Node& node, int axis, float min, float max) {
 }
 }  // namespace
 
-Engine::Node& ClampPositionX(Engine::Node& node, float min, float max) { return ClampAxis(node, 0, min, max); }
-Engine::Node& ClampPositionY(Engine::Node& node, float min, float max) { return ClampAxis(node, 1, min, max); }
-Engine::Node& ClampPositionZ(Engine::Node& node, float min, float max) { return ClampAxis(node, 2, min, max); }
+Engine::Node& ClampPositionX(Engine::Node& node, float min, float max) {
+  return ClampAxis(node, 0, min, max);
+}
+Engine::Node& ClampPositionY(Engine::Node& node, float min, float max) {
+  return ClampAxis(node, 1, min, max);
+}
+Engine::Node& ClampPositionZ(Engine::Node& node, float min, float max) {
+  return ClampAxis(node, 2, min, max);
+}
 
 }  // namespace KelTemplateNamespace::Extensions

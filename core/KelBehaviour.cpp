@@ -13,7 +13,9 @@ std::vector<KelBehaviour*>& KelBehaviour::List() {
   return behaviours;
 }
 
-void KelBehaviour::Awake() { List().push_back(this); }
+void KelBehaviour::Awake() {
+  List().push_back(this);
+}
 
 void KelBehaviour::OnDestroy() {
   auto& list = List();
@@ -22,19 +24,23 @@ void KelBehaviour::OnDestroy() {
 }
 
 void KelBehaviour::TriggerLevelInitialized() {
-  for (size_t i = 0; i < List().size(); ++i) List()[i]->OnLevelInitialized();
+  for (size_t i = 0; i < List().size(); ++i)
+    List()[i]->OnLevelInitialized();
 }
 
 void KelBehaviour::TriggerLevelStarted() {
-  for (size_t i = 0; i < List().size(); ++i) List()[i]->OnLevelStarted();
+  for (size_t i = 0; i < List().size(); ++i)
+    List()[i]->OnLevelStarted();
 }
 
 void KelBehaviour::TriggerLevelFinished(bool success) {
-  for (size_t i = 0; i < List().size(); ++i) List()[i]->OnLevelFinished(success);
+  for (size_t i = 0; i < List().size(); ++i)
+    List()[i]->OnLevelFinished(success);
 }
 
 void KelBehaviour::TriggerLevelClosed() {
-  for (size_t i = 0; i < List().size(); ++i) List()[i]->OnLevelClosed();
+  for (size_t i = 0; i < List().size(); ++i)
+    List()[i]->OnLevelClosed();
 }
 
 }  // namespace KelTemplateNamespace

@@ -21,13 +21,27 @@
 
 namespace KelTemplateNamespace {
 
-AdsModule* KelTemplate::Ads() { return _ads.Get(); }
-AnalyticsModule* KelTemplate::Analytics() { return _analytics.Get(); }
-AnimationModule* KelTemplate::Animation() { return _animation.Get(); }
-AudioModule* KelTemplate::Audio() { return _audio.Get(); }
-GalleryModule* KelTemplate::Gallery() { return _gallery.Get(); }
-ShopModule* KelTemplate::Shop() { return _shop.Get(); }
-UIModule* KelTemplate::UI() { return _ui.Get(); }
+AdsModule* KelTemplate::Ads() {
+  return _ads.Get();
+}
+AnalyticsModule* KelTemplate::Analytics() {
+  return _analytics.Get();
+}
+AnimationModule* KelTemplate::Animation() {
+  return _animation.Get();
+}
+AudioModule* KelTemplate::Audio() {
+  return _audio.Get();
+}
+GalleryModule* KelTemplate::Gallery() {
+  return _gallery.Get();
+}
+ShopModule* KelTemplate::Shop() {
+  return _shop.Get();
+}
+UIModule* KelTemplate::UI() {
+  return _ui.Get();
+}
 
 void KelTemplate::Initialize() {
   KelTemplate* stored = Engine::Resources::Current().Load<KelTemplate>(TEMPLATE_RESOURCE_NAME);
@@ -108,7 +122,8 @@ void KelTemplate::Start() {
     if (auto* config = resources.Load<AdsConfiguration>("AdsConfiguration")) ads->SetConfiguration(config);
   }
   if (GalleryModule* gallery = galleryModule.Get()) {
-    if (auto* config = resources.Load<GalleryConfiguration>("GalleryConfiguration")) gallery->SetConfiguration(config);
+    if (auto* config = resources.Load<GalleryConfiguration>("GalleryConfiguration"))
+      gallery->SetConfiguration(config);
   }
   if (ShopModule* shop = shopModule.Get()) {
     if (auto* config = resources.Load<ShopConfiguration>("ShopConfiguration")) shop->SetConfiguration(config);
@@ -136,13 +151,16 @@ void KelTemplate::RegisterType() {
 void KelTemplateSetup::Setup() {
   Engine::Resources& resources = Engine::Resources::Current();
   if (GalleryModule* gallery = KelTemplate::Gallery()) {
-    if (auto* config = resources.Load<GalleryConfiguration>(DEFAULT_GALLERY_CONFIG_NAME)) gallery->SetConfiguration(config);
+    if (auto* config = resources.Load<GalleryConfiguration>(DEFAULT_GALLERY_CONFIG_NAME))
+      gallery->SetConfiguration(config);
   }
   if (AdsModule* ads = KelTemplate::Ads()) {
-    if (auto* config = resources.Load<AdsConfiguration>(DEFAULT_ADS_CONFIG_NAME)) ads->SetConfiguration(config);
+    if (auto* config = resources.Load<AdsConfiguration>(DEFAULT_ADS_CONFIG_NAME))
+      ads->SetConfiguration(config);
   }
   if (ShopModule* shop = KelTemplate::Shop()) {
-    if (auto* config = resources.Load<ShopConfiguration>(DEFAULT_SHOP_CONFIG_NAME)) shop->SetConfiguration(config);
+    if (auto* config = resources.Load<ShopConfiguration>(DEFAULT_SHOP_CONFIG_NAME))
+      shop->SetConfiguration(config);
   }
 }
 

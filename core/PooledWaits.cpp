@@ -75,10 +75,18 @@ bool PooledWaits::WaitForSecondsRealtime::KeepWaiting() {
   return false;
 }
 
-void PooledWaits::Pool(WaitForSeconds& wait) { Get().waitForSecondsPool.push_back(&wait); }
-void PooledWaits::Pool(WaitForSecondsRealtime& wait) { Get().waitForSecondsRealtimePool.push_back(&wait); }
+void PooledWaits::Pool(WaitForSeconds& wait) {
+  Get().waitForSecondsPool.push_back(&wait);
+}
+void PooledWaits::Pool(WaitForSecondsRealtime& wait) {
+  Get().waitForSecondsRealtimePool.push_back(&wait);
+}
 
-int PooledWaits::IdleGameTimeWaits() { return static_cast<int>(Get().waitForSecondsPool.size()); }
-int PooledWaits::IdleRealtimeWaits() { return static_cast<int>(Get().waitForSecondsRealtimePool.size()); }
+int PooledWaits::IdleGameTimeWaits() {
+  return static_cast<int>(Get().waitForSecondsPool.size());
+}
+int PooledWaits::IdleRealtimeWaits() {
+  return static_cast<int>(Get().waitForSecondsRealtimePool.size());
+}
 
 }  // namespace KelTemplateNamespace

@@ -39,7 +39,8 @@ class SimplePool {
     T* first = CreateFunction();
     if (!first) return;
     Push(first);
-    for (int i = 1; i < n; ++i) Push(CreateFunction());
+    for (int i = 1; i < n; ++i)
+      Push(CreateFunction());
   }
 
   T* Pop() {

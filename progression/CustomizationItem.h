@@ -61,10 +61,10 @@ class CustomizationItem : public Engine::Asset {
   }
 
  private:
-  std::string m_ID;                  // unique across all tabs; the item's key in the save file
-  int64_t m_Price = 0;               // coins
+  std::string m_ID;     // unique across all tabs; the item's key in the save file
+  int64_t m_Price = 0;  // coins
   Engine::Ref<Engine::Sprite> m_Icon;
-  std::string m_Category;            // not stored in the asset
+  std::string m_Category;  // not stored in the asset
 };
 
 template <class T>

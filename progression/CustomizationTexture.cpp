@@ -6,8 +6,10 @@ namespace KelTemplateNamespace {
 
 namespace {
 
-const std::string& PropertyOf(const Engine::Material& material, const CustomizationTexture::TextureData& entry) {
-  return material.HasProperty(entry.MaterialProperty) ? entry.MaterialProperty : entry.MaterialFallbackProperty;
+const std::string& PropertyOf(const Engine::Material& material,
+                              const CustomizationTexture::TextureData& entry) {
+  return material.HasProperty(entry.MaterialProperty) ? entry.MaterialProperty
+                                                      : entry.MaterialFallbackProperty;
 }
 
 }  // namespace

@@ -14,10 +14,10 @@ namespace KelTemplateNamespace {
 class CustomizationTexture final : public CustomizationItem {
  public:
   struct TextureData {
-    CustomizationObjectHolder Texture;                 // of an Engine::Texture
-    int MaterialIndex = 0;                             // the renderer's slot, clamped to the slots it has
-    std::string MaterialProperty = "_MainTex";         // the property to set
-    std::string MaterialFallbackProperty = "_BaseMap"; // used when the material has no MaterialProperty
+    CustomizationObjectHolder Texture;                  // of an Engine::Texture
+    int MaterialIndex = 0;                              // the renderer's slot, clamped to the slots it has
+    std::string MaterialProperty = "_MainTex";          // the property to set
+    std::string MaterialFallbackProperty = "_BaseMap";  // used when the material has no MaterialProperty
   };
 
   const std::vector<TextureData>& Textures() const { return m_textures; }

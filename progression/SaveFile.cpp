@@ -11,7 +11,9 @@
 
 namespace KelTemplateNamespace::SaveFile {
 
-std::string PathOf(const std::string& fileName) { return (Engine::DataDirectory::Get() / fileName).string(); }
+std::string PathOf(const std::string& fileName) {
+  return (Engine::DataDirectory::Get() / fileName).string();
+}
 
 bool Write(const std::string& fileName, const Engine::Nrbf::Record& record) {
   std::vector<std::byte> bytes;
@@ -23,8 +25,8 @@ bool Write(const std::string& fileName, const Engine::Nrbf::Record& record) {
   }
   std::string error;
   const std::string path = PathOf(fileName);
-  if (!Engine::AtomicFile::Write(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                                 &error)) {
+  if (!Engine::AtomicFile::Write(
+          path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error)) {
     Engine::Log::Error("Cannot write the save file " + path + ": " + error);
     return false;
   }

@@ -18,8 +18,9 @@ const std::string& ShopConfiguration::ShopScene() {
       found = std::filesystem::path(scenes.ScenePath(i)).stem().string() == m_shopScene;
     }
     if (!found) {
-      Engine::Log::Error("KelTemplate.UI has the following 'Shop Scene' but it is not added to the Build Settings: " +
-                         m_shopScene);
+      Engine::Log::Error(
+          "KelTemplate.UI has the following 'Shop Scene' but it is not added to the Build Settings: " +
+          m_shopScene);
       m_shopScene.clear();
     }
   }
@@ -40,8 +41,9 @@ void ShopConfiguration::GetFreeUnlockProgress(int totalFreeUnlockProgress, int& 
                                               int& unlockProgressTotal) const {
   // An interval must be at least one step long, or the walk below would never end; bad data is
   // reported once and read as one-step intervals.
-  const bool badIntervals = freeUnlockIntervals.empty() ||
-                            std::any_of(freeUnlockIntervals.begin(), freeUnlockIntervals.end(), [](int w) { return w <= 0; });
+  const bool badIntervals =
+      freeUnlockIntervals.empty() ||
+      std::any_of(freeUnlockIntervals.begin(), freeUnlockIntervals.end(), [](int w) { return w <= 0; });
   if (badIntervals && !_intervalsReported) {
     _intervalsReported = true;
     Engine::Log::Error("ShopConfiguration '" + Name() +

@@ -18,18 +18,18 @@ namespace KelTemplateNamespace {
 class ShopConfiguration : public Engine::Asset {
  public:
   struct TabHolder {
-    std::string Category;                    // given to every item of the tab when the shop installs it
-    int64_t RandomUnlockPrice = 0;           // > 0: the tab sells by random unlock at this base price
-    double RandomUnlockPriceMultiplier = 1.0;  // applied once per owned priced item of the tab
-    Engine::Ref<Engine::Sprite> Icon;        // the tab button's icon
+    std::string Category;                        // given to every item of the tab when the shop installs it
+    int64_t RandomUnlockPrice = 0;               // > 0: the tab sells by random unlock at this base price
+    double RandomUnlockPriceMultiplier = 1.0;    // applied once per owned priced item of the tab
+    Engine::Ref<Engine::Sprite> Icon;            // the tab button's icon
     Engine::Ref<CustomizationItem> DefaultItem;  // always owned; worn before anything is bought
     std::vector<Engine::Ref<CustomizationItem>> Items;  // on sale, in display order
   };
 
   struct RankData {
-    std::string Name;                  // the rank's title
+    std::string Name;  // the rank's title
     Engine::Ref<Engine::Sprite> Icon;
-    int ProgressToNext = 0;            // purchases from this rank to the next
+    int ProgressToNext = 0;  // purchases from this rank to the next
   };
 
   // contents
@@ -51,7 +51,8 @@ class ShopConfiguration : public Engine::Asset {
 
   // Splits the free-unlock steps taken in all into the steps within the current interval and that
   // interval's length. The intervals run in order, the last one repeating for ever.
-  void GetFreeUnlockProgress(int totalFreeUnlockProgress, int& unlockProgressCurrent, int& unlockProgressTotal) const;
+  void GetFreeUnlockProgress(int totalFreeUnlockProgress, int& unlockProgressCurrent,
+                             int& unlockProgressTotal) const;
 
   static void RegisterType();
 
@@ -66,7 +67,7 @@ class ShopConfiguration : public Engine::Asset {
   std::string m_videoAdForCoinsAmountRemoteKey = "shop_reward";
   int m_videoAdForCoinsDefaultAmount = 500;
 
-  bool shopSceneValidated = false;         // run time only
+  bool shopSceneValidated = false;          // run time only
   mutable bool _intervalsReported = false;  // run time only: bad intervals were logged
 };
 

@@ -45,7 +45,9 @@ std::vector<std::string> IdsOf(const Engine::Nrbf::Record& record, std::string_v
   return ids;
 }
 
-Engine::Nrbf::StringList ListOf(const std::vector<std::string>& ids) { return {ids.begin(), ids.end()}; }
+Engine::Nrbf::StringList ListOf(const std::vector<std::string>& ids) {
+  return {ids.begin(), ids.end()};
+}
 
 }  // namespace
 
@@ -78,12 +80,16 @@ ShopModule::SaveData ShopModule::SaveData::FromRecord(const Engine::Nrbf::Record
   if (const auto* c = record.Get<int64_t>("coins")) data.coins = std::max<int64_t>(*c, 0);
   data.unlockedItems = IdsOf(record, "unlockedItems");
   data.equippedItems = IdsOf(record, "equippedItems");
-  if (const auto* next = record.Get<Engine::Nrbf::NullableString>("nextFreeUnlock")) data.nextFreeUnlock = *next;
-  if (const auto* progress = record.Get<int32_t>("nextFreeUnlockProgress")) data.nextFreeUnlockProgress = *progress;
+  if (const auto* next = record.Get<Engine::Nrbf::NullableString>("nextFreeUnlock"))
+    data.nextFreeUnlock = *next;
+  if (const auto* progress = record.Get<int32_t>("nextFreeUnlockProgress"))
+    data.nextFreeUnlockProgress = *progress;
   return data;
 }
 
-std::string ShopModule::SavePath() { return SaveFile::PathOf(SAVE_FILE_NAME); }
+std::string ShopModule::SavePath() {
+  return SaveFile::PathOf(SAVE_FILE_NAME);
+}
 
 ShopModule::SaveData ShopModule::ReadSaveData() {
   try {
@@ -105,7 +111,9 @@ void ShopModule::WriteSaveData() {
   }
 }
 
-void ShopModule::SaveSettings() { WriteSaveData(); }
+void ShopModule::SaveSettings() {
+  WriteSaveData();
+}
 
 void ShopModule::LoadSettings() {
   saveData = ReadSaveData();
@@ -153,7 +161,8 @@ void ShopModule::SetConfiguration(ShopConfiguration* config) {
     if (defaultItem) {
       defaultItem->SetCategory(tab.Category);
     } else {
-      Engine::Log::Error("ShopConfiguration '" + config->Name() + "': tab '" + tab.Category + "' has no DefaultItem");
+      Engine::Log::Error("ShopConfiguration '" + config->Name() + "': tab '" + tab.Category +
+                         "' has no DefaultItem");
     }
     bool reportedEmptySlot = false;
     for (const Engine::Ref<CustomizationItem>& ref : tab.Items) {
@@ -229,7 +238,9 @@ bool ShopModule::IsCustomizationUnlocked(const CustomizationItem* item) const {
   return item != nullptr && (item->Price() <= 0 || IsOwnedID(item->ID()));
 }
 
-bool ShopModule::IsCustomizationUnlocked(const std::string& id) const { return IsOwnedID(id); }
+bool ShopModule::IsCustomizationUnlocked(const std::string& id) const {
+  return IsOwnedID(id);
+}
 
 bool ShopModule::AreAllCustomizationsUnlocked(int tabIndex) const {
   const ShopConfiguration* config = configuration.Get();
@@ -384,7 +395,8 @@ int64_t ShopModule::CalculateRandomUnlockPrice() const {
   double price = static_cast<double>(tab->RandomUnlockPrice);
   for (const Engine::Ref<CustomizationItem>& ref : tab->Items) {
     const CustomizationItem* item = ref.Get();
-    if (item && item->Price() >= 1 && IsCustomizationUnlocked(item)) price *= tab->RandomUnlockPriceMultiplier;
+    if (item && item->Price() >= 1 && IsCustomizationUnlocked(item))
+      price *= tab->RandomUnlockPriceMultiplier;
   }
   return TruncateToInt64(price);
 }
@@ -419,7 +431,8 @@ CustomizationItem* ShopModule::GetNextFreeCustomizationItem(bool shouldProgress,
   if (!config) return nullptr;
   // The caller sees the progress as it stood before this call's step.
   if (unlockProgressTotal <= 0) {
-    config->GetFreeUnlockProgress(saveData.nextFreeUnlockProgress, unlockProgressCurrent, unlockProgressTotal);
+    config->GetFreeUnlockProgress(saveData.nextFreeUnlockProgress, unlockProgressCurrent,
+                                  unlockProgressTotal);
   }
 
   CustomizationItem* item = nullptr;
@@ -438,7 +451,8 @@ CustomizationItem* ShopModule::GetNextFreeCustomizationItem(bool shouldProgress,
   if (!item) return nullptr;  // everything is owned: no progress
 
   if (shouldProgress) {
-    if (saveData.nextFreeUnlockProgress < std::numeric_limits<int32_t>::max()) ++saveData.nextFreeUnlockProgress;
+    if (saveData.nextFreeUnlockProgress < std::numeric_limits<int32_t>::max())
+      ++saveData.nextFreeUnlockProgress;
     if (static_cast<int64_t>(unlockProgressCurrent) + 1 >= unlockProgressTotal) {
       UnlockCustomizationItem(item, AutoSaveFreeUnlockProgress());
       SendContentUnlocked(*item);

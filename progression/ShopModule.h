@@ -101,9 +101,9 @@ class ShopModule : public Engine::Component {
 
   // save file
   static std::string SavePath();
-  void SaveSettings();   // writes the record
-  void LoadSettings();   // reads the record; its owned IDs join the owned set
-  void ResetSettings();  // deletes the file, then LoadSettings
+  void SaveSettings();                               // writes the record
+  void LoadSettings();                               // reads the record; its owned IDs join the owned set
+  void ResetSettings();                              // deletes the file, then LoadSettings
   const SaveData& Data() const { return saveData; }  // the record in memory, read-only
 
   // shop screen (opened and closed by the interface module)
@@ -135,13 +135,13 @@ class ShopModule : public Engine::Component {
 
   // Hooks of the shop screen, called where the screen takes part; they do nothing until the
   // screen is built with the interface toolkit.
-  void WireScreenButtons() {}     // creation: the buy button's fade group, the button handlers
-  void DestroyTabButtons() {}     // SetConfiguration: the previous configuration's tab buttons
-  void BuildTabButton(int) {}     // SetConfiguration: tab button i into shopTabs[i]
-  void ReturnToMainMenu() {}      // leaves the shop through the interface module
-  void PrepareScreen() {}         // OnShopOpening: balance label, first-opening set-up, advert checks
-  void ShowSelectedTab() {}       // OnTabClicked: tab sprites, item cells, selection, buy button
-  void StopScreenSequences() {}   // OnShopClosing: random-unlock and advert-availability sequences
+  void WireScreenButtons() {}    // creation: the buy button's fade group, the button handlers
+  void DestroyTabButtons() {}    // SetConfiguration: the previous configuration's tab buttons
+  void BuildTabButton(int) {}    // SetConfiguration: tab button i into shopTabs[i]
+  void ReturnToMainMenu() {}     // leaves the shop through the interface module
+  void PrepareScreen() {}        // OnShopOpening: balance label, first-opening set-up, advert checks
+  void ShowSelectedTab() {}      // OnTabClicked: tab sprites, item cells, selection, buy button
+  void StopScreenSequences() {}  // OnShopClosing: random-unlock and advert-availability sequences
   bool IsRandomUnlockRunning() const { return false; }  // the screen's random-unlock sequence
 
   Engine::Ref<ShopConfiguration> configuration;

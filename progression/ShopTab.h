@@ -12,9 +12,11 @@ namespace KelTemplateNamespace {
 
 class ShopTab : public Engine::Component {
  public:
-  Engine::Component* Icon() const { return m_icon.Get(); }              // interface image: the tab's icon
-  Engine::Component* Background() const { return m_background.Get(); }  // interface image: active or inactive sprite
-  Engine::Component* Button() const { return m_button.Get(); }          // the button that selects the tab
+  Engine::Component* Icon() const { return m_icon.Get(); }  // interface image: the tab's icon
+  Engine::Component* Background() const {
+    return m_background.Get();
+  }                                                             // interface image: active or inactive sprite
+  Engine::Component* Button() const { return m_button.Get(); }  // the button that selects the tab
 
   static void RegisterType();
 

@@ -11,7 +11,7 @@ namespace KelTemplateNamespace {
 class AdsConfiguration : public Engine::Asset {
  public:
   std::string IronSourceAppID;
-  float FailedAdRetryInterval = 10;  // seconds
+  float FailedAdRetryInterval = 10;   // seconds
   float InterstitialAdCooldown = 30;  // seconds
   int DpiScaling = 0;
 

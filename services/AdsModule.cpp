@@ -20,11 +20,19 @@ void AdsModule::SetConfiguration(AdsConfiguration* config) {
   configuration = config;
 }
 
-bool AdsModule::IsInterstitialAdAvailable() const { return Guard() && false; }
-bool AdsModule::IsRewardedAdAvailable() const { return Guard() && false; }
+bool AdsModule::IsInterstitialAdAvailable() const {
+  return Guard() && false;
+}
+bool AdsModule::IsRewardedAdAvailable() const {
+  return Guard() && false;
+}
 
-void AdsModule::ShowBannerAd(bool) { Guard(); }
-void AdsModule::HideBannerAd() { Guard(); }
+void AdsModule::ShowBannerAd(bool) {
+  Guard();
+}
+void AdsModule::HideBannerAd() {
+  Guard();
+}
 
 void AdsModule::ShowInterstitialAd() {
   if (!Guard()) return;
@@ -61,7 +69,9 @@ void AdsModule::BannerAdVisibilityChanged(bool isVisible) {
   }
 }
 
-void AdsModule::RegisterType() { Engine::TypeRegistry::Instance().Component<AdsModule>("AdsModule"); }
+void AdsModule::RegisterType() {
+  Engine::TypeRegistry::Instance().Component<AdsModule>("AdsModule");
+}
 
 void AdsConfiguration::RegisterType() {
   Engine::TypeRegistry::Instance()

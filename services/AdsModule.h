@@ -61,7 +61,7 @@ class AdsModule : public Engine::Component {
   Engine::Ref<AdsConfiguration> configuration;
   float nextInterstitialAdShowTime = 0;  // real time since start-up; nothing here sets it
   bool skipNextInterstitialAd = false;
-  float calculatedBannerAdHeight = 0;    // screen pixels
+  float calculatedBannerAdHeight = 0;  // screen pixels
   RewardedAdCallback rewardedAdCallback;
   std::optional<RewardedAdReward> pendingRewardedAdReward;
   bool _bannerAdVisible = false;

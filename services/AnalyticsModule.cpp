@@ -1,8 +1,8 @@
 #include "services/AnalyticsModule.h"
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -29,8 +29,12 @@ std::string TwoDigits(std::string_view prefix, int n) {
 
 void AppendValue(std::string& out, const AnalyticsModule::Parameter& p) {
   switch (p.valueType) {
-    case AnalyticsModule::ValueType::String: out += p.valueString.value_or(""); break;
-    case AnalyticsModule::ValueType::Integer: out += std::to_string(p.valueInt); break;
+    case AnalyticsModule::ValueType::String:
+      out += p.valueString.value_or("");
+      break;
+    case AnalyticsModule::ValueType::Integer:
+      out += std::to_string(p.valueInt);
+      break;
     case AnalyticsModule::ValueType::Double: {
       char buf[32];
       const auto r = std::to_chars(buf, buf + sizeof buf, p.valueDouble);  // shortest round-trip text
@@ -41,8 +45,10 @@ void AppendValue(std::string& out, const AnalyticsModule::Parameter& p) {
 }
 
 std::string_view Trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+    s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -68,7 +74,9 @@ std::optional<float> ParseFloat(std::string_view text) {
 }
 
 // Halves go to the even neighbour.
-int RoundHalfEven(float f) { return static_cast<int>(std::nearbyint(f)); }
+int RoundHalfEven(float f) {
+  return static_cast<int>(std::nearbyint(f));
+}
 
 std::string TextOf(const AnalyticsModule::RemoteValue& v) {
   if (const auto* s = std::get_if<std::string>(&v)) return *s;
@@ -119,9 +127,10 @@ void AnalyticsModule::OnSocialInitComplete() {
 void AnalyticsModule::SendProgression(Engine::ProgressionStatus status, const Progression& p) {
   const std::string progression01 =
       p.levelName && !p.levelName->empty() ? *p.levelName : TwoDigits("level_", p.level);
-  const std::string progression02 = p.hasCheckpoint ? TwoDigits("checkpoint_", p.checkpoint.index) : std::string();
-  Engine::AnalyticsService::Current().AddProgressionEvent(status, progression01, progression02,
-                                                          p.hasScore ? std::optional<int>(p.score) : std::nullopt);
+  const std::string progression02 =
+      p.hasCheckpoint ? TwoDigits("checkpoint_", p.checkpoint.index) : std::string();
+  Engine::AnalyticsService::Current().AddProgressionEvent(
+      status, progression01, progression02, p.hasScore ? std::optional<int>(p.score) : std::nullopt);
 }
 
 void AnalyticsModule::LevelStartedEvent(const Progression& p) {
@@ -158,11 +167,13 @@ void AnalyticsModule::CustomEvent(const std::string& eventName, int, const Param
 }
 
 void AnalyticsModule::TutorialCompletedEvent(int step, const Parameters& parameters) {
-  SendCustom("tutorial_completed", AnalyticsModuleExtensions::CombineWith(parameters, Parameter("step", step)), false);
+  SendCustom("tutorial_completed",
+             AnalyticsModuleExtensions::CombineWith(parameters, Parameter("step", step)), false);
 }
 
 void AnalyticsModule::TutorialCompletedEvent(const std::string& step, const Parameters& parameters) {
-  SendCustom("tutorial_completed", AnalyticsModuleExtensions::CombineWith(parameters, Parameter("step", step)), false);
+  SendCustom("tutorial_completed",
+             AnalyticsModuleExtensions::CombineWith(parameters, Parameter("step", step)), false);
 }
 
 void AnalyticsModule::ContentUnlockedEvent(const std::string& content, int numberOfUnlocks, int,
@@ -173,8 +184,8 @@ void AnalyticsModule::ContentUnlockedEvent(const std::string& content, int numbe
 }
 
 void AnalyticsModule::SendTransaction(const std::string& source, const std::string& currencyType,
-                                      const std::string& eventName, const std::optional<std::string>& unlockedItemID,
-                                      bool) {
+                                      const std::string& eventName,
+                                      const std::optional<std::string>& unlockedItemID, bool) {
   gameAnalyticsParams.clear();
   gameAnalyticsParams += source;
   gameAnalyticsParams += ':';
@@ -188,18 +199,20 @@ void AnalyticsModule::SendTransaction(const std::string& source, const std::stri
   Engine::AnalyticsService::Current().AddDesignEvent(gameAnalyticsParams);
 }
 
-void AnalyticsModule::TransactionEvent(const std::string& source, const std::string& currencyType, int, int64_t,
-                                       int64_t, const std::string& eventName,
+void AnalyticsModule::TransactionEvent(const std::string& source, const std::string& currencyType, int,
+                                       int64_t, int64_t, const std::string& eventName,
                                        const std::optional<std::string>& unlockedItemID) {
   SendTransaction(source, currencyType, eventName, unlockedItemID, false);
 }
 
 void AnalyticsModule::UpgradePurchasedEvent(const std::string& upgrade, int upgradeLevel, int,
                                             const std::string& currencyType, int64_t, int64_t) {
-  SendTransaction("upgrade_purchase", currencyType, upgrade + "_" + std::to_string(upgradeLevel), std::nullopt, false);
+  SendTransaction("upgrade_purchase", currencyType, upgrade + "_" + std::to_string(upgradeLevel),
+                  std::nullopt, false);
 }
 
-std::string AnalyticsModule::GetRemoteStringValue(const std::string& key, const std::string& defaultValue) const {
+std::string AnalyticsModule::GetRemoteStringValue(const std::string& key,
+                                                  const std::string& defaultValue) const {
   const auto it = remoteData.find(key);
   if (it == remoteData.end() || std::holds_alternative<std::monostate>(it->second)) return defaultValue;
   return TextOf(it->second);
@@ -244,7 +257,9 @@ bool AnalyticsModule::GetRemoteBoolValue(const std::string& key, bool defaultVal
   return true;
 }
 
-void AnalyticsModule::RegisterType() { Engine::TypeRegistry::Instance().Component<AnalyticsModule>("AnalyticsModule"); }
+void AnalyticsModule::RegisterType() {
+  Engine::TypeRegistry::Instance().Component<AnalyticsModule>("AnalyticsModule");
+}
 
 namespace AnalyticsModuleExtensions {
 
@@ -254,7 +269,8 @@ Parameters CombineWith(const Parameters& parameters, const Parameter& parameter)
   return out;
 }
 
-Parameters CombineWith(const Parameters& parameters, const Parameter& parameter1, const Parameter& parameter2) {
+Parameters CombineWith(const Parameters& parameters, const Parameter& parameter1,
+                       const Parameter& parameter2) {
   Parameters out = parameters;
   out.push_back(parameter1);
   out.push_back(parameter2);
@@ -264,32 +280,42 @@ Parameters CombineWith(const Parameters& parameters, const Parameter& parameter1
 namespace {
 void Add(ParameterMap& map, const Parameter& p) {
   switch (p.valueType) {
-    case AnalyticsModule::ValueType::String: map[p.name] = p.valueString.value_or(""); break;
-    case AnalyticsModule::ValueType::Double: map[p.name] = p.valueDouble; break;
-    case AnalyticsModule::ValueType::Integer: map[p.name] = p.valueInt; break;
+    case AnalyticsModule::ValueType::String:
+      map[p.name] = p.valueString.value_or("");
+      break;
+    case AnalyticsModule::ValueType::Double:
+      map[p.name] = p.valueDouble;
+      break;
+    case AnalyticsModule::ValueType::Integer:
+      map[p.name] = p.valueInt;
+      break;
   }
 }
 }  // namespace
 
 ParameterMap& FillDictionary(const Parameters& parameters, ParameterMap& dictionary) {
   dictionary.clear();
-  for (const Parameter& p : parameters) Add(dictionary, p);
+  for (const Parameter& p : parameters)
+    Add(dictionary, p);
   return dictionary;
 }
 
-ParameterMap& FillDictionary(const Parameters& parameters, ParameterMap& dictionary, const Parameter& additional) {
+ParameterMap& FillDictionary(const Parameters& parameters, ParameterMap& dictionary,
+                             const Parameter& additional) {
   dictionary.clear();
   Add(dictionary, additional);
-  for (const Parameter& p : parameters) Add(dictionary, p);
+  for (const Parameter& p : parameters)
+    Add(dictionary, p);
   return dictionary;
 }
 
-ParameterMap& FillDictionary(const Parameters& parameters, ParameterMap& dictionary, const Parameter& additional1,
-                             const Parameter& additional2) {
+ParameterMap& FillDictionary(const Parameters& parameters, ParameterMap& dictionary,
+                             const Parameter& additional1, const Parameter& additional2) {
   dictionary.clear();
   Add(dictionary, additional1);
   Add(dictionary, additional2);
-  for (const Parameter& p : parameters) Add(dictionary, p);
+  for (const Parameter& p : parameters)
+    Add(dictionary, p);
   return dictionary;
 }
 

@@ -51,7 +51,8 @@ class AnalyticsModule : public Engine::Component {
     Progression(int lvl, int scr) : level(lvl), score(scr), hasScore(true) {}
     Progression(std::string lvl, int scr) : levelName(std::move(lvl)), score(scr), hasScore(true) {}
     Progression(int lvl, Checkpoint cp) : level(lvl), checkpoint(cp), hasCheckpoint(true) {}
-    Progression(std::string lvl, Checkpoint cp) : levelName(std::move(lvl)), checkpoint(cp), hasCheckpoint(true) {}
+    Progression(std::string lvl, Checkpoint cp)
+        : levelName(std::move(lvl)), checkpoint(cp), hasCheckpoint(true) {}
     Progression(int lvl, Checkpoint cp, int scr)
         : level(lvl), checkpoint(cp), hasCheckpoint(true), score(scr), hasScore(true) {}
     Progression(std::string lvl, Checkpoint cp, int scr)
@@ -71,8 +72,10 @@ class AnalyticsModule : public Engine::Component {
     Parameter(std::string n, std::string value)
         : name(std::move(n)), valueType(ValueType::String), valueString(std::move(value)) {}
     Parameter(std::string n, const char* value) : Parameter(std::move(n), std::string(value)) {}
-    Parameter(std::string n, double value) : name(std::move(n)), valueType(ValueType::Double), valueDouble(value) {}
-    Parameter(std::string n, int value) : name(std::move(n)), valueType(ValueType::Integer), valueInt(value) {}
+    Parameter(std::string n, double value)
+        : name(std::move(n)), valueType(ValueType::Double), valueDouble(value) {}
+    Parameter(std::string n, int value)
+        : name(std::move(n)), valueType(ValueType::Integer), valueInt(value) {}
   };
   using Parameters = std::vector<Parameter>;
 
@@ -109,8 +112,8 @@ class AnalyticsModule : public Engine::Component {
   void TransactionEvent(const std::string& source, const std::string& currencyType, int level,
                         int64_t transactionAmount, int64_t finalCurrency, const std::string& eventName,
                         const std::optional<std::string>& unlockedItemID);
-  void UpgradePurchasedEvent(const std::string& upgrade, int upgradeLevel, int level, const std::string& currencyType,
-                             int64_t cost, int64_t finalCurrency);
+  void UpgradePurchasedEvent(const std::string& upgrade, int upgradeLevel, int level,
+                             const std::string& currencyType, int64_t cost, int64_t finalCurrency);
 
   // remote values
   std::string GetRemoteStringValue(const std::string& key, const std::string& defaultValue) const;
@@ -125,8 +128,9 @@ class AnalyticsModule : public Engine::Component {
  private:
   void SendProgression(Engine::ProgressionStatus status, const Progression& progression);
   void SendCustom(const std::string& eventName, const Parameters& parameters, bool sendTalvonEvent);
-  void SendTransaction(const std::string& source, const std::string& currencyType, const std::string& eventName,
-                       const std::optional<std::string>& unlockedItemID, bool sendTalvonEvent);
+  void SendTransaction(const std::string& source, const std::string& currencyType,
+                       const std::string& eventName, const std::optional<std::string>& unlockedItemID,
+                       bool sendTalvonEvent);
   void OnSocialInitComplete();
 
   OnlineStatus _remoteDataStatus = OnlineStatus::Pending;
@@ -143,7 +147,8 @@ using Parameters = AnalyticsModule::Parameters;
 using ParameterMap = std::map<std::string, std::variant<std::string, double, int>>;
 
 Parameters CombineWith(const Parameters& parameters, const Parameter& parameter);
-Parameters CombineWith(const Parameters& parameters, const Parameter& parameter1, const Parameter& parameter2);
+Parameters CombineWith(const Parameters& parameters, const Parameter& parameter1,
+                       const Parameter& parameter2);
 ParameterMap& FillDictionary(const Parameters& parameters, ParameterMap& dictionary);
 ParameterMap& FillDictionary(const Parameters& parameters, ParameterMap& dictionary,
                              const Parameter& additionalParameter);

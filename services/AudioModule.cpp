@@ -20,8 +20,8 @@ Engine::AudioSource* AudioModule::CreateSource() {
 }
 
 void AudioModule::Awake() {
-  audioSources = std::make_unique<SimplePool<Engine::AudioSource>>(1, &AudioModule::CreateSource, nullptr,
-                                                                   [](Engine::AudioSource* s) { s->SetVolume(1); });
+  audioSources = std::make_unique<SimplePool<Engine::AudioSource>>(
+      1, &AudioModule::CreateSource, nullptr, [](Engine::AudioSource* s) { s->SetVolume(1); });
   Engine::Audio::Current().SetMasterVolume(AudioEnabled() ? 1.0f : 0.0f);
 }
 
@@ -69,7 +69,8 @@ Engine::AudioSource* AudioModule::PlayClip(const Engine::AudioClipAsset* clip, b
   return source;
 }
 
-Engine::AudioSource* AudioModule::Play2DClip(const Engine::AudioClipAsset* clip, bool isLooping, float pitch) {
+Engine::AudioSource* AudioModule::Play2DClip(const Engine::AudioClipAsset* clip, bool isLooping,
+                                             float pitch) {
   return PlayClip(clip, isLooping, pitch, 0, nullptr);
 }
 
@@ -82,17 +83,28 @@ void AudioModule::PlayButtonClickAudio(ButtonState buttonState) {
   if (!AudioEnabled() || !ButtonClickSoundEnabled) return;
   const Engine::AudioClipAsset* clip = nullptr;
   switch (buttonState) {
-    case ButtonState::Neutral: clip = neutralButtonClick.Get(); break;
-    case ButtonState::Positive: clip = positiveButtonClick.Get(); break;
-    case ButtonState::Negative: clip = negativeButtonClick.Get(); break;
-    default: return;
+    case ButtonState::Neutral:
+      clip = neutralButtonClick.Get();
+      break;
+    case ButtonState::Positive:
+      clip = positiveButtonClick.Get();
+      break;
+    case ButtonState::Negative:
+      clip = negativeButtonClick.Get();
+      break;
+    default:
+      return;
   }
   Play2DClip(clip, false, 1);
 }
 
-Engine::AudioSource* AudioModule::FetchAudioSource() { return audioSources->Pop(); }
+Engine::AudioSource* AudioModule::FetchAudioSource() {
+  return audioSources->Pop();
+}
 
-void AudioModule::Pool(Engine::AudioSource* source) { audioSources->Push(source); }
+void AudioModule::Pool(Engine::AudioSource* source) {
+  audioSources->Push(source);
+}
 
 void AudioModule::RegisterType() {
   auto& r = Engine::TypeRegistry::Instance();

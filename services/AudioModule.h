@@ -35,8 +35,8 @@ class AudioModule : public Engine::Component {
   // one-shot source goes back to the pool by itself once the clip has had time to finish; a
   // looping one is stopped and returned by its caller with Pool.
   Engine::AudioSource* Play2DClip(const Engine::AudioClipAsset* clip, bool isLooping, float pitch = 1.0f);
-  Engine::AudioSource* Play3DClip(const Engine::AudioClipAsset* clip, Engine::Vector3 position, bool isLooping,
-                                  float pitch = 1.0f);
+  Engine::AudioSource* Play3DClip(const Engine::AudioClipAsset* clip, Engine::Vector3 position,
+                                  bool isLooping, float pitch = 1.0f);
   void PlayButtonClickAudio(ButtonState buttonState);
 
   Engine::AudioSource* FetchAudioSource();
@@ -51,8 +51,8 @@ class AudioModule : public Engine::Component {
   void Awake() override;
 
  private:
-  Engine::AudioSource* PlayClip(const Engine::AudioClipAsset* clip, bool isLooping, float pitch, float spatialBlend,
-                                const Engine::Vector3* position);
+  Engine::AudioSource* PlayClip(const Engine::AudioClipAsset* clip, bool isLooping, float pitch,
+                                float spatialBlend, const Engine::Vector3* position);
   static Engine::AudioSource* CreateSource();
 
   // editor-set

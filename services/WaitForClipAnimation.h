@@ -13,7 +13,9 @@ class WaitForClipAnimation : public IAnimationJob {
   void Initialize(Engine::AudioSource* source);
 
   bool Execute(float deltaTime) override;
-  bool CheckAnimatedObject(const void* animatedObject) const override { return animatedObject == audioSource.Get(); }
+  bool CheckAnimatedObject(const void* animatedObject) const override {
+    return animatedObject == audioSource.Get();
+  }
   bool IsValid() const override { return static_cast<bool>(audioSource); }
   void Clear() override { audioSource.Reset(); }
 

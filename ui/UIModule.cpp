@@ -9,16 +9,22 @@ namespace KelTemplateNamespace {
 // hiding change nothing and nothing is visible.
 void UIModule::Show(UIElementType, float, float, float) {}
 void UIModule::Hide(UIElementType, float, float) {}
-bool UIModule::IsVisible(UIElementType) const { return false; }
+bool UIModule::IsVisible(UIElementType) const {
+  return false;
+}
 void UIModule::HideAllHUDElements(float) {}
 void UIModule::HideAllMenus(float) {}
 void UIModule::HideAllUIElements(float) {}
 void UIModule::PlayCelebrationParticles() {}
 void UIModule::ClearCelebrationParticles() {}
 void UIModule::SpawnCollectedCoins(Engine::Vector2, int, int, float, float) {}
-void UIModule::SetTotalCoins(long totalCoins, bool) { _totalCoins = totalCoins; }
+void UIModule::SetTotalCoins(long totalCoins, bool) {
+  _totalCoins = totalCoins;
+}
 
-void UIModule::FadeToScene(int sceneBuildIndex, float) { ChangeScene(sceneBuildIndex); }
+void UIModule::FadeToScene(int sceneBuildIndex, float) {
+  ChangeScene(sceneBuildIndex);
+}
 
 void UIModule::FadeToScene(const std::string& sceneName, float) {
   ChangeScene(Engine::SceneManager::Current().BuildIndexOf(sceneName));
@@ -36,14 +42,22 @@ void UIModule::ChangeScene(int buildIndex) {
 
 void UIModule::RegisterType() {
   auto& r = Engine::TypeRegistry::Instance();
-  r.Enum<UIElementType>("UIElementType", {{"TotalCoinsText", 0},      {"Progressbar", 1},
-                                          {"SwipeTutorial", 6},       {"TapToDoStuffTutorial", 7},
-                                          {"MainMenu", 8},            {"ShopMenu", 9},
-                                          {"GalleryMenu", 10},        {"LevelFailedMenu", 11},
-                                          {"LevelCompletedMenu", 12}, {"NextUnlockPanel", 13},
-                                          {"Dialog", 17},             {"CalloutText", 18},
-                                          {"BonusLevelRewardMenu", 19}, {"FPSCounter", 20},
-                                          {"TopRestartButton", 21},   {"TopSkipLevelButton", 22},
+  r.Enum<UIElementType>("UIElementType", {{"TotalCoinsText", 0},
+                                          {"Progressbar", 1},
+                                          {"SwipeTutorial", 6},
+                                          {"TapToDoStuffTutorial", 7},
+                                          {"MainMenu", 8},
+                                          {"ShopMenu", 9},
+                                          {"GalleryMenu", 10},
+                                          {"LevelFailedMenu", 11},
+                                          {"LevelCompletedMenu", 12},
+                                          {"NextUnlockPanel", 13},
+                                          {"Dialog", 17},
+                                          {"CalloutText", 18},
+                                          {"BonusLevelRewardMenu", 19},
+                                          {"FPSCounter", 20},
+                                          {"TopRestartButton", 21},
+                                          {"TopSkipLevelButton", 22},
                                           {"TopCurrentLevelText", 23}});
   r.Component<UIModule>("UIModule");
 }

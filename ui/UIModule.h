@@ -52,8 +52,8 @@ class UIModule : public KelBehaviour {
 
   // coins
   void SetTotalCoins(long totalCoins, bool animate);
-  void SpawnCollectedCoins(Engine::Vector2 screenPos, int spawnedCoins, int gainedCoins, float scaleMultiplier = 1,
-                           float spread = 30);
+  void SpawnCollectedCoins(Engine::Vector2 screenPos, int spawnedCoins, int gainedCoins,
+                           float scaleMultiplier = 1, float spread = 30);
 
   static void RegisterType();
 

@@ -34,7 +34,9 @@ std::unique_ptr<Engine::World> MakeWorld(bool bootTemplate) {
 
 class Spinner : public Engine::Component {
  protected:
-  void Update() override { GetNode().SetLocalPosition(GetNode().LocalPosition() + Engine::Vector3(0.001f, 0, 0)); }
+  void Update() override {
+    GetNode().SetLocalPosition(GetNode().LocalPosition() + Engine::Vector3(0.001f, 0, 0));
+  }
 };
 
 class Ticker : public IAnimationJob {
@@ -55,20 +57,24 @@ class Ticker : public IAnimationJob {
 class Waiter : public Engine::Component {
  public:
   Engine::Routine WaitForever() {
-    for (;;) co_await PooledWaits::Wait(1000.0f);
+    for (;;)
+      co_await PooledWaits::Wait(1000.0f);
   }
 };
 
 void ReportAllocations(benchmark::State& state, const Bench::AllocationScope& scope) {
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(scope.Count()), benchmark::Counter::kAvgIterations);
+  state.counters["allocs"] =
+      benchmark::Counter(static_cast<double>(scope.Count()), benchmark::Counter::kAvgIterations);
 }
 
 void BM_LoopFrame1000Components(benchmark::State& state) {
   auto world = MakeWorld(false);
-  for (int i = 0; i < 1000; ++i) Engine::SceneObject::Create("spinner")->AddComponent<Spinner>();
+  for (int i = 0; i < 1000; ++i)
+    Engine::SceneObject::Create("spinner")->AddComponent<Spinner>();
   world->StepFrames(3);
   Bench::AllocationScope scope;
-  for (auto _ : state) world->Step();
+  for (auto _ : state)
+    world->Step();
   ReportAllocations(state, scope);
 }
 BENCHMARK(BM_LoopFrame1000Components);
@@ -77,7 +83,8 @@ void BM_AnimationJobs10000(benchmark::State& state) {
   auto world = MakeWorld(true);
   std::vector<float> values(10000);
   AnimationSystem<Ticker>::Initialize(10000);
-  for (float& v : values) AnimationSystem<Ticker>::NewAnimation()->Initialize(&v);
+  for (float& v : values)
+    AnimationSystem<Ticker>::NewAnimation()->Initialize(&v);
   AnimationModule* module = KelTemplate::Animation();
   Bench::AllocationScope scope;
   for (auto _ : state) {
@@ -92,10 +99,12 @@ BENCHMARK(BM_AnimationJobs10000)->Unit(benchmark::kMicrosecond);
 void BM_TimedSequences1000Waiting(benchmark::State& state) {
   auto world = MakeWorld(true);
   auto* waiter = Engine::SceneObject::Create("waiter")->AddComponent<Waiter>();
-  for (int i = 0; i < 1000; ++i) waiter->StartRoutine(waiter->WaitForever());
+  for (int i = 0; i < 1000; ++i)
+    waiter->StartRoutine(waiter->WaitForever());
   world->StepFrames(2);
   Bench::AllocationScope scope;
-  for (auto _ : state) world->Routines().Run(world->GetClock().FrameCount());
+  for (auto _ : state)
+    world->Routines().Run(world->GetClock().FrameCount());
   ReportAllocations(state, scope);
 }
 BENCHMARK(BM_TimedSequences1000Waiting)->Unit(benchmark::kMicrosecond);

@@ -16,16 +16,16 @@ class Clock {
 
   void Tick(double frameSeconds);
 
-  float DeltaTime() const { return _deltaTime; }                // scaled, capped
+  float DeltaTime() const { return _deltaTime; }  // scaled, capped
   float UnscaledDeltaTime() const { return _unscaledDeltaTime; }
-  double Time() const { return _time; }                         // game time since start-up
+  double Time() const { return _time; }  // game time since start-up
   double UnscaledTime() const { return _unscaledTime; }
   double RealtimeSinceStartup() const { return _realtime; }
   uint64_t FrameCount() const { return _frameCount; }
 
   float TimeScale() const { return _timeScale; }
   void SetTimeScale(float scale) { _timeScale = scale < 0 ? 0 : scale; }
-  int TargetFrameRate() const { return _targetFrameRate; }     // -1: as fast as the platform allows
+  int TargetFrameRate() const { return _targetFrameRate; }  // -1: as fast as the platform allows
   void SetTargetFrameRate(int fps) { _targetFrameRate = fps; }
 
   // Headless step used when the loop drives the clock itself.

@@ -74,10 +74,10 @@ class Routine {
     }
     // Anything that offers AsWaitQuery() (tweens do) can be waited on too.
     template <class T>
-      requires requires(const T& t) { { t.AsWaitQuery() } -> std::same_as<WaitQuery>; }
-    std::suspend_always await_transform(const T& t) {
-      return await_transform(t.AsWaitQuery());
+    requires requires(const T& t) {
+      { t.AsWaitQuery() } -> std::same_as<WaitQuery>;
     }
+    std::suspend_always await_transform(const T& t) { return await_transform(t.AsWaitQuery()); }
   };
 
   Routine() = default;

@@ -8,7 +8,9 @@
 
 namespace Engine {
 
-RoutineRunner::~RoutineRunner() { Clear(); }
+RoutineRunner::~RoutineRunner() {
+  Clear();
+}
 
 RoutineHandle RoutineRunner::Start(Component& owner, Routine routine, uint64_t frame) {
   Routine::Handle h = routine.Release();
@@ -52,9 +54,12 @@ void RoutineRunner::Resume(size_t index) {
 bool RoutineRunner::ShouldResume(const Record& r, uint64_t frame) const {
   const Routine::WaitState& w = r.handle.promise().wait;
   switch (w.kind) {
-    case Routine::WaitState::Kind::None: return true;
-    case Routine::WaitState::Kind::NextFrame: return frame > w.frame;
-    case Routine::WaitState::Kind::Query: return !w.query.query(w.query.context, w.query.data);
+    case Routine::WaitState::Kind::None:
+      return true;
+    case Routine::WaitState::Kind::NextFrame:
+      return frame > w.frame;
+    case Routine::WaitState::Kind::Query:
+      return !w.query.query(w.query.context, w.query.data);
   }
   return true;
 }
@@ -124,7 +129,8 @@ void RoutineRunner::Clear() {
 }
 
 int RoutineRunner::Count() const {
-  return static_cast<int>(std::count_if(_records.begin(), _records.end(), [](const Record& r) { return !r.done; }));
+  return static_cast<int>(
+      std::count_if(_records.begin(), _records.end(), [](const Record& r) { return !r.done; }));
 }
 
 }  // namespace Engine

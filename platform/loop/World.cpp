@@ -50,13 +50,20 @@ World::~World() {
   if (g_current == this) g_current = nullptr;
 }
 
-World& World::Current() { return *g_current; }
-bool World::Exists() { return g_current != nullptr; }
+World& World::Current() {
+  return *g_current;
+}
+bool World::Exists() {
+  return g_current != nullptr;
+}
 
-void World::AddFrameHook(FramePhase phase, Hook hook) { _phaseHooks[static_cast<int>(phase)].push_back(std::move(hook)); }
+void World::AddFrameHook(FramePhase phase, Hook hook) {
+  _phaseHooks[static_cast<int>(phase)].push_back(std::move(hook));
+}
 
 void World::RunHooks(const std::vector<Hook>& hooks) {
-  for (size_t i = 0; i < hooks.size(); ++i) Lifecycle::GuardCall([&] { hooks[i](); });
+  for (size_t i = 0; i < hooks.size(); ++i)
+    Lifecycle::GuardCall([&] { hooks[i](); });
 }
 
 void World::LoadBuildList() {
@@ -69,7 +76,8 @@ void World::LoadBuildList() {
   try {
     const auto doc = nlohmann::json::parse(text);
     std::vector<BuildListEntry> entries;
-    for (const auto& e : doc.at("scenes")) entries.push_back({e.at("name").get<std::string>(), e.at("path").get<std::string>()});
+    for (const auto& e : doc.at("scenes"))
+      entries.push_back({e.at("name").get<std::string>(), e.at("path").get<std::string>()});
     _scenes.SetBuildList(std::move(entries));
   } catch (const std::exception& e) {
     Log::Error(file.string() + ": the build list is malformed: " + e.what());
@@ -113,7 +121,8 @@ void World::FreeDestroyed() {
 }
 
 void World::StepFrames(int frames) {
-  for (int i = 0; i < frames && !_quitRequested; ++i) Step();
+  for (int i = 0; i < frames && !_quitRequested; ++i)
+    Step();
 }
 
 void World::StepSeconds(double seconds) {
@@ -121,8 +130,14 @@ void World::StepSeconds(double seconds) {
   StepFrames(frames);
 }
 
-const Clock& Time::Get() { return World::Current().GetClock(); }
-Clock& Time::Mutable() { return World::Current().GetClock(); }
-RandomSource& Random::Source() { return World::Current().GetRandom(); }
+const Clock& Time::Get() {
+  return World::Current().GetClock();
+}
+Clock& Time::Mutable() {
+  return World::Current().GetClock();
+}
+RandomSource& Random::Source() {
+  return World::Current().GetRandom();
+}
 
 }  // namespace Engine

@@ -99,7 +99,6 @@ class World {
   void RequestQuit() { _quitRequested = true; }
   bool QuitRequested() const { return _quitRequested; }
 
-
  private:
   // Frees destroyed objects: the loop's last step, and the world's teardown.
   void FreeDestroyed();

@@ -4,25 +4,30 @@
 
 namespace Engine {
 
-Curve::Curve(std::vector<CurveKey> keys) : Keys(std::move(keys)) { Sort(); }
+Curve::Curve(std::vector<CurveKey> keys) : Keys(std::move(keys)) {
+  Sort();
+}
 
 Curve Curve::Linear(float startValue, float endValue) {
   const float slope = endValue - startValue;
   return Curve({{0, startValue, slope, slope}, {1, endValue, slope, slope}});
 }
 
-Curve Curve::Constant(float value) { return Curve({{0, value, 0, 0}, {1, value, 0, 0}}); }
+Curve Curve::Constant(float value) {
+  return Curve({{0, value, 0, 0}, {1, value, 0, 0}});
+}
 
 void Curve::Sort() {
-  std::stable_sort(Keys.begin(), Keys.end(), [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
+  std::stable_sort(Keys.begin(), Keys.end(),
+                   [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
 }
 
 float Curve::Evaluate(float t) const {
   if (Keys.empty()) return 0;
   if (t <= Keys.front().time) return Keys.front().value;
   if (t >= Keys.back().time) return Keys.back().value;
-  const auto next = std::upper_bound(Keys.begin(), Keys.end(), t,
-                                     [](float v, const CurveKey& k) { return v < k.time; });
+  const auto next =
+      std::upper_bound(Keys.begin(), Keys.end(), t, [](float v, const CurveKey& k) { return v < k.time; });
   const CurveKey& b = *next;
   const CurveKey& a = *(next - 1);
   const float dt = b.time - a.time;

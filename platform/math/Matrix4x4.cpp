@@ -52,7 +52,8 @@ Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const {
   for (int row = 0; row < 4; ++row) {
     for (int col = 0; col < 4; ++col) {
       float sum = 0;
-      for (int k = 0; k < 4; ++k) sum += At(row, k) * o.At(k, col);
+      for (int k = 0; k < 4; ++k)
+        sum += At(row, k) * o.At(k, col);
       r.At(row, col) = sum;
     }
   }
@@ -92,19 +93,23 @@ Matrix4x4 Matrix4x4::Inverse() const {
     }
     if (std::fabs(a[pivot][c]) < 1e-12f) return Identity();
     if (pivot != c) {
-      for (int k = 0; k < 8; ++k) std::swap(a[c][k], a[pivot][k]);
+      for (int k = 0; k < 8; ++k)
+        std::swap(a[c][k], a[pivot][k]);
     }
     const float inv = 1.0f / a[c][c];
-    for (int k = 0; k < 8; ++k) a[c][k] *= inv;
+    for (int k = 0; k < 8; ++k)
+      a[c][k] *= inv;
     for (int r = 0; r < 4; ++r) {
       if (r == c) continue;
       const float f = a[r][c];
-      for (int k = 0; k < 8; ++k) a[r][k] -= f * a[c][k];
+      for (int k = 0; k < 8; ++k)
+        a[r][k] -= f * a[c][k];
     }
   }
   Matrix4x4 out;
   for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c) out.At(r, c) = a[r][c + 4];
+    for (int c = 0; c < 4; ++c)
+      out.At(r, c) = a[r][c + 4];
   }
   return out;
 }

@@ -18,10 +18,10 @@ struct Matrix4x4 {
   float At(int row, int column) const { return m[column][row]; }
 
   Matrix4x4 operator*(const Matrix4x4& o) const;
-  Vector3 MultiplyPoint(Vector3 p) const;        // with the perspective divide
-  Vector3 MultiplyPoint3x4(Vector3 p) const;     // affine part only
-  Vector3 MultiplyVector(Vector3 v) const;       // no translation
-  Matrix4x4 Inverse() const;                     // identity when singular
+  Vector3 MultiplyPoint(Vector3 p) const;     // with the perspective divide
+  Vector3 MultiplyPoint3x4(Vector3 p) const;  // affine part only
+  Vector3 MultiplyVector(Vector3 v) const;    // no translation
+  Matrix4x4 Inverse() const;                  // identity when singular
 };
 
 }  // namespace Engine

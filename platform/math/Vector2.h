@@ -38,6 +38,8 @@ struct Vector2 {
   static constexpr Vector2 One() { return {1, 1}; }
 };
 
-constexpr Vector2 operator*(float s, Vector2 v) { return v * s; }
+constexpr Vector2 operator*(float s, Vector2 v) {
+  return v * s;
+}
 
 }  // namespace Engine

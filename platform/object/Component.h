@@ -34,9 +34,13 @@ class Component : public Object {
   bool HasStarted() const { return _started; }
 
   template <class T>
-  T* GetComponent() const { return _sceneObject->GetComponent<T>(); }
+  T* GetComponent() const {
+    return _sceneObject->GetComponent<T>();
+  }
   template <class T>
-  T* AddComponent() const { return _sceneObject->AddComponent<T>(); }
+  T* AddComponent() const {
+    return _sceneObject->AddComponent<T>();
+  }
   template <class T>
   T* GetComponentInParent(bool includeInactive = false) const {
     return _sceneObject->GetComponentInParent<T>(includeInactive);

@@ -44,7 +44,8 @@ class Event {
     // Holding the list keeps it alive even when a handler replaces it.
     const std::shared_ptr<const std::vector<Entry>> entries = _entries;
     if (!entries) return;
-    for (const Entry& e : *entries) e.handler(args...);
+    for (const Entry& e : *entries)
+      e.handler(args...);
   }
   void operator()(Args... args) const { Invoke(args...); }
 
@@ -74,7 +75,8 @@ class Event {
   }
 
   HandlerId Insert(Handler handler, Key key) {
-    auto next = _entries ? std::make_shared<std::vector<Entry>>(*_entries) : std::make_shared<std::vector<Entry>>();
+    auto next =
+        _entries ? std::make_shared<std::vector<Entry>>(*_entries) : std::make_shared<std::vector<Entry>>();
     const HandlerId id = ++_nextId;
     next->push_back({id, key, std::move(handler)});
     _entries = std::move(next);

@@ -22,7 +22,9 @@ Lifecycle::~Lifecycle() {
   if (g_current == this) g_current = nullptr;
 }
 
-Lifecycle& Lifecycle::Current() { return *g_current; }
+Lifecycle& Lifecycle::Current() {
+  return *g_current;
+}
 
 void Lifecycle::Register(Component& component) {
   _components.push_back(&component);
@@ -76,8 +78,12 @@ void Lifecycle::Compact() {
   _dirty = false;
 }
 
-void Lifecycle::Guard(const std::function<void()>& step) { GuardCall(step); }
+void Lifecycle::Guard(const std::function<void()>& step) {
+  GuardCall(step);
+}
 
-void Lifecycle::LogException(const char* what) { Log::Exception(what); }
+void Lifecycle::LogException(const char* what) {
+  Log::Exception(what);
+}
 
 }  // namespace Engine

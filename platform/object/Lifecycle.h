@@ -22,10 +22,10 @@ class Lifecycle {
   void Register(Component& component);
   void Unregister(Component& component);
 
-  void RunStarts();       // pending start steps of enabled, active components
+  void RunStarts();  // pending start steps of enabled, active components
   void RunUpdates();
   void RunLateUpdates();
-  void Compact();         // drops the slots of destroyed components
+  void Compact();  // drops the slots of destroyed components
 
   int Count() const { return static_cast<int>(_components.size()); }
 

@@ -18,7 +18,9 @@ void Node::SetPosition(Vector3 p) {
   _localPosition = _parent ? _parent->WorldToLocalMatrix().MultiplyPoint3x4(p) : p;
 }
 
-Quaternion Node::Rotation() const { return _parent ? _parent->Rotation() * _localRotation : _localRotation; }
+Quaternion Node::Rotation() const {
+  return _parent ? _parent->Rotation() * _localRotation : _localRotation;
+}
 
 void Node::SetRotation(Quaternion q) {
   _localRotation = (_parent ? Quaternion::Inverse(_parent->Rotation()) * q : q).Normalized();
@@ -61,7 +63,8 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
     return;
   }
   if (parent && parent->_owner->IsDestroyed()) {
-    Log::Error("Cannot move '" + _owner->Name() + "' under '" + parent->_owner->Name() + "': it was destroyed");
+    Log::Error("Cannot move '" + _owner->Name() + "' under '" + parent->_owner->Name() +
+               "': it was destroyed");
     return;
   }
   if (parent && parent->IsChildOf(*this)) {
@@ -93,7 +96,9 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
   _owner->RefreshLifecycle();
 }
 
-Node& Node::GetChild(int index) const { return _children[static_cast<size_t>(index)]->GetNode(); }
+Node& Node::GetChild(int index) const {
+  return _children[static_cast<size_t>(index)]->GetNode();
+}
 
 int Node::SiblingIndex() const {
   const auto& list = OwningList();
@@ -116,7 +121,8 @@ void Node::SetSiblingIndex(int index) {
 
 Node& Node::Root() {
   Node* n = this;
-  while (n->_parent) n = n->_parent;
+  while (n->_parent)
+    n = n->_parent;
   return *n;
 }
 

@@ -70,7 +70,7 @@ class Node {
   void SetAsFirstSibling() { SetSiblingIndex(0); }
   void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
   Node& Root();
-  bool IsChildOf(const Node& ancestor) const;  // true for itself too
+  bool IsChildOf(const Node& ancestor) const;    // true for itself too
   Node* FindChild(std::string_view name) const;  // direct child by name
 
  private:

@@ -52,15 +52,23 @@ Object* ObjectTable::Lookup(ObjectHandle handle) {
   return slot.generation == handle.generation ? slot.object : nullptr;
 }
 
-void ObjectTable::RequestSweep() { g_sweepNeeded = true; }
+void ObjectTable::RequestSweep() {
+  g_sweepNeeded = true;
+}
 
-bool ObjectTable::ConsumeSweep() { return std::exchange(g_sweepNeeded, false); }
+bool ObjectTable::ConsumeSweep() {
+  return std::exchange(g_sweepNeeded, false);
+}
 
-size_t ObjectTable::LiveCount() { return Slots().size() - 1 - FreeSlots().size(); }
+size_t ObjectTable::LiveCount() {
+  return Slots().size() - 1 - FreeSlots().size();
+}
 
 Object::Object() : _handle(ObjectTable::Register(this)) {}
 
-Object::~Object() { MarkDestroyed(); }
+Object::~Object() {
+  MarkDestroyed();
+}
 
 void Object::MarkDestroyed() {
   if (_destroyed) return;
@@ -68,7 +76,9 @@ void Object::MarkDestroyed() {
   ObjectTable::Unregister(_handle);
 }
 
-Object* Object::Find(ObjectHandle handle) { return ObjectTable::Lookup(handle); }
+Object* Object::Find(ObjectHandle handle) {
+  return ObjectTable::Lookup(handle);
+}
 
 void Object::Destroy(Object* object) {
   if (IsNone(object)) return;

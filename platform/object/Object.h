@@ -11,7 +11,7 @@
 namespace Engine {
 
 struct ObjectHandle {
-  uint32_t index = 0;       // 0 is never a live object
+  uint32_t index = 0;  // 0 is never a live object
   uint32_t generation = 0;
   constexpr bool operator==(const ObjectHandle&) const = default;
 };

@@ -17,10 +17,9 @@ class Ref {
   Ref() = default;
   Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
   Ref(T* object) : _handle(object ? object->Handle() : ObjectHandle{}) {}  // NOLINT
-  Ref(T& object) : _handle(object.Handle()) {}                               // NOLINT
+  Ref(T& object) : _handle(object.Handle()) {}                             // NOLINT
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : Ref(other.Get()) {}  // NOLINT
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}  // NOLINT
 
   // Null when empty or destroyed.
   T* Get() const {
@@ -38,11 +37,7 @@ class Ref {
   bool operator==(const T* other) const { return Get() == other; }
   // Without this, a plain T* is ambiguous between the overload above and the built-in comparison
   // through operator T*.
-  bool operator==(T* other) const
-    requires(!std::is_const_v<T>)
-  {
-    return Get() == other;
-  }
+  bool operator==(T* other) const requires(!std::is_const_v<T>) { return Get() == other; }
 
   void Reset() { _handle = {}; }
   ObjectHandle Handle() const { return _handle; }

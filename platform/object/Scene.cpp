@@ -28,7 +28,8 @@ void Scene::DestroyAll() {
 
 void Scene::ReleaseDestroyed() {
   std::erase_if(_roots, [](const auto& r) { return r->IsDestroyed(); });
-  for (auto& r : _roots) r->ReleaseDestroyed();
+  for (auto& r : _roots)
+    r->ReleaseDestroyed();
 }
 
 }  // namespace Engine

@@ -19,7 +19,7 @@ class Scene {
   Scene& operator=(const Scene&) = delete;
 
   const std::string& Name() const { return _name; }
-  int BuildIndex() const { return _buildIndex; }   // -1 when the scene is not in the build list
+  int BuildIndex() const { return _buildIndex; }  // -1 when the scene is not in the build list
   const std::string& Path() const { return _path; }
   bool IsLive() const { return _live; }
 

@@ -24,7 +24,9 @@ SceneObject* SceneObject::CreateIn(Scene& scene, std::string name) {
   return raw;
 }
 
-SceneObject::SceneObject(std::string name) { SetName(std::move(name)); }
+SceneObject::SceneObject(std::string name) {
+  SetName(std::move(name));
+}
 
 SceneObject::~SceneObject() {
   // Children first, then components; no lifecycle runs here (Destroy already ran it).
@@ -76,24 +78,30 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> component, bo
 void SceneObject::RefreshLifecycle() {
   if (IsDestroyed()) return;
   // Index loops: a step may add components or children.
-  for (size_t i = 0; i < _components.size(); ++i) _components[i]->RefreshLifecycle();
-  for (int i = 0; i < _node.ChildCount(); ++i) _node.GetChild(i).GetSceneObject().RefreshLifecycle();
+  for (size_t i = 0; i < _components.size(); ++i)
+    _components[i]->RefreshLifecycle();
+  for (int i = 0; i < _node.ChildCount(); ++i)
+    _node.GetChild(i).GetSceneObject().RefreshLifecycle();
 }
 
 void SceneObject::OnDestroyRequested() {
-  for (size_t i = 0; i < _components.size(); ++i) Object::Destroy(_components[i].get());
-  for (int i = 0; i < _node.ChildCount(); ++i) Object::Destroy(&_node.GetChild(i).GetSceneObject());
+  for (size_t i = 0; i < _components.size(); ++i)
+    Object::Destroy(_components[i].get());
+  for (int i = 0; i < _node.ChildCount(); ++i)
+    Object::Destroy(&_node.GetChild(i).GetSceneObject());
 }
 
 void SceneObject::ReleaseDestroyed() {
   std::erase_if(_components, [](const auto& c) { return c->IsDestroyed(); });
   std::erase_if(_node._children, [](const auto& c) { return c->IsDestroyed(); });
-  for (auto& c : _node._children) c->ReleaseDestroyed();
+  for (auto& c : _node._children)
+    c->ReleaseDestroyed();
 }
 
 void SceneObject::SetSceneRecursive(Scene* scene) {
   _scene = scene;
-  for (auto& c : _node._children) c->SetSceneRecursive(scene);
+  for (auto& c : _node._children)
+    c->SetSceneRecursive(scene);
 }
 
 }  // namespace Engine

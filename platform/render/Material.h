@@ -20,8 +20,8 @@ namespace Engine {
 class Material : public Asset {
  public:
   struct TextureProperty {
-    std::string name;     // the shader property, "_BaseMap"
-    Ref<Texture> texture; // may be empty: the property exists but holds no texture
+    std::string name;      // the shader property, "_BaseMap"
+    Ref<Texture> texture;  // may be empty: the property exists but holds no texture
   };
 
   Color color = Color::White();

@@ -6,7 +6,9 @@
 
 namespace Engine {
 
-Material* Renderer::SharedMaterial() const { return m_Materials.empty() ? nullptr : m_Materials.front().Get(); }
+Material* Renderer::SharedMaterial() const {
+  return m_Materials.empty() ? nullptr : m_Materials.front().Get();
+}
 
 void Renderer::SetSharedMaterial(Material* material) {
   if (m_Materials.empty()) {
@@ -19,7 +21,8 @@ void Renderer::SetSharedMaterial(Material* material) {
 std::vector<Material*> Renderer::SharedMaterials() const {
   std::vector<Material*> out;
   out.reserve(m_Materials.size());
-  for (const Ref<Material>& m : m_Materials) out.push_back(m.Get());
+  for (const Ref<Material>& m : m_Materials)
+    out.push_back(m.Get());
   return out;
 }
 
@@ -43,12 +46,15 @@ Material* Renderer::OwnCopy(size_t slot) {
   return raw;
 }
 
-Material* Renderer::GetMaterial() { return m_Materials.empty() ? nullptr : OwnCopy(0); }
+Material* Renderer::GetMaterial() {
+  return m_Materials.empty() ? nullptr : OwnCopy(0);
+}
 
 std::vector<Material*> Renderer::Materials() {
   std::vector<Material*> out;
   out.reserve(m_Materials.size());
-  for (size_t i = 0; i < m_Materials.size(); ++i) out.push_back(OwnCopy(i));
+  for (size_t i = 0; i < m_Materials.size(); ++i)
+    out.push_back(OwnCopy(i));
   return out;
 }
 

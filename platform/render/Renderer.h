@@ -28,14 +28,14 @@ class Renderer : public Component {
   int MaterialCount() const { return static_cast<int>(m_Materials.size()); }
 
   // shared materials
-  Material* SharedMaterial() const;                  // slot 0; null when there are no slots
-  void SetSharedMaterial(Material* material);        // slot 0; a renderer without slots gets one
-  std::vector<Material*> SharedMaterials() const;    // one entry per slot; an empty slot is null
+  Material* SharedMaterial() const;                // slot 0; null when there are no slots
+  void SetSharedMaterial(Material* material);      // slot 0; a renderer without slots gets one
+  std::vector<Material*> SharedMaterials() const;  // one entry per slot; an empty slot is null
   void SetSharedMaterials(const std::vector<Material*>& materials);  // replaces every slot
 
   // own materials: copies made on first read (see above)
-  Material* GetMaterial();                           // slot 0's own copy; null when there is none
-  std::vector<Material*> Materials();                // every slot's own copy; an empty slot stays null
+  Material* GetMaterial();             // slot 0's own copy; null when there is none
+  std::vector<Material*> Materials();  // every slot's own copy; an empty slot stays null
   void SetMaterials(const std::vector<Material*>& materials) { SetSharedMaterials(materials); }
   bool IsOwnMaterial(const Material* material) const;
 
@@ -49,7 +49,7 @@ class Renderer : public Component {
   static void RegisterKind(const char* name);
   Material* OwnCopy(size_t slot);
 
-  std::vector<Ref<Material>> m_Materials;             // editor-set slots
+  std::vector<Ref<Material>> m_Materials;                // editor-set slots
   std::vector<std::unique_ptr<Material>> _ownMaterials;  // copies made by the own view
 };
 
@@ -60,7 +60,7 @@ class MeshRenderer final : public Renderer {};
 class SkinnedMeshRenderer final : public Renderer {
  public:
   int BlendShapeCount() const { return static_cast<int>(m_BlendShapeWeights.size()); }
-  float GetBlendShapeWeight(int index) const;       // 0 for an index without a blend shape
+  float GetBlendShapeWeight(int index) const;         // 0 for an index without a blend shape
   void SetBlendShapeWeight(int index, float weight);  // ignored for an index without a blend shape
 
  private:

@@ -5,7 +5,10 @@
 namespace Engine {
 
 void Sprite::RegisterType() {
-  TypeRegistry::Instance().Asset<Sprite>("Sprite").Field("texture", &Sprite::texture).Field("rect", &Sprite::rect);
+  TypeRegistry::Instance()
+      .Asset<Sprite>("Sprite")
+      .Field("texture", &Sprite::texture)
+      .Field("rect", &Sprite::rect);
 }
 
 }  // namespace Engine

@@ -4,6 +4,8 @@
 
 namespace Engine {
 
-void Texture::RegisterType() { TypeRegistry::Instance().Asset<Texture>("Texture").Field("path", &Texture::path); }
+void Texture::RegisterType() {
+  TypeRegistry::Instance().Asset<Texture>("Texture").Field("path", &Texture::path);
+}
 
 }  // namespace Engine

@@ -29,12 +29,12 @@ class DataNode {
   int64_t AsInt() const;
   std::string AsString() const;
 
-  size_t Size() const;                      // elements of an array or members of an object
-  DataNode At(size_t index) const;          // array element
-  DataNode Get(std::string_view key) const; // object member; missing when absent
+  size_t Size() const;                       // elements of an array or members of an object
+  DataNode At(size_t index) const;           // array element
+  DataNode Get(std::string_view key) const;  // object member; missing when absent
   bool Has(std::string_view key) const;
-  std::vector<std::string> Keys() const;    // object member names in file order
-  std::string Dump() const;                 // compact JSON text, for messages
+  std::vector<std::string> Keys() const;  // object member names in file order
+  std::string Dump() const;               // compact JSON text, for messages
 
   const void* Raw() const { return _json; }
 

@@ -49,14 +49,22 @@ template <class T, size_t N>
 struct IsRecord<std::array<T, N>> : std::false_type {};
 template <class T>
 struct IsRecord<Ref<T>> : std::false_type {};
-template <> struct IsRecord<std::string> : std::false_type {};
-template <> struct IsRecord<Vector2> : std::false_type {};
-template <> struct IsRecord<Vector3> : std::false_type {};
-template <> struct IsRecord<Quaternion> : std::false_type {};
-template <> struct IsRecord<Color> : std::false_type {};
-template <> struct IsRecord<Rect> : std::false_type {};
-template <> struct IsRecord<Curve> : std::false_type {};
-template <> struct IsRecord<BezierSpline> : std::false_type {};
+template <>
+struct IsRecord<std::string> : std::false_type {};
+template <>
+struct IsRecord<Vector2> : std::false_type {};
+template <>
+struct IsRecord<Vector3> : std::false_type {};
+template <>
+struct IsRecord<Quaternion> : std::false_type {};
+template <>
+struct IsRecord<Color> : std::false_type {};
+template <>
+struct IsRecord<Rect> : std::false_type {};
+template <>
+struct IsRecord<Curve> : std::false_type {};
+template <>
+struct IsRecord<BezierSpline> : std::false_type {};
 
 // Enumerations and records are looked up in the registry by type at run time.
 namespace FieldCodecDetail {
@@ -72,11 +80,11 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
     if (!node.IsNumber()) return ctx.Error("expected a number, found " + node.Dump());
     if constexpr (std::is_integral_v<T>) {
       const double d = node.AsNumber();
-      if (!node.IsInteger() && d != std::floor(d)) return ctx.Error("expected a whole number, found " + node.Dump());
+      if (!node.IsInteger() && d != std::floor(d))
+        return ctx.Error("expected a whole number, found " + node.Dump());
       const int64_t v = node.AsInt();
       if (d < static_cast<double>(std::numeric_limits<T>::min()) ||
-          d > static_cast<double>(std::numeric_limits<T>::max()) ||
-          (std::is_unsigned_v<T> && v < 0)) {
+          d > static_cast<double>(std::numeric_limits<T>::max()) || (std::is_unsigned_v<T> && v < 0)) {
         return ctx.Error("the number " + node.Dump() + " is out of range");
       }
       field = static_cast<T>(v);
@@ -201,12 +209,14 @@ struct FieldCodec<std::vector<T>> {
     // Sized first: deferred references point into the elements.
     f.clear();
     f.resize(n.Size());
-    for (size_t i = 0; i < n.Size(); ++i) FieldCodec<T>::Read(f[i], n.At(i), ctx);
+    for (size_t i = 0; i < n.Size(); ++i)
+      FieldCodec<T>::Read(f[i], n.At(i), ctx);
   }
   static void Copy(std::vector<T>& d, const std::vector<T>& s, CloneContext& ctx) {
     d.clear();
     d.resize(s.size());
-    for (size_t i = 0; i < s.size(); ++i) FieldCodec<T>::Copy(d[i], s[i], ctx);
+    for (size_t i = 0; i < s.size(); ++i)
+      FieldCodec<T>::Copy(d[i], s[i], ctx);
   }
 };
 
@@ -216,10 +226,12 @@ struct FieldCodec<std::array<T, N>> {
     if (!n.IsArray() || n.Size() > N) {
       return ctx.Error("expected a list of at most " + std::to_string(N) + " entries, found " + n.Dump());
     }
-    for (size_t i = 0; i < n.Size(); ++i) FieldCodec<T>::Read(f[i], n.At(i), ctx);
+    for (size_t i = 0; i < n.Size(); ++i)
+      FieldCodec<T>::Read(f[i], n.At(i), ctx);
   }
   static void Copy(std::array<T, N>& d, const std::array<T, N>& s, CloneContext& ctx) {
-    for (size_t i = 0; i < N; ++i) FieldCodec<T>::Copy(d[i], s[i], ctx);
+    for (size_t i = 0; i < N; ++i)
+      FieldCodec<T>::Copy(d[i], s[i], ctx);
   }
 };
 

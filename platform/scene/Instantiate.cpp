@@ -18,7 +18,8 @@ struct Pair {
 };
 
 // First pass: the tree of objects and empty components, each mapped to its original.
-SceneObject* CopyTree(const SceneObject& original, Scene& scene, CloneContext& ctx, std::vector<Pair>& pairs) {
+SceneObject* CopyTree(const SceneObject& original, Scene& scene, CloneContext& ctx,
+                      std::vector<Pair>& pairs) {
   SceneObject* copy = SceneObject::CreateIn(scene, original.Name());
   copy->SetTag(original.Tag());
   copy->SetActive(original.ActiveSelf());
@@ -65,7 +66,8 @@ SceneObject* Instantiate(const SceneObject& original, Node* parent, bool worldPo
     CloneContext ctx;
     std::vector<Pair> pairs;
     copy = CopyTree(original, scene, ctx, pairs);
-    for (const Pair& p : pairs) TypeRegistry::Instance().CopyFields(*p.info, *p.copy, *p.original, ctx);
+    for (const Pair& p : pairs)
+      TypeRegistry::Instance().CopyFields(*p.info, *p.copy, *p.original, ctx);
 
     Node& n = copy->GetNode();
     const Node& o = original.GetNode();

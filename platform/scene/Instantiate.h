@@ -11,7 +11,8 @@ namespace Engine {
 // Without a parent the copy is a top-level object of the active scene with the original's world
 // pose. Under a parent, worldPositionStays keeps the original's world pose, otherwise its local
 // values apply relative to the new parent.
-SceneObject* Instantiate(const SceneObject& original, Node* parent = nullptr, bool worldPositionStays = false);
+SceneObject* Instantiate(const SceneObject& original, Node* parent = nullptr,
+                         bool worldPositionStays = false);
 
 // Copies the component's scene object and returns the copy's matching component; null (and
 // logged) when the component is destroyed or of a type the registry does not know.

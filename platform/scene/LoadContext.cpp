@@ -39,6 +39,8 @@ void LoadContext::ResolveLocalReferences() {
   _field.clear();
 }
 
-Object* LoadContext::LoadResource(const std::string& name) { return Resources::Current().LoadObject(name); }
+Object* LoadContext::LoadResource(const std::string& name) {
+  return Resources::Current().LoadObject(name);
+}
 
 }  // namespace Engine

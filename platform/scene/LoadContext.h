@@ -49,7 +49,9 @@ class LoadContext {
 // Maps objects of a copied tree to their copies, so that references inside the tree follow it.
 class CloneContext {
  public:
-  void Map(const Object& original, Object& copy) { _map[original.Handle().index] = {original.Handle(), &copy}; }
+  void Map(const Object& original, Object& copy) {
+    _map[original.Handle().index] = {original.Handle(), &copy};
+  }
   Object* Lookup(ObjectHandle original) const {
     const auto it = _map.find(original.index);
     return it != _map.end() && it->second.first == original ? it->second.second : nullptr;

@@ -15,9 +15,13 @@ namespace Engine {
 Resources::Resources(std::filesystem::path directory)
     : _directory(std::move(directory)), _templates(std::make_unique<Scene>("Templates", -1, "", false)) {}
 
-Resources::~Resources() { Clear(); }
+Resources::~Resources() {
+  Clear();
+}
 
-Resources& Resources::Current() { return World::Current().GetResources(); }
+Resources& Resources::Current() {
+  return World::Current().GetResources();
+}
 
 Object* Resources::LoadObject(const std::string& name) {
   if (auto it = _cache.find(name); it != _cache.end()) {
@@ -45,7 +49,8 @@ Object* Resources::LoadObject(const std::string& name) {
   if (root.Has("objects")) {
     // A template that names itself, directly or through others, would load forever.
     if (!_loadingTemplates.insert(name).second) {
-      Log::Error(file.string() + ": the template refers to itself while it loads; that reference stays empty");
+      Log::Error(file.string() +
+                 ": the template refers to itself while it loads; that reference stays empty");
       return nullptr;
     }
     const std::vector<SceneObject*> roots = SceneLoader::LoadText(text, file.string(), *_templates);
@@ -80,7 +85,8 @@ Object* Resources::LoadObject(const std::string& name) {
 
 std::optional<std::filesystem::path> Resources::ContentFile(const std::string& relativePath) const {
   const std::filesystem::path p(relativePath);
-  if (relativePath.empty() || p.is_absolute() || p.has_root_name() || p.has_root_directory()) return std::nullopt;
+  if (relativePath.empty() || p.is_absolute() || p.has_root_name() || p.has_root_directory())
+    return std::nullopt;
   for (const auto& part : p) {
     if (part == "..") return std::nullopt;
   }
@@ -94,7 +100,8 @@ void Resources::ReleaseDestroyed() {
 
 void Resources::Clear() {
   _templates->DestroyAll();
-  for (auto& o : _owned) Object::Destroy(o.get());
+  for (auto& o : _owned)
+    Object::Destroy(o.get());
   _owned.clear();
   _cache.clear();
 }

@@ -94,16 +94,17 @@ std::vector<SceneObject*> LoadText(const std::string& text, const std::string& f
     Lifecycle::Hold hold;
     for (size_t i = 0; i < objects.Size(); ++i) {
       const DataNode data = objects.At(i);
-    // Created inactive in spirit: no lifecycle runs until the whole file is read.
-    SceneObject* root = SceneObject::CreateIn(scene, data.Get("name").AsString());
-    if (data.Has("active")) root->SetActive(data.Get("active").AsBool());
+      // Created inactive in spirit: no lifecycle runs until the whole file is read.
+      SceneObject* root = SceneObject::CreateIn(scene, data.Get("name").AsString());
+      if (data.Has("active")) root->SetActive(data.Get("active").AsBool());
       ReadObject(*root, data, ctx);
       roots.push_back(root);
     }
     ctx.ResolveLocalReferences();
   }
   if (scene.IsLive()) {
-    for (SceneObject* root : roots) root->RefreshLifecycle();
+    for (SceneObject* root : roots)
+      root->RefreshLifecycle();
   }
   return roots;
 }

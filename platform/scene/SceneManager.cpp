@@ -20,7 +20,9 @@ SceneManager::~SceneManager() {
   if (g_current == this) g_current = nullptr;
 }
 
-SceneManager& SceneManager::Current() { return *g_current; }
+SceneManager& SceneManager::Current() {
+  return *g_current;
+}
 
 int SceneManager::BuildIndexOf(const std::string& name) const {
   for (size_t i = 0; i < _buildList.size(); ++i) {

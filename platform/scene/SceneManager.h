@@ -33,8 +33,8 @@ class SceneManager {
   void SetBuildList(std::vector<BuildListEntry> entries) { _buildList = std::move(entries); }
   const std::vector<BuildListEntry>& BuildList() const { return _buildList; }
   int SceneCountInBuild() const { return static_cast<int>(_buildList.size()); }
-  int BuildIndexOf(const std::string& name) const;   // -1 when not in the build
-  std::string ScenePath(int buildIndex) const;       // "" when out of range
+  int BuildIndexOf(const std::string& name) const;  // -1 when not in the build
+  std::string ScenePath(int buildIndex) const;      // "" when out of range
   void SetSceneFiller(SceneFiller filler) { _filler = std::move(filler); }
 
   Scene& ActiveScene() { return *_active; }

@@ -79,7 +79,8 @@ void TypeRegistry::ReadFields(const TypeInfo& info, Object& object, DataNode fie
   ReadLevels(info, fields, ctx, [&object](const TypeInfo& level) { return level.fromObject(&object); });
 }
 
-void TypeRegistry::ReadRecordFields(const TypeInfo& info, void* record, DataNode fields, LoadContext& ctx) const {
+void TypeRegistry::ReadRecordFields(const TypeInfo& info, void* record, DataNode fields,
+                                    LoadContext& ctx) const {
   ReadLevels(info, fields, ctx, [record](const TypeInfo&) { return record; });
 }
 
@@ -87,13 +88,16 @@ void TypeRegistry::CopyFields(const TypeInfo& info, Object& dst, const Object& s
   for (const TypeInfo* t = &info; t; t = t->base) {
     void* d = t->fromObject(&dst);
     const void* s = t->fromObject(const_cast<Object*>(&src));
-    for (const FieldInfo& f : t->fields) f.copy(d, s, ctx);
+    for (const FieldInfo& f : t->fields)
+      f.copy(d, s, ctx);
   }
 }
 
-void TypeRegistry::CopyRecordFields(const TypeInfo& info, void* dst, const void* src, CloneContext& ctx) const {
+void TypeRegistry::CopyRecordFields(const TypeInfo& info, void* dst, const void* src,
+                                    CloneContext& ctx) const {
   for (const TypeInfo* t = &info; t; t = t->base) {
-    for (const FieldInfo& f : t->fields) f.copy(dst, src, ctx);
+    for (const FieldInfo& f : t->fields)
+      f.copy(dst, src, ctx);
   }
 }
 
@@ -146,8 +150,9 @@ void CopyRecord(std::type_index type, void* dst, const void* src, CloneContext& 
 
 bool ReadFloats(DataNode node, float* out, size_t minCount, size_t maxCount, LoadContext& ctx) {
   if (!node.IsArray() || node.Size() < minCount || node.Size() > maxCount) {
-    ctx.Error("expected " + std::to_string(minCount) + (minCount == maxCount ? "" : " to " + std::to_string(maxCount)) +
-              " numbers, found " + node.Dump());
+    ctx.Error("expected " + std::to_string(minCount) +
+              (minCount == maxCount ? "" : " to " + std::to_string(maxCount)) + " numbers, found " +
+              node.Dump());
     return false;
   }
   for (size_t i = 0; i < node.Size(); ++i) {

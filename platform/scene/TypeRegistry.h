@@ -57,12 +57,14 @@ class TypeRegistry {
       for (const FieldInfo& f : _info.fields) {
         if (f.name == name) return *this;  // declared already
       }
-      _info.fields.push_back(
-          {std::move(name),
-           [member](void* o, DataNode n, LoadContext& ctx) { FieldCodec<M>::Read(static_cast<T*>(o)->*member, n, ctx); },
-           [member](void* d, const void* s, CloneContext& ctx) {
-             FieldCodec<M>::Copy(static_cast<T*>(d)->*member, static_cast<const T*>(s)->*member, ctx);
-           }});
+      _info.fields.push_back({std::move(name),
+                              [member](void* o, DataNode n, LoadContext& ctx) {
+                                FieldCodec<M>::Read(static_cast<T*>(o)->*member, n, ctx);
+                              },
+                              [member](void* d, const void* s, CloneContext& ctx) {
+                                FieldCodec<M>::Copy(static_cast<T*>(d)->*member,
+                                                    static_cast<const T*>(s)->*member, ctx);
+                              }});
       return *this;
     }
     template <class B>

@@ -18,18 +18,24 @@ std::string FromEnvironmentOrSettings(const char* variable, const Settings& sett
 
 Analytics::ProgressionStatus ToClient(ProgressionStatus s) {
   switch (s) {
-    case ProgressionStatus::Start: return Analytics::ProgressionStatus::Start;
-    case ProgressionStatus::Fail: return Analytics::ProgressionStatus::Fail;
-    case ProgressionStatus::Complete: return Analytics::ProgressionStatus::Complete;
+    case ProgressionStatus::Start:
+      return Analytics::ProgressionStatus::Start;
+    case ProgressionStatus::Fail:
+      return Analytics::ProgressionStatus::Fail;
+    case ProgressionStatus::Complete:
+      return Analytics::ProgressionStatus::Complete;
   }
   return Analytics::ProgressionStatus::Start;
 }
 
 const char* StatusText(ProgressionStatus s) {
   switch (s) {
-    case ProgressionStatus::Start: return "Start";
-    case ProgressionStatus::Fail: return "Fail";
-    case ProgressionStatus::Complete: return "Complete";
+    case ProgressionStatus::Start:
+      return "Start";
+    case ProgressionStatus::Fail:
+      return "Fail";
+    case ProgressionStatus::Complete:
+      return "Complete";
   }
   return "Start";
 }
@@ -46,7 +52,9 @@ AnalyticsService::~AnalyticsService() {
   if (_sending) _client->Flush(std::chrono::milliseconds(2000));
 }
 
-AnalyticsService& AnalyticsService::Current() { return World::Current().GetAnalytics(); }
+AnalyticsService& AnalyticsService::Current() {
+  return World::Current().GetAnalytics();
+}
 
 void AnalyticsService::Initialize(const std::string& dataDirectory) {
   if (_client) return;
@@ -58,9 +66,15 @@ void AnalyticsService::Initialize(const std::string& dataDirectory) {
   config.Build = Application::Version();
   config.Log = [](Analytics::LogKind kind, std::string_view message) {
     switch (kind) {
-      case Analytics::LogKind::Info: Log::Info(message); break;
-      case Analytics::LogKind::Warning: Log::Warning(message); break;
-      case Analytics::LogKind::Error: Log::Error(message); break;
+      case Analytics::LogKind::Info:
+        Log::Info(message);
+        break;
+      case Analytics::LogKind::Warning:
+        Log::Warning(message);
+        break;
+      case Analytics::LogKind::Error:
+        Log::Error(message);
+        break;
     }
   };
   _sending = !config.GameKey.empty() && !config.SecretKey.empty();
@@ -101,8 +115,12 @@ void AnalyticsService::Tick() {
   if (_client) _client->Tick();
 }
 
-SocialClient& SocialClient::Current() { return World::Current().GetSocial(); }
+SocialClient& SocialClient::Current() {
+  return World::Current().GetSocial();
+}
 
-void SocialClient::ActivateApp() { _trace.Write("social", {{"action", "activate"}}); }
+void SocialClient::ActivateApp() {
+  _trace.Write("social", {{"action", "activate"}});
+}
 
 }  // namespace Engine

@@ -10,8 +10,12 @@ namespace {
 Display* g_current = nullptr;
 }
 
-Display& Display::Current() { return *g_current; }
-Display::Display() { g_current = this; }
+Display& Display::Current() {
+  return *g_current;
+}
+Display::Display() {
+  g_current = this;
+}
 Display::~Display() {
   if (g_current == this) g_current = nullptr;
 }
@@ -21,6 +25,8 @@ void Display::SetSize(int width, int height) {
   _height = height;
 }
 
-const char* Application::Version() { return KEL_APP_VERSION; }
+const char* Application::Version() {
+  return KEL_APP_VERSION;
+}
 
 }  // namespace Engine

@@ -11,22 +11,35 @@ namespace Engine {
 
 const char* HapticKindName(HapticKind kind) {
   switch (kind) {
-    case HapticKind::Selection: return "Selection";
-    case HapticKind::Success: return "Success";
-    case HapticKind::Warning: return "Warning";
-    case HapticKind::Failure: return "Failure";
-    case HapticKind::LightImpact: return "LightImpact";
-    case HapticKind::MediumImpact: return "MediumImpact";
-    case HapticKind::HeavyImpact: return "HeavyImpact";
-    case HapticKind::RigidImpact: return "RigidImpact";
-    case HapticKind::SoftImpact: return "SoftImpact";
+    case HapticKind::Selection:
+      return "Selection";
+    case HapticKind::Success:
+      return "Success";
+    case HapticKind::Warning:
+      return "Warning";
+    case HapticKind::Failure:
+      return "Failure";
+    case HapticKind::LightImpact:
+      return "LightImpact";
+    case HapticKind::MediumImpact:
+      return "MediumImpact";
+    case HapticKind::HeavyImpact:
+      return "HeavyImpact";
+    case HapticKind::RigidImpact:
+      return "RigidImpact";
+    case HapticKind::SoftImpact:
+      return "SoftImpact";
   }
   return "Unknown";
 }
 
-Haptics& Haptics::Current() { return World::Current().GetHaptics(); }
+Haptics& Haptics::Current() {
+  return World::Current().GetHaptics();
+}
 
-void Haptics::Initialize() { _initialized = true; }
+void Haptics::Initialize() {
+  _initialized = true;
+}
 
 void Haptics::Play(HapticKind kind) {
   if (!VibrationEnabled()) return;
@@ -42,8 +55,12 @@ void Haptics::Play(int kind) {
   Play(static_cast<HapticKind>(kind));
 }
 
-bool Haptics::VibrationEnabled() const { return _settings.GetInt(VIBRATION_ENABLED_KEY, 1) != 0; }
+bool Haptics::VibrationEnabled() const {
+  return _settings.GetInt(VIBRATION_ENABLED_KEY, 1) != 0;
+}
 
-void Haptics::SetVibrationEnabled(bool enabled) { _settings.SetInt(VIBRATION_ENABLED_KEY, enabled ? 1 : 0); }
+void Haptics::SetVibrationEnabled(bool enabled) {
+  _settings.SetInt(VIBRATION_ENABLED_KEY, enabled ? 1 : 0);
+}
 
 }  // namespace Engine

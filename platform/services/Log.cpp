@@ -20,10 +20,14 @@ bool g_writing = false;  // a listener that logs must not recurse
 
 const char* LogKindName(LogKind kind) {
   switch (kind) {
-    case LogKind::Info: return "info";
-    case LogKind::Warning: return "warning";
-    case LogKind::Error: return "error";
-    case LogKind::Exception: return "exception";
+    case LogKind::Info:
+      return "info";
+    case LogKind::Warning:
+      return "warning";
+    case LogKind::Error:
+      return "error";
+    case LogKind::Exception:
+      return "exception";
   }
   return "info";
 }

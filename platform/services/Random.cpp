@@ -28,7 +28,9 @@ int RandomSource::Range(int minInclusive, int maxExclusive) {
   return static_cast<int>(minInclusive + static_cast<int64_t>(r));
 }
 
-float RandomSource::Value() { return static_cast<float>(NextU32()) / 4294967295.0f; }
+float RandomSource::Value() {
+  return static_cast<float>(NextU32()) / 4294967295.0f;
+}
 
 float RandomSource::Range(float minInclusive, float maxInclusive) {
   return minInclusive + (maxInclusive - minInclusive) * Value();

@@ -15,9 +15,9 @@ class RandomSource {
   void Seed(uint64_t seed);
   uint32_t NextU32();
 
-  int Range(int minInclusive, int maxExclusive);   // min when the range is empty
+  int Range(int minInclusive, int maxExclusive);  // min when the range is empty
   float Range(float minInclusive, float maxInclusive);
-  float Value();                                   // [0, 1]
+  float Value();  // [0, 1]
   Vector2 InsideUnitCircle();
 
  private:
@@ -28,10 +28,18 @@ class RandomSource {
 // Class-wide access to the current world's source.
 namespace Random {
 RandomSource& Source();
-inline int Range(int minInclusive, int maxExclusive) { return Source().Range(minInclusive, maxExclusive); }
-inline float Range(float minInclusive, float maxInclusive) { return Source().Range(minInclusive, maxInclusive); }
-inline float Value() { return Source().Value(); }
-inline Vector2 InsideUnitCircle() { return Source().InsideUnitCircle(); }
+inline int Range(int minInclusive, int maxExclusive) {
+  return Source().Range(minInclusive, maxExclusive);
+}
+inline float Range(float minInclusive, float maxInclusive) {
+  return Source().Range(minInclusive, maxInclusive);
+}
+inline float Value() {
+  return Source().Value();
+}
+inline Vector2 InsideUnitCircle() {
+  return Source().InsideUnitCircle();
+}
 }  // namespace Random
 
 }  // namespace Engine

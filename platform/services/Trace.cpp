@@ -21,11 +21,21 @@ void Trace::AppendJsonString(std::string& out, std::string_view text) {
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           char buf[8];
@@ -82,7 +92,8 @@ void Trace::Write(std::string_view ev, std::initializer_list<TraceField> fields)
         f.value);
   }
   _line.push_back('}');
-  for (int i = 0; i < _sinkCount; ++i) _sinks[i](_line);
+  for (int i = 0; i < _sinkCount; ++i)
+    _sinks[i](_line);
 }
 
 }  // namespace Engine

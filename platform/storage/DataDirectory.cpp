@@ -10,7 +10,8 @@ namespace Engine::DataDirectory {
 
 std::filesystem::path Resolve(const std::filesystem::path& option) {
   if (!option.empty()) return option;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "kelgame";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return std::filesystem::path(xdg) / "kelgame";
   if (const char* home = std::getenv("HOME"); home && *home) {
     return std::filesystem::path(home) / ".local" / "share" / "kelgame";
   }

@@ -12,7 +12,9 @@
 
 namespace Engine {
 
-Settings& Settings::Current() { return World::Current().GetSettings(); }
+Settings& Settings::Current() {
+  return World::Current().GetSettings();
+}
 
 void Settings::Load(const std::filesystem::path& directory) {
   _path = directory / FILE_NAME;
@@ -42,7 +44,8 @@ void Settings::Load(const std::filesystem::path& directory) {
       }
       _ints[key] = static_cast<int>(value.get<int64_t>());
     }
-    for (const auto& [key, value] : strings.items()) _strings[key] = value.get<std::string>();
+    for (const auto& [key, value] : strings.items())
+      _strings[key] = value.get<std::string>();
   } catch (const std::exception& e) {
     _ints.clear();
     _strings.clear();
@@ -86,8 +89,10 @@ bool Settings::Save() {
     return false;
   }
   nlohmann::json doc = {{"ints", nlohmann::json::object()}, {"strings", nlohmann::json::object()}};
-  for (const auto& [key, value] : _ints) doc["ints"][key] = value;
-  for (const auto& [key, value] : _strings) doc["strings"][key] = value;
+  for (const auto& [key, value] : _ints)
+    doc["ints"][key] = value;
+  for (const auto& [key, value] : _strings)
+    doc["strings"][key] = value;
   std::error_code ec;
   std::filesystem::create_directories(_path.parent_path(), ec);
   std::string error;

@@ -25,7 +25,8 @@ std::string RunGame(const std::string& arguments, int& status) {
   FILE* pipe = popen(command.c_str(), "r");
   std::array<char, 4096> buf{};
   size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
+  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0)
+    out.append(buf.data(), n);
   status = pclose(pipe);
   return out;
 }
@@ -34,7 +35,8 @@ std::string RunGame(const std::string& arguments, int& status) {
 
 TEST(AppOptions, ParsesEveryOptionAndRefusesBadOnes) {
   std::string error;
-  auto o = Parse({"--headless", "--frames", "12", "--trace", "-", "--data-dir", "/tmp/x", "--seed", "7"}, error);
+  auto o =
+      Parse({"--headless", "--frames", "12", "--trace", "-", "--data-dir", "/tmp/x", "--seed", "7"}, error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless);
   EXPECT_EQ(o->frames, 12);
@@ -52,7 +54,8 @@ TEST(AppOptions, ParsesEveryOptionAndRefusesBadOnes) {
 TEST(AppRun, AHeadlessRunBootsTheTemplateAndLoadsTheLevelWithoutErrors) {
   Testing::TempDirectory data("app-run");
   int status = 0;
-  const std::string out = RunGame("--headless --seconds 2 --trace - --data-dir " + data.Path().string(), status);
+  const std::string out =
+      RunGame("--headless --seconds 2 --trace - --data-dir " + data.Path().string(), status);
   EXPECT_EQ(status, 0);
   EXPECT_NE(out.find(R"("ev":"scene","name":"Level_1","index":0)"), std::string::npos) << out;
   EXPECT_EQ(out.find(R"("kind":"error")"), std::string::npos) << out;
@@ -82,8 +85,10 @@ TEST(AppRun, ATraceFileHoldsTheWholeRunUpToTheSessionsEnd) {
 TEST(AppRun, TheSameSeedGivesTheSameTrace) {
   Testing::TempDirectory a("replay-a"), b("replay-b");
   int status = 0;
-  const std::string first = RunGame("--headless --frames 90 --seed 3 --trace - --data-dir " + a.Path().string(), status);
-  const std::string second = RunGame("--headless --frames 90 --seed 3 --trace - --data-dir " + b.Path().string(), status);
+  const std::string first =
+      RunGame("--headless --frames 90 --seed 3 --trace - --data-dir " + a.Path().string(), status);
+  const std::string second =
+      RunGame("--headless --frames 90 --seed 3 --trace - --data-dir " + b.Path().string(), status);
   EXPECT_EQ(first, second);
 }
 

@@ -249,5 +249,6 @@ TEST_F(AnimationJobs, AFinishingStepThatStopsAJobAtLevelCloseFinishesEachOnceAnd
   EXPECT_EQ(ja->finishes, 1);
   EXPECT_EQ(jb->finishes, 1);
   EXPECT_EQ(AnimationSystem<MeddlingJob>::Instance()->RunningCount(), 0);
-  for (int i = 0; i < 6; ++i) EXPECT_NE(AnimationSystem<MeddlingJob>::NewAnimation(), nullptr);
+  for (int i = 0; i < 6; ++i)
+    EXPECT_NE(AnimationSystem<MeddlingJob>::NewAnimation(), nullptr);
 }

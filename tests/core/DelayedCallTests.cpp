@@ -129,7 +129,8 @@ TEST(DelayedCallAcrossScenes, ACallScheduledInOneSceneRunsAfterTheChange) {
 TEST_F(DelayedCalls, FiveWaitsAtOnceGrowTheGameTimePoolToFive) {
   auto* waiter = Engine::SceneObject::Create("waiter")->AddComponent<Waiter>();
   EXPECT_EQ(PooledWaits::IdleGameTimeWaits(), PooledWaits::POOL_INITIAL_SIZE);
-  for (int i = 0; i < 5; ++i) waiter->StartRoutine(waiter->WaitGameTime(0.5f));
+  for (int i = 0; i < 5; ++i)
+    waiter->StartRoutine(waiter->WaitGameTime(0.5f));
   EXPECT_EQ(PooledWaits::IdleGameTimeWaits(), 0);
   EXPECT_EQ(PooledWaits::IdleRealtimeWaits(), PooledWaits::POOL_INITIAL_SIZE);
   w.StepSeconds(1);

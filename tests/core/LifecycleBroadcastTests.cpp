@@ -60,8 +60,9 @@ TEST_F(LifecycleBroadcast, EveryHookReachesEveryListedBehaviourInRegistrationOrd
   KelBehaviour::TriggerLevelFinished(true);
   KelBehaviour::TriggerLevelFinished(false);
   KelBehaviour::TriggerLevelClosed();
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"a:initialized", "b:initialized", "a:started", "b:started", "a:won",
-                                               "b:won", "a:lost", "b:lost", "a:closed", "b:closed"}));
+  EXPECT_EQ(g_calls,
+            (std::vector<std::string>{"a:initialized", "b:initialized", "a:started", "b:started", "a:won",
+                                      "b:won", "a:lost", "b:lost", "a:closed", "b:closed"}));
 }
 
 TEST_F(LifecycleBroadcast, ABehaviourCreatedDuringABroadcastIsReachedByIt) {

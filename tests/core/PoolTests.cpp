@@ -9,8 +9,8 @@
 #include "platform/render/Renderer.h"
 #include "platform/scene/EngineTypes.h"
 #include "platform/scene/SceneLoader.h"
-#include "platform/tween/Tweens.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/tween/Tweens.h"
 #include "tests/support/TestWorld.h"
 
 using namespace KelTemplateNamespace;
@@ -33,9 +33,11 @@ class Pools : public ::testing::Test {
 }  // namespace
 
 TEST_F(Pools, PopulatesToItsInitialSizeThroughOnPush) {
-  SimplePool<Coin> pool(16, MakeCoin, [](Coin* c) { ++c->pushes; }, [](Coin* c) { ++c->pops; });
+  SimplePool<Coin> pool(
+      16, MakeCoin, [](Coin* c) { ++c->pushes; }, [](Coin* c) { ++c->pops; });
   EXPECT_EQ(pool.Count(), 16);
-  for (auto& entry : pool.pool) EXPECT_EQ(entry->pushes, 1);
+  for (auto& entry : pool.pool)
+    EXPECT_EQ(entry->pushes, 1);
   Coin* c = pool.Pop();
   EXPECT_EQ(c->pops, 1);
   EXPECT_EQ(pool.Count(), 15);

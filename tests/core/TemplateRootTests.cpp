@@ -137,7 +137,8 @@ TEST(TemplateRoot, NamedConfigurationReplacesTheDefaultAtStart) {
                         R"({"type": "AdsConfiguration", "fields": {"IronSourceAppID": "named"}})");
   TestWorld w(Booted(content));
   ASSERT_NE(KelTemplate::Ads()->Configuration(), nullptr);
-  EXPECT_EQ(KelTemplate::Ads()->Configuration()->Name(), "Default Ads Config") << "setup hands over the default";
+  EXPECT_EQ(KelTemplate::Ads()->Configuration()->Name(), "Default Ads Config")
+      << "setup hands over the default";
   w.Step();
   EXPECT_EQ(KelTemplate::Ads()->Configuration()->IronSourceAppID, "named");
   // No named shop configuration: the default stays.

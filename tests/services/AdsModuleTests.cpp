@@ -29,9 +29,9 @@ class Ads : public ::testing::Test {
 
 TEST_F(Ads, EveryAdvertCallBeforeAConfigurationLogsTheGuardError) {
   const std::vector<std::function<void()>> calls = {
-      [&] { ads->IsRewardedAdAvailable(); },        [&] { ads->IsInterstitialAdAvailable(); },
-      [&] { ads->ShowBannerAd(false); },            [&] { ads->HideBannerAd(); },
-      [&] { ads->ShowInterstitialAd(); },           [&] { ads->ShowRewardedAd([](auto) {}, "x"); },
+      [&] { ads->IsRewardedAdAvailable(); }, [&] { ads->IsInterstitialAdAvailable(); },
+      [&] { ads->ShowBannerAd(false); },     [&] { ads->HideBannerAd(); },
+      [&] { ads->ShowInterstitialAd(); },    [&] { ads->ShowRewardedAd([](auto) {}, "x"); },
   };
   for (const auto& call : calls) {
     w.ClearCaptures();
@@ -76,7 +76,8 @@ TEST_F(Ads, ARewardGoesToTheLastCallbackOnceInTheNextFrame) {
 TEST_F(Ads, BannerVisibilityReachesListenersWithTheHeightAlreadySet) {
   Configure();
   std::vector<std::pair<bool, float>> seen;
-  ads->OnBannerAdVisibilityChanged.Add([&](bool visible) { seen.emplace_back(visible, ads->BannerAdHeightInPixels()); });
+  ads->OnBannerAdVisibilityChanged.Add(
+      [&](bool visible) { seen.emplace_back(visible, ads->BannerAdHeightInPixels()); });
   ads->BannerAdVisibilityChanged(true);
   ads->BannerAdVisibilityChanged(false);
   ASSERT_EQ(seen.size(), 2u);

@@ -43,8 +43,11 @@ TEST_F(Analytics, ProgressionNamesAndScores) {
   const std::vector<Case> cases = {
       {[&] { A().LevelStartedEvent(3); }, "Start:level_03", {}},
       {[&] { A().LevelStartedEvent(AM::Progression(3, 120)); }, "Start:level_03", 120},
-      {[&] { A().LevelStartedEvent(AM::Progression(3, AM::Checkpoint::Middle(2))); }, "Start:level_03:checkpoint_02", {}},
-      {[&] { A().LevelFailedEvent(AM::Progression(12, AM::Checkpoint::Last(4), 7)); }, "Fail:level_12:checkpoint_04", 7},
+      {[&] { A().LevelStartedEvent(AM::Progression(3, AM::Checkpoint::Middle(2))); },
+       "Start:level_03:checkpoint_02",
+       {}},
+      {[&] { A().LevelFailedEvent(AM::Progression(12, AM::Checkpoint::Last(4), 7)); },
+       "Fail:level_12:checkpoint_04", 7},
       {[&] { A().LevelCompletedEvent(std::string("")); }, "Complete:level_00", {}},
       {[&] { A().LevelCompletedEvent(-1); }, "Complete:level_-01", {}},
       {[&] { A().LevelSkippedEvent("Level_1"); }, "Complete:Level_1", {}},
@@ -71,15 +74,22 @@ TEST_F(Analytics, DesignEventIds) {
   const std::vector<Case> cases = {
       {[&] { A().CustomEvent("open_menu", 4, {AM::Parameter("menu", "shop")}); }, "open_menu:menu_shop"},
       {[&] { A().CustomEvent("open_menu", 4, {}); }, "open_menu"},
-      {[&] { A().CustomEvent("e", 0, {AM::Parameter("a", 1), AM::Parameter("b", "x")}); }, "e:a_1:b_x"},
+      {[&] {
+         A().CustomEvent("e", 0, {AM::Parameter("a", 1), AM::Parameter("b", "x")});
+       },
+       "e:a_1:b_x"},
       {[&] { A().TutorialCompletedEvent(2); }, "tutorial_completed:step_2"},
-      {[&] { A().TutorialCompletedEvent("swipe", {AM::Parameter("k", "v")}); }, "tutorial_completed:k_v:step_swipe"},
+      {[&] { A().TutorialCompletedEvent("swipe", {AM::Parameter("k", "v")}); },
+       "tutorial_completed:k_v:step_swipe"},
       {[&] { A().ContentUnlockedEvent("hat_red", -1, 1); }, "content_unlock:content_hat_red"},
       {[&] { A().ContentUnlockedEvent("hat_red", 0, 1); }, "content_unlock:content_hat_red"},
       {[&] { A().ContentUnlockedEvent("hat_red", 3, 1); }, "content_unlock:content_hat_red:unlock_count_3"},
-      {[&] { A().TransactionEvent("shop", "coin", 2, -50, 10, "rewarded_ad_coins", ""); }, "shop:rewarded_ad_coins:coin"},
-      {[&] { A().TransactionEvent("shop", "coin", 2, -50, 10, "buy_hats", "hat_red"); }, "shop:buy_hats:coin:hat_red"},
-      {[&] { A().TransactionEvent("shop", "coin", 2, -50, 10, "buy_hats", std::nullopt); }, "shop:buy_hats:coin"},
+      {[&] { A().TransactionEvent("shop", "coin", 2, -50, 10, "rewarded_ad_coins", ""); },
+       "shop:rewarded_ad_coins:coin"},
+      {[&] { A().TransactionEvent("shop", "coin", 2, -50, 10, "buy_hats", "hat_red"); },
+       "shop:buy_hats:coin:hat_red"},
+      {[&] { A().TransactionEvent("shop", "coin", 2, -50, 10, "buy_hats", std::nullopt); },
+       "shop:buy_hats:coin"},
       {[&] { A().UpgradePurchasedEvent("speed", 2, 9, "coin", 100, 5); }, "upgrade_purchase:speed_2:coin"},
   };
   for (const Case& c : cases) {
@@ -105,12 +115,18 @@ TEST_F(Analytics, RemoteValueParsing) {
     bool asBool;
   };
   const std::vector<Case> cases = {
-      {std::string("2.5"), 2, 2.5f, false},   {std::string("3.5"), 4, 3.5f, false},
-      {std::string(" 42 "), 42, 42, false},   {std::string("-7"), -7, -7, false},
-      {std::string("TrUe"), -1, -1, true},    {std::string("1"), 1, 1, true},
-      {std::string("yes"), -1, -1, false},    {std::string("1e2"), 100, 100, false},
-      {7, 7, 7, true},                        {0, 0, 0, false},
-      {2.5f, 2, 2.5f, true},                  {true, -1, -1, true},
+      {std::string("2.5"), 2, 2.5f, false},
+      {std::string("3.5"), 4, 3.5f, false},
+      {std::string(" 42 "), 42, 42, false},
+      {std::string("-7"), -7, -7, false},
+      {std::string("TrUe"), -1, -1, true},
+      {std::string("1"), 1, 1, true},
+      {std::string("yes"), -1, -1, false},
+      {std::string("1e2"), 100, 100, false},
+      {7, 7, 7, true},
+      {0, 0, 0, false},
+      {2.5f, 2, 2.5f, true},
+      {true, -1, -1, true},
       {std::monostate{}, -1, -1, false},
   };
   for (const Case& c : cases) {

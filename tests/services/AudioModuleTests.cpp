@@ -25,8 +25,8 @@ class Sound : public ::testing::Test {
     auto asset = std::make_unique<Engine::AudioClipAsset>();
     asset->SetName("test_clip");
     const int rate = 22050;
-    asset->SetClip(Engine::AudioClip::FromSamples("test_clip", rate, 1,
-                                                  std::vector<float>(static_cast<size_t>(seconds * rate), 0.1f)));
+    asset->SetClip(Engine::AudioClip::FromSamples(
+        "test_clip", rate, 1, std::vector<float>(static_cast<size_t>(seconds * rate), 0.1f)));
     return Engine::Resources::Current().Adopt(std::move(asset));
   }
   Testing::TestWorld w;

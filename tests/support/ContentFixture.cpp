@@ -25,6 +25,8 @@ void ContentFixture::Write(const std::string& relativePath, const std::string& t
   WriteFile(_dir / relativePath, text);
 }
 
-void ContentFixture::Remove(const std::string& relativePath) const { std::filesystem::remove(_dir / relativePath); }
+void ContentFixture::Remove(const std::string& relativePath) const {
+  std::filesystem::remove(_dir / relativePath);
+}
 
 }  // namespace Testing

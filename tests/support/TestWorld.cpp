@@ -51,11 +51,13 @@ TestWorld::TestWorld(TestWorldOptions options) {
   wo.dataDirectory = _dataDirectory;
   wo.seed = options.seed;
   wo.logToStandardError = false;
-  _logListener = Engine::Log::AddListener(
-      [this](Engine::LogKind kind, std::string_view message) { _logs.push_back({kind, std::string(message)}); });
+  _logListener = Engine::Log::AddListener([this](Engine::LogKind kind, std::string_view message) {
+    _logs.push_back({kind, std::string(message)});
+  });
   if (options.bootTemplate) KelTemplateNamespace::RegisterTypes();
   _world = std::make_unique<Engine::World>(wo);
-  _world->GetTrace().AddSink([this](std::string_view line) { _trace.push_back(nlohmann::json::parse(line)); });
+  _world->GetTrace().AddSink(
+      [this](std::string_view line) { _trace.push_back(nlohmann::json::parse(line)); });
   if (options.bootTemplate) {
     KelTemplateNamespace::InstallStartupHooks(*_world);
     _world->Boot();
@@ -66,12 +68,14 @@ TestWorld::~TestWorld() {
   _world.reset();
   Engine::Log::RemoveListener(_logListener);
   std::error_code ec;
-  for (const auto& dir : _tempDirectories) std::filesystem::remove_all(dir, ec);
+  for (const auto& dir : _tempDirectories)
+    std::filesystem::remove_all(dir, ec);
 }
 
 int TestWorld::CountLogs(Engine::LogKind kind) const {
   int n = 0;
-  for (const LogLine& l : _logs) n += l.kind == kind;
+  for (const LogLine& l : _logs)
+    n += l.kind == kind;
   return n;
 }
 
@@ -84,7 +88,8 @@ bool TestWorld::HasLogContaining(Engine::LogKind kind, const std::string& text) 
 
 std::string TestWorld::LogText() const {
   std::string s;
-  for (const LogLine& l : _logs) s += std::string(Engine::LogKindName(l.kind)) + ": " + l.message + "\n";
+  for (const LogLine& l : _logs)
+    s += std::string(Engine::LogKindName(l.kind)) + ": " + l.message + "\n";
   return s;
 }
 

@@ -19,10 +19,10 @@
 namespace Testing {
 
 struct TestWorldOptions {
-  bool bootTemplate = false;              // register the game's types and start-up hooks, then boot
+  bool bootTemplate = false;               // register the game's types and start-up hooks, then boot
   std::filesystem::path contentDirectory;  // empty: the project's content folder
   uint64_t seed = 1;
-  std::filesystem::path dataDirectory;    // empty: a fresh temporary folder
+  std::filesystem::path dataDirectory;  // empty: a fresh temporary folder
 };
 
 struct LogLine {

@@ -13,7 +13,8 @@ void AudioClipAsset::OnLoaded(LoadContext& context) {
     context.Error("expected a sound file inside the content folder, found '" + file + "'");
     return;
   }
-  _clip = AudioClip::LoadWav(*path, [&context](std::string_view message) { context.Error(std::string(message)); });
+  _clip = AudioClip::LoadWav(*path,
+                             [&context](std::string_view message) { context.Error(std::string(message)); });
 }
 
 void AudioClipAsset::RegisterType() {

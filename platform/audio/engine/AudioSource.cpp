@@ -69,9 +69,13 @@ void AudioSource::Stop() {
   _voice = {};
 }
 
-bool AudioSource::IsPlaying() const { return _voice && Audio::Current().Mixer().IsPlaying(_voice); }
+bool AudioSource::IsPlaying() const {
+  return _voice && Audio::Current().Mixer().IsPlaying(_voice);
+}
 
-float AudioSource::Time() const { return _voice ? Audio::Current().Mixer().Time(_voice) : 0.0f; }
+float AudioSource::Time() const {
+  return _voice ? Audio::Current().Mixer().Time(_voice) : 0.0f;
+}
 
 void AudioSource::Start() {
   if (playOnAwake) Play();
@@ -81,7 +85,9 @@ void AudioSource::LateUpdate() {
   if (spatialBlend > 0 && IsPlaying()) ApplyToVoice();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+  Stop();
+}
 
 void AudioSource::RegisterType() {
   auto& r = TypeRegistry::Instance();

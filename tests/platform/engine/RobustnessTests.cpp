@@ -35,7 +35,8 @@ class Guarded : public Component {
       ~Finally() { owner->busy = false; }
     } finally{this};
     busy = true;
-    for (;;) co_await NextFrame{};
+    for (;;)
+      co_await NextFrame{};
   }
 };
 
@@ -106,7 +107,8 @@ TEST_F(Robustness, ASequenceOfAnUnloadedSceneIsReleasedWhileItsComponentStillExi
 }
 
 TEST_F(Robustness, AThrowingSceneChangeHandlerIsLoggedAndTheLoopGoesOn) {
-  const auto id = SceneManager::Current().ActiveSceneChanged.Add([](Scene&) { throw std::runtime_error("handler"); });
+  const auto id =
+      SceneManager::Current().ActiveSceneChanged.Add([](Scene&) { throw std::runtime_error("handler"); });
   SceneManager::Current().LoadScene("B");
   w->Step(2);
   SceneManager::Current().ActiveSceneChanged.Remove(id);
@@ -140,11 +142,15 @@ TEST_F(Robustness, ATemplateThatNamesItselfIsReportedNotLoadedForever) {
 
 TEST_F(Robustness, NumbersOutOfRangeAreErrorsNamingTheField) {
   auto& r = TypeRegistry::Instance();
-  r.Record<Numbers>("TestNumbers").Field("i", &Numbers::i).Field("small", &Numbers::small).Field("f", &Numbers::f);
+  r.Record<Numbers>("TestNumbers")
+      .Field("i", &Numbers::i)
+      .Field("small", &Numbers::small)
+      .Field("f", &Numbers::f);
   r.Component<HoldsNumbers>("TestHoldsNumbers").Field("n", &HoldsNumbers::n);
-  const auto roots = SceneLoader::LoadText(R"({"objects": [{"name": "N", "components": [{"type": "TestHoldsNumbers",
+  const auto roots =
+      SceneLoader::LoadText(R"({"objects": [{"name": "N", "components": [{"type": "TestHoldsNumbers",
       "fields": {"n": {"i": 1e300, "small": 300, "f": 1e300}}}]}]})",
-                                           "numbers.json", SceneManager::Current().ActiveScene());
+                            "numbers.json", SceneManager::Current().ActiveScene());
   ASSERT_EQ(roots.size(), 1u);
   const Numbers& n = roots[0]->GetComponent<HoldsNumbers>()->n;
   EXPECT_EQ(n.i, 0);

@@ -124,7 +124,8 @@ TEST_F(SceneTest, ALoadReplacesTheActiveSceneAtTheStartOfTheNextFrame) {
               UnorderedElementsAre("M:OnDisable", "M:OnDestroy", "K:OnDisable", "K:OnDestroy"));
   EXPECT_THAT(std::vector<std::string>(steps.begin() + 4, steps.begin() + 9),
               ElementsAre("L:Awake", "L:OnEnable", "L:Start", "L:Update", "L:LateUpdate"));
-  EXPECT_THAT(std::vector<std::string>(steps.begin() + 9, steps.end()), UnorderedElementsAre("M:Freed", "K:Freed"));
+  EXPECT_THAT(std::vector<std::string>(steps.begin() + 9, steps.end()),
+              UnorderedElementsAre("M:Freed", "K:Freed"));
 }
 
 TEST_F(SceneTest, ALoadAskedForDuringAFrameWaitsForTheNextFrame) {

@@ -42,8 +42,10 @@ class ItemWorld {
     content.WriteResource("Test/Red", R"({"type": "Material", "fields": {"color": [1, 0, 0],
         "textures": [{"name": "_MainTex"}, {"name": "_BaseMap"}]}})");
     content.WriteResource("Test/Green", R"({"type": "Material", "fields": {"color": [0, 1, 0]}})");
-    content.WriteResource("Test/Blue", R"({"type": "Material", "fields": {"textures": [{"name": "_BaseMap"}]}})");
-    content.WriteResource("Test/Freckles", R"({"type": "Texture", "fields": {"path": "images/freckles.png"}})");
+    content.WriteResource("Test/Blue",
+                          R"({"type": "Material", "fields": {"textures": [{"name": "_BaseMap"}]}})");
+    content.WriteResource("Test/Freckles",
+                          R"({"type": "Texture", "fields": {"path": "images/freckles.png"}})");
     content.WriteResource("Test/Tattoo", R"({"type": "Texture", "fields": {"path": "images/tattoo.png"}})");
     content.WriteResource("Test/Hat Model", R"({"objects": [{"name": "Hat Model", "position": [9, 9, 9],
         "components": [{"type": "MeshRenderer", "fields": {"m_Materials": [{"asset": "Test/Red"}]}}],
@@ -58,8 +60,8 @@ class ItemWorld {
   // An item of `type` with the given fields besides its ID and price.
   template <class T>
   T* Item(const std::string& name, const std::string& type, const std::string& fields) {
-    content.WriteResource(name, R"({"type": ")" + type + R"(", "fields": {"m_ID": ")" + name + R"(", "m_Price": 10)" +
-                                    (fields.empty() ? "" : ", " + fields) + "}}");
+    content.WriteResource(name, R"({"type": ")" + type + R"(", "fields": {"m_ID": ")" + name +
+                                    R"(", "m_Price": 10)" + (fields.empty() ? "" : ", " + fields) + "}}");
     return Load<T>(name);
   }
   Renderer* MakeRenderer(const std::vector<Material*>& materials) {
@@ -82,7 +84,8 @@ std::string MaterialEntry(const std::string& material, int index) {
 
 // An entry whose object is loaded by path; a path that names nothing yields none without a load error.
 std::string MaterialPathEntry(const std::string& path, int index) {
-  return R"({"Material": {"resourcesPath": ")" + path + R"("}, "MaterialIndex": )" + std::to_string(index) + "}";
+  return R"({"Material": {"resourcesPath": ")" + path + R"("}, "MaterialIndex": )" + std::to_string(index) +
+         "}";
 }
 
 std::string TextureEntry(const std::string& texture, int index, const std::string& more = "") {
@@ -113,7 +116,8 @@ TEST(CustomizationObjectHolder, GetObjectConvertsBetweenTemplateAndComponentOrLo
   EXPECT_EQ(byPath.GetObject<Engine::SceneObject>(), hat);
   EXPECT_EQ(byPath.GetObject<Renderer>(), renderer);
   EXPECT_EQ(CustomizationObjectHolder{.resourcesPath = "Test/Red"}.GetObject<Material>(), w.Red());
-  EXPECT_EQ(CustomizationObjectHolder{.resourcesPath = "Test/Red"}.GetObject<Texture>(), nullptr) << "another type";
+  EXPECT_EQ(CustomizationObjectHolder{.resourcesPath = "Test/Red"}.GetObject<Texture>(), nullptr)
+      << "another type";
   EXPECT_EQ(CustomizationObjectHolder{.resourcesPath = "Test/Nothing"}.GetObject<Material>(), nullptr);
   EXPECT_EQ(CustomizationObjectHolder{}.GetObject<Material>(), nullptr);
 
@@ -129,7 +133,7 @@ TEST(CustomizationObjectHolder, GetObjectConvertsBetweenTemplateAndComponentOrLo
 TEST(CustomizationSceneObject, InstantiatePlacesACopyUnderTheParentWithTheItemsLocalPose) {
   ItemWorld w;
   auto* hat = w.Item<CustomizationSceneObject>("Test/Hat", "CustomizationSceneObject",
-                                              R"("m_template": {"resourcesPath": "Test/Hat Model"},
+                                               R"("m_template": {"resourcesPath": "Test/Hat Model"},
                                                  "m_position": [0, 0.2, 0.05], "m_rotation": [0, 90, 0],
                                                  "m_scale": [2, 2, 2])");
   ASSERT_NE(hat, nullptr) << w.world->LogText();
@@ -179,24 +183,40 @@ TEST(CustomizationMaterial, ApplyToPutsMaterialsIntoTheSharedSlots) {
       {"one entry, renderer without slots", MaterialEntry("Test/Red", 0), 0, true, {r}},
       {"one entry for slot 1", MaterialEntry("Test/Red", 1), 2, true, {g, r}},
       {"index 5 of two slots", MaterialEntry("Test/Red", 5), 2, true, {g, r}},
-      {"index 5 and -3", MaterialEntry("Test/Red", 5) + ", " + MaterialEntry("Test/Blue", -3), 2, true, {b, r}},
-      {"later entries win", MaterialEntry("Test/Red", 1) + ", " + MaterialEntry("Test/Blue", 1), 3, true, {g, b, g}},
-      {"missing entries are skipped", MaterialPathEntry("Test/Nothing", 0) + ", " + MaterialEntry("Test/Green", 1), 2,
-       false, {g, g}},
-      {"several entries, renderer without slots", MaterialEntry("Test/Red", 0) + ", " + MaterialEntry("Test/Blue", 1),
-       0, false, {}},
+      {"index 5 and -3",
+       MaterialEntry("Test/Red", 5) + ", " + MaterialEntry("Test/Blue", -3),
+       2,
+       true,
+       {b, r}},
+      {"later entries win",
+       MaterialEntry("Test/Red", 1) + ", " + MaterialEntry("Test/Blue", 1),
+       3,
+       true,
+       {g, b, g}},
+      {"missing entries are skipped",
+       MaterialPathEntry("Test/Nothing", 0) + ", " + MaterialEntry("Test/Green", 1),
+       2,
+       false,
+       {g, g}},
+      {"several entries, renderer without slots",
+       MaterialEntry("Test/Red", 0) + ", " + MaterialEntry("Test/Blue", 1),
+       0,
+       false,
+       {}},
   };
   int index = 0;
   for (const Case& c : cases) {
-    auto* item = w.Item<CustomizationMaterial>("Test/Material " + std::to_string(index++), "CustomizationMaterial",
-                                               c.entries.empty() ? "" : R"("m_materials": [)" + c.entries + "]");
+    auto* item =
+        w.Item<CustomizationMaterial>("Test/Material " + std::to_string(index++), "CustomizationMaterial",
+                                      c.entries.empty() ? "" : R"("m_materials": [)" + c.entries + "]");
     ASSERT_NE(item, nullptr) << c.label << "\n" << w.world->LogText();
     Renderer* renderer = w.MakeRenderer(std::vector<Material*>(static_cast<size_t>(c.slots), g));
     EXPECT_EQ(item->ApplyTo(renderer), c.changed) << c.label;
     EXPECT_EQ(renderer->SharedMaterials(), c.expected) << c.label;
     EXPECT_EQ(item->ApplyTo(renderer), false) << c.label << ": applying again changes nothing";
     // Shared slots hold the assets themselves; no per-object copy was made.
-    for (Material* m : renderer->SharedMaterials()) EXPECT_FALSE(renderer->IsOwnMaterial(m)) << c.label;
+    for (Material* m : renderer->SharedMaterials())
+      EXPECT_FALSE(renderer->IsOwnMaterial(m)) << c.label;
   }
   EXPECT_EQ(w.world->CountLogs(Engine::LogKind::Error), 0) << w.world->LogText();
 }
@@ -278,8 +298,10 @@ TEST(CustomizationTexture, ApplyToPutsTexturesIntoTheRenderersOwnCopies) {
   // Several entries: indices are clamped to the slots, later entries win, custom properties.
   auto* several = w.Item<CustomizationTexture>(
       "Test/Tattooed", "CustomizationTexture",
-      R"("m_textures": [)" + TextureEntry("Test/Freckles", -3) + ", " + TextureEntry("Test/Tattoo", 7) + ", " +
-          TextureEntry("Test/Freckles", 1, R"(, "MaterialProperty": "_DetailMap", "MaterialFallbackProperty": "_Detail")") +
+      R"("m_textures": [)" + TextureEntry("Test/Freckles", -3) + ", " + TextureEntry("Test/Tattoo", 7) +
+          ", " +
+          TextureEntry("Test/Freckles", 1,
+                       R"(, "MaterialProperty": "_DetailMap", "MaterialFallbackProperty": "_Detail")") +
           "]");
   ASSERT_NE(several, nullptr) << w.world->LogText();
   Renderer* body = w.MakeRenderer({red, blue});
@@ -287,7 +309,8 @@ TEST(CustomizationTexture, ApplyToPutsTexturesIntoTheRenderersOwnCopies) {
   const std::vector<Material*> slots = body->SharedMaterials();
   EXPECT_TRUE(body->IsOwnMaterial(slots[0]) && body->IsOwnMaterial(slots[1]));
   EXPECT_EQ(slots[0]->GetTexture("_MainTex"), freckles);
-  EXPECT_EQ(slots[1]->GetTexture("_BaseMap"), tattoo) << "index 7 lands in the last slot, through the fallback";
+  EXPECT_EQ(slots[1]->GetTexture("_BaseMap"), tattoo)
+      << "index 7 lands in the last slot, through the fallback";
   EXPECT_EQ(slots[1]->GetTexture("_Detail"), freckles) << "neither property: the fallback is set";
   EXPECT_FALSE(several->ApplyTo(body));
 
@@ -311,10 +334,11 @@ TEST(CustomizationTexture, ApplyToPutsTexturesIntoTheRenderersOwnCopies) {
 TEST(CustomizationTexture, AnItemWithoutTexturesHidesTheRendererAndAnyOtherShowsItAgain) {
   ItemWorld w;
   auto* none = w.Item<CustomizationTexture>("Test/Bald", "CustomizationTexture", "");
-  auto* missing = w.Item<CustomizationTexture>(
-      "Test/Missing", "CustomizationTexture", R"("m_textures": [{"Texture": {"resourcesPath": "Test/Nothing"}}])");
-  auto* freckled = w.Item<CustomizationTexture>("Test/Freckled", "CustomizationTexture",
-                                                R"("m_textures": [)" + TextureEntry("Test/Freckles", 0) + "]");
+  auto* missing =
+      w.Item<CustomizationTexture>("Test/Missing", "CustomizationTexture",
+                                   R"("m_textures": [{"Texture": {"resourcesPath": "Test/Nothing"}}])");
+  auto* freckled = w.Item<CustomizationTexture>(
+      "Test/Freckled", "CustomizationTexture", R"("m_textures": [)" + TextureEntry("Test/Freckles", 0) + "]");
   ASSERT_TRUE(none && missing && freckled) << w.world->LogText();
   EXPECT_EQ(none->Texture(), nullptr);
   Renderer* hair = w.MakeRenderer({w.Red()});

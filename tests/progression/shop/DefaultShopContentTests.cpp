@@ -40,7 +40,9 @@ TEST(DefaultShopContent, LoadsWithoutErrorAndEveryItemResolvesItsObjects) {
   int kinds[3] = {};
 
   Engine::SceneObject* patient = Engine::SceneObject::Create("Patient");
-  const auto plainMaterial = [] { return Engine::Resources::Current().Adopt(std::make_unique<Engine::Material>()); };
+  const auto plainMaterial = [] {
+    return Engine::Resources::Current().Adopt(std::make_unique<Engine::Material>());
+  };
   for (const ShopConfiguration::TabHolder& tab : config->Tabs()) {
     randomTabs += tab.RandomUnlockPrice > 0;
     EXPECT_TRUE(categories.insert(tab.Category).second) << tab.Category;

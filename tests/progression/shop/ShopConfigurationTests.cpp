@@ -53,9 +53,9 @@ TEST(ShopConfiguration, FreeUnlockProgressSplitsTheTotalIntoIntervals) {
     int total, current, length;
   };
   const Case cases[] = {
-      {standard, 0, 0, 4},   {standard, 3, 3, 4},   {standard, 4, 0, 8},     {standard, 11, 7, 8},
-      {standard, 12, 0, 12}, {standard, 24, 0, 12}, {standard, 30, 6, 12},   {standard, 2'000'000'011, 7, 12},
-      {single, 0, 0, 5},     {single, 14, 4, 5},    {shrinking, 2, 2, 3},    {shrinking, 3, 0, 1},
+      {standard, 0, 0, 4},   {standard, 3, 3, 4},   {standard, 4, 0, 8},   {standard, 11, 7, 8},
+      {standard, 12, 0, 12}, {standard, 24, 0, 12}, {standard, 30, 6, 12}, {standard, 2'000'000'011, 7, 12},
+      {single, 0, 0, 5},     {single, 14, 4, 5},    {shrinking, 2, 2, 3},  {shrinking, 3, 0, 1},
       {shrinking, 9, 0, 1},  {standard, -2, -2, 4},
   };
   for (const Case& c : cases) {
@@ -106,8 +106,11 @@ TEST(ShopConfiguration, ShopSceneIsCheckedAgainstTheBuildListOnce) {
     bool logs;
   };
   const Case cases[] = {
-      {"", "", false}, {"Shop Room", "Shop Room", false}, {"Level_1", "Level_1", false},
-      {"Shop", "", true}, {"Missing", "", true},
+      {"", "", false},
+      {"Shop Room", "Shop Room", false},
+      {"Level_1", "Level_1", false},
+      {"Shop", "", true},
+      {"Missing", "", true},
   };
   int index = 0;
   for (const Case& c : cases) {
@@ -115,11 +118,14 @@ TEST(ShopConfiguration, ShopSceneIsCheckedAgainstTheBuildListOnce) {
     ShopConfiguration* config =
         w.Load("Scene " + std::to_string(index++), std::string(R"("m_shopScene": ")") + c.name + "\"");
     EXPECT_EQ(config->ShopScene(), c.expected) << c.name;
-    EXPECT_EQ(w.world->HasLogContaining(Engine::LogKind::Error,
-                                        std::string("KelTemplate.UI has the following 'Shop Scene' but it is not "
-                                                    "added to the Build Settings: ") + c.name),
-              c.logs)
-        << c.name << "\n" << w.world->LogText();
+    EXPECT_EQ(
+        w.world->HasLogContaining(Engine::LogKind::Error,
+                                  std::string("KelTemplate.UI has the following 'Shop Scene' but it is not "
+                                              "added to the Build Settings: ") +
+                                      c.name),
+        c.logs)
+        << c.name << "\n"
+        << w.world->LogText();
     // Later uses neither search again nor log, even once the build list would hold the name.
     Engine::SceneManager::Current().SetBuildList({{"Later", std::string("scenes/") + c.name + ".json"}});
     EXPECT_EQ(config->ShopScene(), c.expected) << c.name;
@@ -131,9 +137,11 @@ TEST(ShopConfiguration, ShopSceneIsCheckedAgainstTheBuildListOnce) {
 
 TEST(ShopConfiguration, UpdatePricesAppliesByPositionToEveryTabAndSparesDefaultItems) {
   ConfigWorld w;
-  ShopTesting::WriteShop(w.content, {.tabs = {{.category = "A", .defaultId = "a0", .items = {{"a1", 10}, {"a2", 20}, {"a3", 30}}},
-                                              {.category = "B", .defaultId = "b0", .items = {{"b1", 40}}}}},
-                         "Priced");
+  ShopTesting::WriteShop(
+      w.content,
+      {.tabs = {{.category = "A", .defaultId = "a0", .items = {{"a1", 10}, {"a2", 20}, {"a3", 30}}},
+                {.category = "B", .defaultId = "b0", .items = {{"b1", 40}}}}},
+      "Priced");
   ShopConfiguration* config = Engine::Resources::Current().Load<ShopConfiguration>("Priced");
   ASSERT_NE(config, nullptr) << w.world->LogText();
   const std::array<int64_t, 2> prices{5, 6'000'000'000};

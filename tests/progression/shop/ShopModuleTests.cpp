@@ -24,12 +24,15 @@ using Testing::TestWorld;
 
 namespace {
 
-std::vector<std::string> Strings(std::initializer_list<const char*> list) { return {list.begin(), list.end()}; }
+std::vector<std::string> Strings(std::initializer_list<const char*> list) {
+  return {list.begin(), list.end()};
+}
 
 // One tab of `count` items priced 100, 200, ... in a config of its own.
 TestShop OneTabShop(int count, std::vector<int> ranks = {}, std::string extra = "") {
   TestTab tab{.category = "Hat", .defaultId = "hat_none"};
-  for (int i = 0; i < count; ++i) tab.items.push_back({"hat_" + std::to_string(i), 100 * (i + 1)});
+  for (int i = 0; i < count; ++i)
+    tab.items.push_back({"hat_" + std::to_string(i), 100 * (i + 1)});
   return {.tabs = {tab}, .ranks = std::move(ranks), .extraFields = std::move(extra)};
 }
 
@@ -146,7 +149,8 @@ TEST(ShopModule, UnlocksAndEquipsWriteOnlyWhenAsked) {
   EXPECT_EQ(ShopSaves(w), 0) << "free by price counts as owned";
   shop.UnlockCustomizationItem(hatB, true);
   EXPECT_EQ(ShopSaves(w), 1);
-  EXPECT_EQ(shop.Data().unlockedItems, Strings({"hat_none", "gown_none", "hat_a", "hat_b"})) << "in unlock order";
+  EXPECT_EQ(shop.Data().unlockedItems, Strings({"hat_none", "gown_none", "hat_a", "hat_b"}))
+      << "in unlock order";
   EXPECT_FALSE(shop.AreAllCustomizationsUnlocked(0));
   shop.UnlockCustomizationItem(hatC, false);
   EXPECT_TRUE(shop.AreAllCustomizationsUnlocked(0));
@@ -154,7 +158,8 @@ TEST(ShopModule, UnlocksAndEquipsWriteOnlyWhenAsked) {
 
   shop.EquipCustomizationItem(hatA, false);
   EXPECT_EQ(ShopSaves(w), 1);
-  EXPECT_EQ(IdsOf(shop.GetActiveCustomizations()), Strings({"gown_none", "hat_a"})) << "the category moves to the end";
+  EXPECT_EQ(IdsOf(shop.GetActiveCustomizations()), Strings({"gown_none", "hat_a"}))
+      << "the category moves to the end";
   EXPECT_TRUE(shop.Data().equippedItems.empty());
   shop.EquipCustomizationItem(gownA, true);  // worn although it is not owned
   EXPECT_EQ(ShopSaves(w), 2);
@@ -177,14 +182,16 @@ TEST(ShopModule, TabsWrapAroundAndRaiseTheTabChange) {
   TestWorld w(Booted(content));
   ShopModule& shop = Shop();
   std::vector<std::string> raised;
-  shop.OnActiveTabChanged.Add([&](const ShopConfiguration::TabHolder& tab) { raised.push_back(tab.Category); });
+  shop.OnActiveTabChanged.Add(
+      [&](const ShopConfiguration::TabHolder& tab) { raised.push_back(tab.Category); });
   EXPECT_EQ(shop.GetActiveTab()->Category, "Hat");
   EXPECT_FALSE(shop.IsSelectedTabUsingRandomUnlock());
   struct Case {
     int index;
     const char* category;
   };
-  for (const Case& c : {Case{1, "Gown"}, Case{3, "Gown"}, Case{2, "Hat"}, Case{-1, "Gown"}, Case{-4, "Hat"}}) {
+  for (const Case& c :
+       {Case{1, "Gown"}, Case{3, "Gown"}, Case{2, "Hat"}, Case{-1, "Gown"}, Case{-4, "Hat"}}) {
     shop.SetActiveTab(c.index);
     EXPECT_EQ(shop.GetActiveTab()->Category, c.category) << c.index;
   }
@@ -257,7 +264,8 @@ TEST(ShopModule, RandomUnlockDrawsLockedItemsByInversePrice) {
   EXPECT_NEAR(drawn["dear"] / double(DRAWS), 0.25, 0.02);
 
   shop.UnlockCustomizationItem(shop.GetCustomizationByID("cheap"), false);
-  for (int i = 0; i < 20; ++i) EXPECT_EQ(shop.GetRandomUnlockItem()->ID(), "dear");
+  for (int i = 0; i < 20; ++i)
+    EXPECT_EQ(shop.GetRandomUnlockItem()->ID(), "dear");
   shop.UnlockCustomizationItem(shop.GetCustomizationByID("dear"), false);
   EXPECT_EQ(shop.GetRandomUnlockItem(), nullptr) << "all owned";
   EXPECT_TRUE(shop.AreAllCustomizationsUnlocked(0));
@@ -269,11 +277,13 @@ TEST(ShopModule, RanksCountPurchasesIntoEachRank) {
   struct Case {
     int purchases, rank, progress;
   };
-  for (const Case& c : {Case{0, 0, 0}, Case{2, 0, 2}, Case{3, 1, 0}, Case{7, 1, 4}, Case{8, 2, 0}, Case{9, 2, 1}}) {
+  for (const Case& c :
+       {Case{0, 0, 0}, Case{2, 0, 2}, Case{3, 1, 0}, Case{7, 1, 4}, Case{8, 2, 0}, Case{9, 2, 1}}) {
     const ScratchDirectory scratch("ranks");
     const std::filesystem::path& data = scratch.Path();
     ShopModule::SaveData seeded;
-    for (int i = 0; i < c.purchases; ++i) seeded.unlockedItems.push_back("hat_" + std::to_string(i));
+    for (int i = 0; i < c.purchases; ++i)
+      seeded.unlockedItems.push_back("hat_" + std::to_string(i));
     SeedSave(data, seeded);
     TestWorld w(Booted(content, data));
     int rank = -1, progress = -1;
@@ -302,7 +312,8 @@ TEST(ShopModule, FreeUnlockReachesItsItemOnThe4thStepThenAfter8MoreThenEvery12) 
   EXPECT_EQ(shop.Data().nextFreeUnlockProgress, 40);
   EXPECT_EQ(ShopSaves(w), 40) << "with auto-save every step is written once";
   // The cheapest locked item is always the target: they were won in price order.
-  for (const char* id : {"hat_0", "hat_1", "hat_2", "hat_3"}) EXPECT_TRUE(shop.IsCustomizationUnlocked(id)) << id;
+  for (const char* id : {"hat_0", "hat_1", "hat_2", "hat_3"})
+    EXPECT_TRUE(shop.IsCustomizationUnlocked(id)) << id;
   EXPECT_EQ(*shop.Data().nextFreeUnlock, "hat_4");
 
   // Each free item is reported as unlocked content, by category and asset name.
@@ -359,9 +370,12 @@ TEST(ShopModule, FreeUnlockWithoutProgressOnlyWritesANewTarget) {
 
 TEST(ShopModule, FreeUnlockTargetIsTheCheapestLockedItemOfARandomTab) {
   ContentFixture content;
-  WriteShop(content, {.tabs = {{.category = "Hat", .defaultId = "hat_none", .items = {{"hat_dear", 300}, {"hat_x", 100}, {"hat_y", 100}}},
-                               {.category = "Gown", .defaultId = "gown_none", .items = {{"gown_x", 200}}},
-                               {.category = "Shoes", .defaultId = "shoes_none", .items = {{"shoes_owned", 10}}}}});
+  WriteShop(content,
+            {.tabs = {{.category = "Hat",
+                       .defaultId = "hat_none",
+                       .items = {{"hat_dear", 300}, {"hat_x", 100}, {"hat_y", 100}}},
+                      {.category = "Gown", .defaultId = "gown_none", .items = {{"gown_x", 200}}},
+                      {.category = "Shoes", .defaultId = "shoes_none", .items = {{"shoes_owned", 10}}}}});
   TestWorld w(Booted(content));
   ShopModule& shop = Shop();
   shop.UnlockCustomizationItem(shop.GetCustomizationByID("shoes_owned"), false);
@@ -403,7 +417,8 @@ TEST(ShopModule, WithoutAConfigurationTheShopRefusesToOpenAndHasNothingToGive) {
   ShopModule& shop = Shop();
   EXPECT_EQ(shop.Configuration(), nullptr);
   shop.OnShopOpening();
-  EXPECT_TRUE(w.HasLogContaining(Engine::LogKind::Error, "Call SetConfiguration before displaying the Shop!"));
+  EXPECT_TRUE(
+      w.HasLogContaining(Engine::LogKind::Error, "Call SetConfiguration before displaying the Shop!"));
   EXPECT_EQ(w.CountLogs(Engine::LogKind::Error), 1) << w.LogText();
   int current = 0, total = 0;
   EXPECT_EQ(shop.GetNextFreeCustomizationItem(true, current, total), nullptr);
@@ -423,7 +438,8 @@ TEST(ShopModule, ClosingTheShopSavesTheWornItems) {
   TestWorld w(Booted(content));
   ShopModule& shop = Shop();
   std::vector<std::vector<std::string>> changes;
-  shop.OnCustomizationChanged.Add([&](const ShopModule::ItemList& items) { changes.push_back(IdsOf(items)); });
+  shop.OnCustomizationChanged.Add(
+      [&](const ShopModule::ItemList& items) { changes.push_back(IdsOf(items)); });
   shop.OnShopOpening();
   shop.UnlockCustomizationItem(shop.GetCustomizationByID("hat_c"), false);
   shop.EquipCustomizationItem(shop.GetCustomizationByID("hat_c"), false);

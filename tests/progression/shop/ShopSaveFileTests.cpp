@@ -68,7 +68,8 @@ TEST(ShopSaveFile, TheFileIsOneRecordOfTheSaveClassWithItsMembersInOrder) {
   EXPECT_EQ(*record->Get<std::optional<StringList>>("unlockedItems"), (StringList{"hat_none", "gown_none"}))
       << "the default items reach the file with the first write";
   EXPECT_EQ(*record->Get<std::optional<StringList>>("equippedItems"), StringList{});
-  EXPECT_EQ(*record->Get<Engine::Nrbf::NullableString>("nextFreeUnlock"), std::nullopt) << "null until chosen";
+  EXPECT_EQ(*record->Get<Engine::Nrbf::NullableString>("nextFreeUnlock"), std::nullopt)
+      << "null until chosen";
   EXPECT_EQ(FileText(w.DataDirectory() / "configuration.dat"), Bytes(Shop().Data().ToRecord()));
 }
 
@@ -87,7 +88,7 @@ TEST(ShopSaveFile, ARunPicksUpWhereThePreviousOneSaved) {
     int current = 0, total = 0;
     shop.GetNextFreeCustomizationItem(true, current, total);  // writes
     current = total = 0;
-    shop.GetNextFreeCustomizationItem(true, current, total);  // writes
+    shop.GetNextFreeCustomizationItem(true, current, total);                 // writes
     shop.EquipCustomizationItem(shop.GetCustomizationByID("gown_b"), true);  // worn, not owned; writes
     EXPECT_EQ(ShopSaves(first), 3);
   }

@@ -28,12 +28,14 @@ TestShop StandardShop() {
 
 namespace {
 
-std::string ItemRef(const std::string& id) { return R"({"asset": "Test Items/)" + id + R"("})"; }
+std::string ItemRef(const std::string& id) {
+  return R"({"asset": "Test Items/)" + id + R"("})";
+}
 
 void WriteItem(const Testing::ContentFixture& content, const TestItem& item) {
-  content.WriteResource("Test Items/" + item.id, R"({"type": "CustomizationSceneObject", "fields": {"m_ID": ")" +
-                                                     item.id + R"(", "m_Price": )" + std::to_string(item.price) +
-                                                     "}}");
+  content.WriteResource("Test Items/" + item.id,
+                        R"({"type": "CustomizationSceneObject", "fields": {"m_ID": ")" + item.id +
+                            R"(", "m_Price": )" + std::to_string(item.price) + "}}");
 }
 
 }  // namespace
@@ -54,23 +56,30 @@ void WriteShop(const Testing::ContentFixture& content, const TestShop& shop, con
   }
   std::string ranks;
   for (size_t i = 0; i < shop.ranks.size(); ++i) {
-    ranks += (i ? ", " : "") + std::string(R"({"Name": "Rank )") + std::to_string(i) + R"(", "ProgressToNext": )" +
-             std::to_string(shop.ranks[i]) + "}";
+    ranks += (i ? ", " : "") + std::string(R"({"Name": "Rank )") + std::to_string(i) +
+             R"(", "ProgressToNext": )" + std::to_string(shop.ranks[i]) + "}";
   }
   content.WriteResource(name, R"({"type": "ShopConfiguration", "fields": {"m_tabs": [)" + tabs +
                                   R"(], "m_ranks": [)" + ranks + "]" +
                                   (shop.extraFields.empty() ? "" : ", " + shop.extraFields) + "}}");
 }
 
-Testing::TestWorldOptions Booted(const Testing::ContentFixture& content, std::filesystem::path data, uint64_t seed) {
-  return {.bootTemplate = true, .contentDirectory = content.Directory(), .seed = seed, .dataDirectory = std::move(data)};
+Testing::TestWorldOptions Booted(const Testing::ContentFixture& content, std::filesystem::path data,
+                                 uint64_t seed) {
+  return {.bootTemplate = true,
+          .contentDirectory = content.Directory(),
+          .seed = seed,
+          .dataDirectory = std::move(data)};
 }
 
-ShopModule& Shop() { return *KelTemplateNamespace::KelTemplate::Shop(); }
+ShopModule& Shop() {
+  return *KelTemplateNamespace::KelTemplate::Shop();
+}
 
 int ShopSaves(const Testing::TestWorld& w) {
   int count = 0;
-  for (const auto& e : w.TraceEvents("save")) count += e.value("file", "") == ShopModule::SAVE_FILE_NAME;
+  for (const auto& e : w.TraceEvents("save"))
+    count += e.value("file", "") == ShopModule::SAVE_FILE_NAME;
   return count;
 }
 
@@ -90,7 +99,8 @@ std::optional<Engine::Nrbf::Record> ReadSave(const std::filesystem::path& dataDi
 
 std::vector<std::string> IdsOf(const ShopModule::ItemList& items) {
   std::vector<std::string> ids;
-  for (const auto& item : items) ids.push_back(item ? item->ID() : "(none)");
+  for (const auto& item : items)
+    ids.push_back(item ? item->ID() : "(none)");
   return ids;
 }
 

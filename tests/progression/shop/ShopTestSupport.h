@@ -33,8 +33,8 @@ struct TestTab {
 
 struct TestShop {
   std::vector<TestTab> tabs;
-  std::vector<int> ranks;            // ProgressToNext of each rank
-  std::string extraFields;           // more configuration fields, JSON without braces
+  std::vector<int> ranks;   // ProgressToNext of each rank
+  std::string extraFields;  // more configuration fields, JSON without braces
 };
 
 // Hats sold by price (one free by price), gowns by random unlock at 1000 x 1.5; ranks {3, 5}.
@@ -54,7 +54,8 @@ KelTemplateNamespace::ShopModule& Shop();
 int ShopSaves(const Testing::TestWorld& w);
 
 // Writes a record as configuration.dat into a data directory.
-void SeedSave(const std::filesystem::path& dataDirectory, const KelTemplateNamespace::ShopModule::SaveData& data);
+void SeedSave(const std::filesystem::path& dataDirectory,
+              const KelTemplateNamespace::ShopModule::SaveData& data);
 // The record in configuration.dat of a data directory; nothing when the file is missing.
 std::optional<Engine::Nrbf::Record> ReadSave(const std::filesystem::path& dataDirectory);
 
