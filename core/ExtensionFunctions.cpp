@@ -2,8 +2,13 @@
 
 #include "platform/render/Renderer.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/Image.h"
 
 namespace KelTemplateNamespace::ExtensionFunctions {
+
+void SetAlpha(Engine::Graphic& graphic, float alpha) {
+  graphic.color.a = alpha;
+}
 
 Engine::Tween DOBlendShapeWeight(Engine::SkinnedMeshRenderer& skinnedMesh, int index, float target,
                                  float duration) {

@@ -9,8 +9,9 @@
 #include "platform/tween/Tween.h"
 
 namespace Engine {
+class Graphic;
 class SkinnedMeshRenderer;
-}
+}  // namespace Engine
 
 namespace KelTemplateNamespace::ExtensionFunctions {
 
@@ -44,6 +45,9 @@ template <class T>
 void Shuffle(std::vector<T>& items) {
   Shuffle(std::span<T>(items));
 }
+
+// Sets a graphic's opacity, keeping red, green and blue.
+void SetAlpha(Engine::Graphic& graphic, float alpha);
 
 // A tween of blend-shape weight `index` from its current value to `target` over `duration`
 // seconds, with the skinned mesh as the tween's target.

@@ -1,6 +1,10 @@
 #include "core/Extensions.h"
 
+#include <cmath>
+
 #include "platform/math/Mathf.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Image.h"
 
 namespace KelTemplateNamespace::Extensions {
 
@@ -12,6 +16,15 @@ Engine::Node& ClampAxis(Engine::Node& node, int axis, float min, float max) {
   return node;
 }
 }  // namespace
+
+Engine::Image& ChangeFillAmountSmoothly(Engine::Image& image, float value, float maxValue) {
+  Engine::Image* target = &image;
+  const float end = value / maxValue;
+  Engine::Tweens::To([target] { return target->fillAmount; }, [target](float f) { target->fillAmount = f; },
+                     end, std::fabs(end - image.fillAmount))
+      .SetTarget(target);
+  return image;
+}
 
 Engine::Node& ClampPositionX(Engine::Node& node, float min, float max) {
   return ClampAxis(node, 0, min, max);

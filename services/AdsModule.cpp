@@ -49,6 +49,17 @@ void AdsModule::ShowRewardedAd(RewardedAdCallback callback, const std::string&) 
   rewardedAdCallback = std::move(callback);
 }
 
+void AdsModule::ShowBannerAdBackground(Engine::Color backgroundColor) {
+  if (BannerBackground* strip = bannerAdBackground.Get()) {
+    strip->SetActive(true);
+    strip->SetColor(backgroundColor);
+  }
+}
+
+void AdsModule::HideBannerAdBackground() {
+  if (BannerBackground* strip = bannerAdBackground.Get()) strip->SetActive(false);
+}
+
 void AdsModule::Update() {
   if (!pendingRewardedAdReward) return;
   RewardedAdReward reward = std::move(*pendingRewardedAdReward);
@@ -70,7 +81,10 @@ void AdsModule::BannerAdVisibilityChanged(bool isVisible) {
 }
 
 void AdsModule::RegisterType() {
-  Engine::TypeRegistry::Instance().Component<AdsModule>("AdsModule");
+  BannerBackground::RegisterType();
+  Engine::TypeRegistry::Instance()
+      .Component<AdsModule>("AdsModule")
+      .Field("bannerAdBackground", &AdsModule::bannerAdBackground);
 }
 
 void AdsConfiguration::RegisterType() {

@@ -8,10 +8,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/math/Color.h"
 #include "platform/object/Component.h"
 #include "platform/object/Event.h"
 #include "platform/object/Ref.h"
 #include "services/AdsConfiguration.h"
+#include "services/BannerBackground.h"
 
 namespace KelTemplateNamespace {
 
@@ -38,13 +40,21 @@ class AdsModule : public Engine::Component {
   // when a reward was earned.
   void ShowRewardedAd(RewardedAdCallback callback, const std::string& identifier);
   void SkipNextInterstitialAd() { skipNextInterstitialAd = true; }
+  // The strip behind the banner: its canvas on, in this colour; or off.
+  void ShowBannerAdBackground(Engine::Color backgroundColor);
+  void HideBannerAdBackground();
 
   bool BannerAdVisible() const { return _bannerAdVisible; }
   bool BannerAdAtBottom() const { return _bannerAdAtBottom; }
   float BannerAdHeightInPixels() const { return _bannerAdHeightInPixels; }
   Engine::Event<bool> OnBannerAdVisibilityChanged;
 
-  // Where an ad network would report: banner visibility, and an earned reward (on the main thread).
+  // Where an ad network would report: the banner's place and height, its visibility, and an
+  // earned reward (all on the main thread).
+  void SetBannerLayout(float heightInPixels, bool atBottom) {
+    calculatedBannerAdHeight = heightInPixels;
+    _bannerAdAtBottom = atBottom;
+  }
   void BannerAdVisibilityChanged(bool isVisible);
   void SetPendingRewardedAdReward(RewardedAdReward reward) { pendingRewardedAdReward = std::move(reward); }
   bool SkipsNextInterstitialAd() const { return skipNextInterstitialAd; }
@@ -59,7 +69,8 @@ class AdsModule : public Engine::Component {
   bool Guard() const;
 
   Engine::Ref<AdsConfiguration> configuration;
-  float nextInterstitialAdShowTime = 0;  // real time since start-up; nothing here sets it
+  Engine::Ref<BannerBackground> bannerAdBackground;  // editor-set
+  float nextInterstitialAdShowTime = 0;              // real time since start-up; nothing here sets it
   bool skipNextInterstitialAd = false;
   float calculatedBannerAdHeight = 0;  // screen pixels
   RewardedAdCallback rewardedAdCallback;

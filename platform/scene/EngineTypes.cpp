@@ -4,6 +4,9 @@
 #include "platform/audio/engine/AudioSource.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ScreenRect.h"
 
 namespace Engine {
 
@@ -12,6 +15,9 @@ void RegisterEngineTypes() {
   Renderer::RegisterType();  // with textures and materials
   AudioClipAsset::RegisterType();
   AudioSource::RegisterType();
+  Canvas::RegisterType();
+  ScreenRect::RegisterType();
+  Image::RegisterType();
 }
 
 }  // namespace Engine

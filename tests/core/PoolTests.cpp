@@ -11,6 +11,7 @@
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/Image.h"
 #include "tests/support/TestWorld.h"
 
 using namespace KelTemplateNamespace;
@@ -142,4 +143,25 @@ TEST(ExtensionFunctionsTest, BlendShapeWeightTweensFromTheCurrentWeightWithTheMe
   EXPECT_EQ(mesh->GetBlendShapeWeight(0), 0.0f);
   EXPECT_EQ(Engine::Tweens::Kill(mesh, true), 1);
   EXPECT_EQ(mesh->GetBlendShapeWeight(1), 100.0f);
+}
+
+TEST(ExtensionFunctionsTest, SetAlphaKeepsTheColour) {
+  Testing::TestWorld w;
+  auto* image = Engine::SceneObject::Create("icon")->AddComponent<Engine::Image>();
+  image->color = {0.2f, 0.4f, 0.6f, 1};
+  ExtensionFunctions::SetAlpha(*image, 0.25f);
+  EXPECT_EQ(image->color, Engine::Color(0.2f, 0.4f, 0.6f, 0.25f));
+}
+
+TEST(ExtensionsTest, FillAmountMovesOneFullFillPerSecond) {
+  Testing::TestWorld w;
+  auto* image = Engine::SceneObject::Create("bar")->AddComponent<Engine::Image>();
+  image->fillAmount = 0;
+  Extensions::ChangeFillAmountSmoothly(*image, 30, 60);
+  w.StepSeconds(0.25);
+  EXPECT_GT(image->fillAmount, 0.0f);
+  EXPECT_LT(image->fillAmount, 0.5f);
+  w.StepSeconds(0.27);
+  EXPECT_FLOAT_EQ(image->fillAmount, 0.5f);
+  EXPECT_FALSE(Engine::Tweens::IsTweening(image));
 }

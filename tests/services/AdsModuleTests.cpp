@@ -5,8 +5,13 @@
 
 #include "core/KelTemplate.h"
 #include "platform/object/SceneObject.h"
+#include "platform/scene/EngineTypes.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/services/Display.h"
 #include "services/AdsConfiguration.h"
 #include "services/AdsModule.h"
+#include "services/BannerBackground.h"
 #include "tests/support/TestWorld.h"
 
 using namespace KelTemplateNamespace;
@@ -88,4 +93,67 @@ TEST_F(Ads, BannerVisibilityReachesListenersWithTheHeightAlreadySet) {
   ads->BannerAdVisibilityChanged(true);
   EXPECT_TRUE(w.HasLogContaining(Engine::LogKind::Exception, "listener failed"));
   EXPECT_TRUE(ads->BannerAdVisible());
+}
+
+namespace {
+// A booted template with a banner strip in the scene: canvas > image, and the strip's component.
+class BannerStrip : public ::testing::Test {
+ protected:
+  BannerStrip() : w({.bootTemplate = true}) {
+    w.Step();
+    const auto roots =
+        Engine::SceneLoader::LoadText(R"({"objects": [
+        {"id": 1, "name": "BannerCanvas", "components": [{"id": 2, "type": "Canvas"}], "children": [
+          {"id": 3, "name": "Strip", "components": [
+            {"type": "ScreenRect", "fields": {"anchorMin": [0, 0.5], "anchorMax": [1, 0.5], "sizeDelta": [0, 10]}},
+            {"id": 4, "type": "Image"}]}]},
+        {"name": "Background", "components": [{"type": "BannerBackground",
+          "fields": {"background": {"ref": 4}, "canvas": {"ref": 2}}}]}]})",
+                                      "banner.json", Engine::SceneManager::Current().ActiveScene());
+    strip = roots[1]->GetComponent<BannerBackground>();
+    image = roots[0]->GetNode().GetChild(0).GetSceneObject().GetComponent<Engine::Image>();
+    rect = image->GetComponent<Engine::ScreenRect>();
+  }
+  AdsModule& Ads() { return *KelTemplate::Ads(); }
+  Testing::TestWorld w;
+  BannerBackground* strip = nullptr;
+  Engine::Image* image = nullptr;
+  Engine::ScreenRect* rect = nullptr;
+};
+}  // namespace
+
+TEST_F(BannerStrip, ATopBannerStripIsTheBannerPlusTheUnsafeStripHighAtTheTopEdge) {
+  Engine::Display::Current().SetSize(1080, 1920);
+  Engine::Display::Current().SetSafeArea({0, 0, 1080, 1880});  // 40 pixels unsafe at the top
+  EXPECT_FALSE(image->Enabled()) << "no banner, no strip";
+  Ads().SetBannerLayout(150, false);
+  Ads().BannerAdVisibilityChanged(true);
+  EXPECT_TRUE(image->Enabled());
+  EXPECT_EQ(rect->anchorMin.y, 1.0f);
+  EXPECT_EQ(rect->pivot.y, 1.0f);
+  const Engine::Rect r = rect->ScreenRectangle();
+  EXPECT_FLOAT_EQ(r.height, 190);
+  EXPECT_FLOAT_EQ(r.YMax(), 1920);
+  EXPECT_FLOAT_EQ(r.width, 1080) << "the width stays";
+  Ads().BannerAdVisibilityChanged(false);
+  EXPECT_FALSE(image->Enabled());
+}
+
+TEST_F(BannerStrip, ABottomBannerStripHugsTheBottomEdge) {
+  Engine::Display::Current().SetSafeArea({0, 30, 1080, 1890});
+  Ads().SetBannerLayout(100, true);
+  Ads().BannerAdVisibilityChanged(true);
+  const Engine::Rect r = rect->ScreenRectangle();
+  EXPECT_FLOAT_EQ(r.y, 0);
+  EXPECT_FLOAT_EQ(r.height, 130);
+}
+
+TEST_F(BannerStrip, EnabledTwiceInARowIsSubscribedOnce) {
+  const int before = Ads().OnBannerAdVisibilityChanged.Count();
+  strip->SetEnabled(false);
+  strip->SetEnabled(true);
+  strip->SetEnabled(true);
+  EXPECT_EQ(Ads().OnBannerAdVisibilityChanged.Count(), before);
+  strip->SetEnabled(false);
+  EXPECT_EQ(Ads().OnBannerAdVisibilityChanged.Count(), before - 1);
 }
