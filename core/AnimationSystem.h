@@ -110,6 +110,7 @@ class AnimationSystem final : public IAnimationSystem {
     }
     // The list is swapped out first: finishing steps may start or stop jobs of this class.
     std::swap(animations, _clearing);
+    _stoppedCount = 0;
     for (Running& r : _clearing) {
       if (!r.stopped && completeAnimations && r.job->IsValid()) r.job->Execute(IAnimationJob::FINISH_NOW);
     }
@@ -162,6 +163,7 @@ class AnimationSystem final : public IAnimationSystem {
       if (i == animations.size()) return;
     }
     animations[i].stopped = true;
+    ++_stoppedCount;
   }
 
   // Marks the job in slot i stopped (the caller pools it); a valid job finishes first when asked.
@@ -169,11 +171,14 @@ class AnimationSystem final : public IAnimationSystem {
     if (i >= animations.size() || animations[i].stopped) return;
     T* job = animations[i].job.get();
     animations[i].stopped = true;
+    ++_stoppedCount;
     if (complete && job->IsValid()) job->Execute(IAnimationJob::FINISH_NOW);
   }
 
   // Pools every stopped job: cleared, then swapped out of the list (order carries no meaning).
   void ReleaseStopped() {
+    if (_stoppedCount == 0) return;
+    _stoppedCount = 0;
     for (size_t i = animations.size(); i-- > 0;) {
       if (i >= animations.size() || !animations[i].stopped) continue;
       animations[i].job->Clear();
@@ -189,6 +194,7 @@ class AnimationSystem final : public IAnimationSystem {
   std::vector<std::unique_ptr<T>> animationsPool;
   float animationSpeed = 1.0f;
   bool _executing = false;
+  size_t _stoppedCount = 0;  // marked stopped since the last release
 };
 
 }  // namespace KelTemplateNamespace
