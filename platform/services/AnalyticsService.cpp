@@ -6,6 +6,7 @@
 #include "platform/services/Log.h"
 #include "platform/services/Trace.h"
 #include "platform/services/analytics/AnalyticsClient.h"
+#include "platform/services/analytics/EventId.h"
 #include "platform/storage/Settings.h"
 
 namespace Engine {
@@ -28,17 +29,6 @@ Analytics::ProgressionStatus ToClient(ProgressionStatus s) {
   return Analytics::ProgressionStatus::Start;
 }
 
-const char* StatusText(ProgressionStatus s) {
-  switch (s) {
-    case ProgressionStatus::Start:
-      return "Start";
-    case ProgressionStatus::Fail:
-      return "Fail";
-    case ProgressionStatus::Complete:
-      return "Complete";
-  }
-  return "Start";
-}
 }  // namespace
 
 AnalyticsService::AnalyticsService(Settings& settings, Trace& trace) : _settings(settings), _trace(trace) {
@@ -89,7 +79,7 @@ void AnalyticsService::Initialize(const std::string& dataDirectory) {
 
 void AnalyticsService::AddProgressionEvent(ProgressionStatus status, std::string_view progression01,
                                            std::string_view progression02, std::optional<int> score) {
-  _id.assign(StatusText(status));
+  _id.assign(Analytics::ToString(ToClient(status)));
   _id.append(":").append(progression01);
   if (!progression02.empty()) _id.append(":").append(progression02);
   if (score) {
