@@ -5,13 +5,27 @@
 #include "platform/math/Color.h"
 #include "platform/object/Component.h"
 #include "platform/object/Ref.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/Sprite.h"
 
 namespace Engine {
 
+// What a graphic inherits from the objects above it when it is drawn.
+struct GraphicDrawContext {
+  float Alpha = 1;  // product of the fade groups above
+  Rect Clip;        // screen pixels, from masks above; zero size means no clipping
+};
+
 class Graphic : public Component {
  public:
   Color color = Color::White();
+
+  // Adds this graphic's triangles, in screen pixels, to the frame's draw list. The renderer calls it for
+  // every graphic on an active object, in drawing order.
+  virtual void PopulateDrawList(DrawList& list, const GraphicDrawContext& context) const {
+    (void)list;
+    (void)context;
+  }
 };
 
 class Image : public Graphic {
