@@ -1,0 +1,202 @@
+#include "platform/json/JsonWriter.h"
+
+#include <cassert>
+#include <charconv>
+#include <cmath>
+
+namespace Engine {
+
+namespace {
+
+// The length of the valid UTF-8 sequence that starts at `pos`, or 0 when there is none there: a stray
+// continuation byte, a cut-off sequence, an overlong form, a surrogate or a value beyond U+10FFFF.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
+  const auto byteAt = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byteAt(pos);
+  std::size_t length = 0;
+  char32_t minimum = 0;
+  char32_t codePoint = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2, minimum = 0x80, codePoint = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, minimum = 0x800, codePoint = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, minimum = 0x10000, codePoint = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (text.size() - pos < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    const unsigned char next = byteAt(pos + i);
+    if ((next & 0xC0) != 0x80) return 0;
+    codePoint = (codePoint << 6) | (next & 0x3F);
+  }
+  if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return 0;
+  return length;
+}
+
+void AppendQuoted(std::string& out, std::string_view text, const JsonOptions& options) {
+  out.push_back('"');
+  JsonWriter::AppendEscaped(out, text, options);
+  out.push_back('"');
+}
+
+}  // namespace
+
+void JsonWriter::AppendEscaped(std::string& out, std::string_view text, const JsonOptions& options) {
+  static constexpr char HEX[] = "0123456789abcdef";
+  const bool repair = options.Utf8 == InvalidUtf8::Replace;
+  std::size_t plainStart = 0;  // runs of bytes that need no escape are copied in one append
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      if (!repair) continue;
+      if (const std::size_t length = Utf8SequenceLength(text, i); length > 0) {
+        i += length - 1;
+        continue;
+      }
+    } else if (c >= 0x20 && c != '"' && c != '\\') {
+      continue;
+    }
+    out.append(text.data() + plainStart, i - plainStart);
+    plainStart = i + 1;
+    switch (c) {
+      case '"':
+        out.append("\\\"");
+        break;
+      case '\\':
+        out.append("\\\\");
+        break;
+      case '\n':
+        out.append("\\n");
+        break;
+      case '\r':
+        out.append("\\r");
+        break;
+      case '\t':
+        out.append("\\t");
+        break;
+      case '\b':
+        out.append(options.ShortControlEscapes ? "\\b" : "\\u0008");
+        break;
+      case '\f':
+        out.append(options.ShortControlEscapes ? "\\f" : "\\u000c");
+        break;
+      default:
+        if (c >= 0x80) {
+          out.append("\\ufffd");
+        } else {
+          const char escape[] = {'\\', 'u', '0', '0', HEX[c >> 4], HEX[c & 0xF]};
+          out.append(escape, sizeof(escape));
+        }
+    }
+  }
+  out.append(text.data() + plainStart, text.size() - plainStart);
+}
+
+JsonWriter& JsonWriter::BeginObject() {
+  Open('{');
+  return *this;
+}
+
+JsonWriter& JsonWriter::EndObject() {
+  Close('}');
+  return *this;
+}
+
+JsonWriter& JsonWriter::BeginArray() {
+  Open('[');
+  return *this;
+}
+
+JsonWriter& JsonWriter::EndArray() {
+  Close(']');
+  return *this;
+}
+
+JsonWriter& JsonWriter::Key(std::string_view name) {
+  assert(_depth > 0 && !_afterKey);
+  BeforeItem();
+  AppendQuoted(_out, name, _options);
+  _out.push_back(':');
+  _afterKey = true;
+  return *this;
+}
+
+JsonWriter& JsonWriter::Members(std::string_view objectText) {
+  assert(_depth > 0 && !_afterKey);
+  assert(objectText.size() >= 2 && objectText.front() == '{' && objectText.back() == '}');
+  const std::string_view members = objectText.substr(1, objectText.size() - 2);
+  if (members.empty()) return *this;
+  BeforeItem();
+  _out.append(members);
+  return *this;
+}
+
+JsonWriter& JsonWriter::Null() {
+  BeforeItem();
+  _out.append("null");
+  return *this;
+}
+
+JsonWriter& JsonWriter::Bool(bool value) {
+  BeforeItem();
+  _out.append(value ? "true" : "false");
+  return *this;
+}
+
+JsonWriter& JsonWriter::Integer(int64_t value) {
+  BeforeItem();
+  char digits[24];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof(digits), value);
+  assert(error == std::errc());
+  _out.append(digits, end);
+  return *this;
+}
+
+JsonWriter& JsonWriter::Number(double value) {
+  if (!std::isfinite(value)) return Null();
+  BeforeItem();
+  assert(_options.DoubleDigits >= 0 && _options.DoubleDigits <= 17);
+  char digits[32];  // at most 24 characters: sign, 17 digits, point and a three-digit exponent
+  const auto [end, error] = _options.DoubleDigits == 0
+                                ? std::to_chars(digits, digits + sizeof(digits), value)
+                                : std::to_chars(digits, digits + sizeof(digits), value,
+                                                std::chars_format::general, _options.DoubleDigits);
+  assert(error == std::errc());
+  _out.append(digits, end);
+  return *this;
+}
+
+JsonWriter& JsonWriter::String(std::string_view text) {
+  BeforeItem();
+  AppendQuoted(_out, text, _options);
+  return *this;
+}
+
+void JsonWriter::BeforeItem() {
+  if (_afterKey) {
+    _afterKey = false;
+    return;
+  }
+  if (_depth == 0) return;
+  const uint32_t bit = 1u << (_depth - 1);
+  if (_hasItems & bit) _out.push_back(',');
+  _hasItems |= bit;
+}
+
+void JsonWriter::Open(char bracket) {
+  assert(_depth < MAX_DEPTH);
+  BeforeItem();
+  _out.push_back(bracket);
+  ++_depth;
+  _hasItems &= ~(1u << (_depth - 1));
+}
+
+void JsonWriter::Close(char bracket) {
+  assert(_depth > 0 && !_afterKey);
+  --_depth;
+  _out.push_back(bracket);
+}
+
+}  // namespace Engine
