@@ -1,12 +1,16 @@
 #include "platform/services/Trace.h"
 
-#include <cmath>
-#include <cstdio>
-
+#include "platform/json/JsonWriter.h"
 #include "platform/loop/Clock.h"
 #include "platform/services/Log.h"
 
 namespace Engine {
+
+namespace {
+// Control characters other than \n, \r and \t are written as \u00XX, as traces always had them, so a
+// trace compares byte for byte with those of earlier builds. Ten digits keep milliseconds for runs of days.
+constexpr JsonOptions TRACE_JSON{.ShortControlEscapes = false, .DoubleDigits = 10};
+}  // namespace
 
 void Trace::AddSink(Sink sink) {
   if (_sinkCount == static_cast<int>(std::size(_sinks))) {
@@ -16,82 +20,34 @@ void Trace::AddSink(Sink sink) {
   _sinks[_sinkCount++] = std::move(sink);
 }
 
-void Trace::AppendJsonString(std::string& out, std::string_view text) {
-  out.push_back('"');
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out.push_back(ch);
-        }
-    }
-  }
-  out.push_back('"');
-}
-
-namespace {
-void AppendNumber(std::string& out, double v) {
-  if (!std::isfinite(v)) {
-    out += "null";
-    return;
-  }
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.10g", v);  // keeps milliseconds for runs of days
-  out += buf;
-}
-}  // namespace
-
 void Trace::Write(std::string_view ev, std::initializer_list<TraceField> fields) {
   if (_sinkCount == 0) return;
   _line.clear();
-  _line += "{\"frame\":";
-  _line += std::to_string(_clock.FrameCount());
-  _line += ",\"t\":";
-  AppendNumber(_line, _clock.UnscaledTime());
-  _line += ",\"ev\":";
-  AppendJsonString(_line, ev);
+  JsonWriter json(_line, TRACE_JSON);
+  json.BeginObject();
+  json.Key("frame").Integer(static_cast<int64_t>(_clock.FrameCount()));
+  json.Key("t").Number(_clock.UnscaledTime());
+  json.Key("ev").String(ev);
   for (const TraceField& f : fields) {
-    _line.push_back(',');
-    AppendJsonString(_line, f.key);
-    _line.push_back(':');
+    json.Key(f.key);
     std::visit(
-        [this](const auto& v) {
+        [&json](const auto& v) {
           using V = std::decay_t<decltype(v)>;
           if constexpr (std::is_same_v<V, std::nullptr_t>) {
-            _line += "null";
+            json.Null();
           } else if constexpr (std::is_same_v<V, bool>) {
-            _line += v ? "true" : "false";
+            json.Bool(v);
           } else if constexpr (std::is_same_v<V, int64_t>) {
-            _line += std::to_string(v);
+            json.Integer(v);
           } else if constexpr (std::is_same_v<V, double>) {
-            AppendNumber(_line, v);
+            json.Number(v);
           } else {
-            AppendJsonString(_line, v);
+            json.String(v);
           }
         },
         f.value);
   }
-  _line.push_back('}');
+  json.EndObject();
   for (int i = 0; i < _sinkCount; ++i)
     _sinks[i](_line);
 }

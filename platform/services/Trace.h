@@ -41,9 +41,6 @@ class Trace {
 
   void Write(std::string_view ev, std::initializer_list<TraceField> fields = {});
 
-  // Appends `text` as a JSON string literal, quotes included.
-  static void AppendJsonString(std::string& out, std::string_view text);
-
  private:
   const Clock& _clock;
   std::function<void(std::string_view)> _sinks[4];

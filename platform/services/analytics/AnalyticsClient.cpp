@@ -7,6 +7,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "platform/json/JsonWriter.h"
 #include "platform/services/analytics/DeviceInfo.h"
 #include "platform/services/analytics/EventEncoder.h"
 #include "platform/services/analytics/EventStore.h"
@@ -245,13 +246,13 @@ void AnalyticsClient::Impl::Pump() {
 
 bool AnalyticsClient::Impl::StartNextJob() {
   if (!initDone) {
-    std::string body = "{\"platform\":\"";
-    EventEncoder::AppendEscaped(body, shared.Platform);
-    body.append("\",\"os_version\":\"");
-    EventEncoder::AppendEscaped(body, shared.OsVersion);
-    body.append("\",\"sdk_version\":\"");
-    EventEncoder::AppendEscaped(body, shared.SdkVersion);
-    body.append("\"}");
+    std::string body;
+    JsonWriter json(body);
+    json.BeginObject();
+    json.Key("platform").String(shared.Platform);
+    json.Key("os_version").String(shared.OsVersion);
+    json.Key("sdk_version").String(shared.SdkVersion);
+    json.EndObject();
     worker->Submit(initUrl, std::move(body));
     job = Job::Init;
     return true;

@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+namespace Engine {
+class JsonWriter;
+}
+
 namespace Engine::Analytics {
 
 // The fields every event carries besides its category, id, client_ts and own values.
@@ -38,15 +42,11 @@ class EventEncoder {
   std::string_view EncodeDesign(std::string_view eventId, int64_t clientTs,
                                 std::optional<double> value);  // value must be finite
 
-  // Appends text as the inside of a JSON string: quotes, backslashes and control characters escaped, other
-  // bytes (UTF-8) as they are.
-  static void AppendEscaped(std::string& out, std::string_view text);
-
  private:
-  void Begin(std::string_view category, int64_t clientTs);
-  std::string_view Finish();
+  JsonWriter Begin(std::string_view category, int64_t clientTs);  // opens the event in _buffer
+  std::string_view Finish(JsonWriter& json);                      // adds the shared fields, closes
 
-  std::string _shared;  // ,"v":2,"user_id":"...",... for the current session
+  std::string _shared;  // {"v":2,"user_id":"...",...} for the current session
   std::string _buffer;  // the event being written
 };
 

@@ -80,7 +80,7 @@ TEST(EventEncoderTest, LeavesOutAnEmptyBuild) {
   EXPECT_FALSE(json::parse(encoder.EncodeSessionStart(1)).contains("build"));
 }
 
-TEST(EventEncoderTest, EscapesStrings) {
+TEST(EventEncoderTest, EscapesEventIds) {
   const std::pair<std::string, std::string> cases[] = {
       {"plain", "plain"},
       {"a\"b", "a\\\"b"},
@@ -90,12 +90,13 @@ TEST(EventEncoderTest, EscapesStrings) {
       {"caf\xc3\xa9 \x7f", "caf\xc3\xa9 \x7f"},  // UTF-8 and DEL pass through
       {"", ""},
   };
+  EventEncoder encoder;
+  encoder.SetSharedFields(TestFields());
   for (const auto& [input, expected] : cases) {
-    std::string out = "prefix:";
-    EventEncoder::AppendEscaped(out, input);
-    EXPECT_EQ(out, "prefix:" + expected);
+    const std::string event(encoder.EncodeDesign(input, 1, std::nullopt));
+    EXPECT_NE(event.find(",\"event_id\":\"" + expected + "\","), std::string::npos) << event;
     // And the escaped text reads back as the original.
-    EXPECT_EQ(json::parse("\"" + expected + "\"").get<std::string>(), input);
+    EXPECT_EQ(json::parse(event).at("event_id").get<std::string>(), input);
   }
 }
 
