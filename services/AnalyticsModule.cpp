@@ -108,7 +108,11 @@ void AnalyticsModule::Initialize() {
     Engine::Log::Exception(e);
   }
   try {
-    Engine::AnalyticsService::Current().Initialize(Engine::DataDirectory::Get().string());
+    if (!Engine::AnalyticsService::Current().Initialize(Engine::DataDirectory::Get().string())) {
+      Engine::Log::Exception(
+          "The analytics service did not start: its queue could not be opened; "
+          "events of this run are not kept");
+    }
   } catch (const std::exception& e) {
     Engine::Log::Exception(e);
   }

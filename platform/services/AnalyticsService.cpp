@@ -46,8 +46,8 @@ AnalyticsService& AnalyticsService::Current() {
   return World::Current().GetAnalytics();
 }
 
-void AnalyticsService::Initialize(const std::string& dataDirectory) {
-  if (_client) return;
+bool AnalyticsService::Initialize(const std::string& dataDirectory) {
+  if (_client) return true;
   Analytics::AnalyticsConfig config;
   config.DataDirectory = dataDirectory;
   config.GameKey = FromEnvironmentOrSettings("KELGAME_ANALYTICS_GAME_KEY", _settings, GAME_KEY_SETTING);
@@ -69,12 +69,10 @@ void AnalyticsService::Initialize(const std::string& dataDirectory) {
   };
   _sending = !config.GameKey.empty() && !config.SecretKey.empty();
   auto client = std::make_unique<Analytics::AnalyticsClient>(std::move(config));
-  if (!client->Start()) {
-    Log::Error("The analytics queue could not be opened; events of this run are not kept");
-    return;
-  }
+  if (!client->Start()) return false;
   _client = std::move(client);
   _trace.Write("analytics", {{"category", "user"}, {"id", "session_start"}});
+  return true;
 }
 
 void AnalyticsService::AddProgressionEvent(ProgressionStatus status, std::string_view progression01,

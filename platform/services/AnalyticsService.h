@@ -35,8 +35,9 @@ class AnalyticsService {
 
   static AnalyticsService& Current();
 
-  // Opens the queue and starts the session (its start event first). Safe to call again.
-  void Initialize(const std::string& dataDirectory);
+  // Opens the queue and starts the session (its start event first). Safe to call again. False when the
+  // queue could not be opened: events of this run are then traced but not kept; the caller reports it.
+  bool Initialize(const std::string& dataDirectory);
   bool Initialized() const { return _client != nullptr; }
   bool SendingConfigured() const { return _sending; }
 

@@ -34,6 +34,19 @@ TEST(AnalyticsStartUp, ActivatesTheSocialClientAndOpensASession) {
   EXPECT_EQ(events.front()["category"], "user");
 }
 
+TEST(AnalyticsStartUp, AQueueThatCannotBeOpenedIsLoggedAsAnExceptionAndPlayGoesOn) {
+  Testing::TempDirectory data("analytics-blocked");
+  // A folder that is not empty where the queue's file belongs: SQLite cannot open it nor clear it away.
+  Testing::WriteFile(data.Path() / "analytics.db" / "keep", "x");
+  Testing::TestWorld w({.bootTemplate = true, .dataDirectory = data.Path()});
+  EXPECT_TRUE(w.HasLogContaining(Engine::LogKind::Exception, "The analytics service did not start"))
+      << w.LogText();
+  ASSERT_NE(KelTemplate::Analytics(), nullptr);
+  EXPECT_TRUE(KelTemplate::Analytics()->Initialized());
+  KelTemplate::Analytics()->CustomEvent("open_menu", 0);
+  EXPECT_EQ(w.TraceEvents("analytics").back()["id"], "open_menu") << "events still reach the trace";
+}
+
 TEST_F(Analytics, ProgressionNamesAndScores) {
   struct Case {
     std::function<void()> send;
