@@ -107,6 +107,16 @@ SocialClient& SocialClient::Current() {
   return World::Current().GetSocial();
 }
 
+void SocialClient::Init(InitComplete onInitComplete, GameShown onHideApp) {
+  _initialized = true;
+  _onHideApp = std::move(onHideApp);
+  if (onInitComplete) onInitComplete();
+}
+
+void SocialClient::HideApp(bool isGameShown) {
+  if (_onHideApp) _onHideApp(isGameShown);
+}
+
 void SocialClient::ActivateApp() {
   _trace.Write("social", {{"action", "activate"}});
 }

@@ -7,6 +7,7 @@
 // trace: {"ev": "analytics", "category": ..., "id": ..., "score": ...}.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,23 +57,26 @@ class AnalyticsService {
 };
 
 // The social client (a Facebook-style SDK). The desktop has none: it is initialised at once and
-// activating the app goes to the trace as {"ev": "social", "action": "activate"}.
+// activating the app goes to the trace as {"ev": "social", "action": "activate"}. Where an SDK shows its
+// own interface over the game, its glue reports that through HideApp.
 class SocialClient {
  public:
+  using InitComplete = std::function<void()>;
+  using GameShown = std::function<void(bool isGameShown)>;
+
   explicit SocialClient(Trace& trace) : _trace(trace) {}
   static SocialClient& Current();
 
   bool IsInitialized() const { return _initialized; }
-  template <class OnInitComplete, class OnHideApp>
-  void Init(OnInitComplete onInitComplete, OnHideApp onHideApp) {
-    _initialized = true;
-    (void)onHideApp;  // the desktop never hides the game behind the social client's interface
-    onInitComplete();
-  }
+  // Keeps onHideApp for HideApp, then reports the end of initialisation through onInitComplete.
+  void Init(InitComplete onInitComplete, GameShown onHideApp);
   void ActivateApp();
+  // The client's interface covered the game (false) or went away (true); goes to Init's onHideApp.
+  void HideApp(bool isGameShown);
 
  private:
   Trace& _trace;
+  GameShown _onHideApp;
   bool _initialized = false;
 };
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "core/KelTemplate.h"
+#include "platform/loop/Time.h"
+#include "platform/services/AnalyticsService.h"
 #include "services/AnalyticsModule.h"
 #include "tests/support/TestWorld.h"
 
@@ -32,6 +34,15 @@ TEST(AnalyticsStartUp, ActivatesTheSocialClientAndOpensASession) {
   const auto events = fresh.TraceEvents("analytics");
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.front()["category"], "user");
+}
+
+TEST(AnalyticsStartUp, GameTimeStopsWhileTheSocialClientHidesTheGame) {
+  Testing::TestWorld w({.bootTemplate = true});
+  Engine::SocialClient& social = Engine::SocialClient::Current();
+  social.HideApp(false);
+  EXPECT_EQ(Engine::Time::TimeScale(), 0.0f);
+  social.HideApp(true);
+  EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
 }
 
 TEST(AnalyticsStartUp, AQueueThatCannotBeOpenedIsLoggedAsAnExceptionAndPlayGoesOn) {
