@@ -61,6 +61,7 @@ bool Haptics::VibrationEnabled() const {
 
 void Haptics::SetVibrationEnabled(bool enabled) {
   _settings.SetInt(VIBRATION_ENABLED_KEY, enabled ? 1 : 0);
+  _settings.Save();
 }
 
 }  // namespace Engine

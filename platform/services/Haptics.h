@@ -1,7 +1,7 @@
 #pragma once
 // Haptic feedback. Plays go to a backend (the desktop's game-controller rumble, or nothing) and to
 // the trace; nothing plays while vibration is switched off. The switch is kept in the settings
-// store under VIBRATION_ENABLED_KEY.
+// store under VIBRATION_ENABLED_KEY and saved on every change, so it survives a crash or a kill.
 
 #include <functional>
 
@@ -39,7 +39,7 @@ class Haptics {
   void Play(int kind);  // by number; unknown numbers are logged and ignored
 
   bool VibrationEnabled() const;
-  void SetVibrationEnabled(bool enabled);  // kept in the settings store; saved with it
+  void SetVibrationEnabled(bool enabled);  // written to the settings store, which is saved at once
 
   void SetBackend(Backend backend) { _backend = std::move(backend); }
 

@@ -178,6 +178,21 @@ TEST(HapticsStoreTest, TheVibrationFlagIsSavedWithTheSettings) {
   EXPECT_TRUE(next.TraceEvents("haptic").empty());
 }
 
+TEST(HapticsStoreTest, ChangingTheVibrationSwitchSavesTheSettingsAtOnce) {
+  EngineTests::TempDir data("haptics-switch");
+  for (const bool enabled : {false, true}) {
+    SCOPED_TRACE(enabled ? "switched on" : "switched off");
+    {
+      Testing::TestWorld w({.dataDirectory = data.Path()});
+      w.ClearCaptures();
+      w.World().GetHaptics().SetVibrationEnabled(enabled);
+      EXPECT_EQ(w.TraceEvents("settings").size(), 1u) << "one save per change";
+    }
+    Testing::TestWorld next({.dataDirectory = data.Path()});
+    EXPECT_EQ(next.World().GetHaptics().VibrationEnabled(), enabled);
+  }
+}
+
 TEST(TraceTest, EachLineCarriesFrameTimeKindAndFields) {
   Testing::TestWorld w;
   w.Step(3);
