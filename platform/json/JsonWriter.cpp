@@ -35,16 +35,10 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
   return length;
 }
 
+// Writes text as a JSON string, quotes included.
 void AppendQuoted(std::string& out, std::string_view text, const JsonOptions& options) {
-  out.push_back('"');
-  JsonWriter::AppendEscaped(out, text, options);
-  out.push_back('"');
-}
-
-}  // namespace
-
-void JsonWriter::AppendEscaped(std::string& out, std::string_view text, const JsonOptions& options) {
   static constexpr char HEX[] = "0123456789abcdef";
+  out.push_back('"');
   const bool repair = options.Utf8 == InvalidUtf8::Replace;
   std::size_t plainStart = 0;  // runs of bytes that need no escape are copied in one append
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -83,7 +77,7 @@ void JsonWriter::AppendEscaped(std::string& out, std::string_view text, const Js
         out.append(options.ShortControlEscapes ? "\\f" : "\\u000c");
         break;
       default:
-        if (c >= 0x80) {
+        if (c >= 0x80) {  // under repair, a byte that starts no valid sequence
           out.append("\\ufffd");
         } else {
           const char escape[] = {'\\', 'u', '0', '0', HEX[c >> 4], HEX[c & 0xF]};
@@ -92,7 +86,10 @@ void JsonWriter::AppendEscaped(std::string& out, std::string_view text, const Js
     }
   }
   out.append(text.data() + plainStart, text.size() - plainStart);
+  out.push_back('"');
 }
+
+}  // namespace
 
 JsonWriter& JsonWriter::BeginObject() {
   Open('{');

@@ -48,9 +48,6 @@ class JsonWriter {
   JsonWriter& Number(double value);  // NaN and the infinities have no JSON form: written as null
   JsonWriter& String(std::string_view text);
 
-  // Appends text as the inside of a JSON string, without the quotes.
-  static void AppendEscaped(std::string& out, std::string_view text, const JsonOptions& options = {});
-
  private:
   void BeforeItem();  // the comma between items, unless a key came just before
   void Open(char bracket);

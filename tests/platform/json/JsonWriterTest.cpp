@@ -54,9 +54,6 @@ TEST(JsonWriterTest, EscapesText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Quoted(c.text, c.options), c.json);
-    std::string inside = "prefix:";  // appends, and writes no quotes
-    JsonWriter::AppendEscaped(inside, c.text, c.options);
-    EXPECT_EQ(inside, "prefix:" + c.json.substr(1, c.json.size() - 2));
     // Valid text reads back as itself; repaired text is valid JSON whatever the input.
     const nlohmann::json parsed = nlohmann::json::parse(c.json, nullptr, false);
     if (c.validUtf8) {
