@@ -56,7 +56,7 @@ class JsonWriter {
   std::string& _out;
   const JsonOptions _options;
   int _depth = 0;
-  uint32_t _hasItems = 0;  // bit d: the container at depth d already holds an item
+  uint32_t _hasItems = 0;  // bit d - 1: the open container at depth d (1: outermost) holds an item already
   bool _afterKey = false;
 };
 
