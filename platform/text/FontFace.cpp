@@ -52,9 +52,13 @@ std::unique_ptr<FontFace> FontFace::Load(const std::filesystem::path& file, int 
   }
 
   std::unique_ptr<FontFace> face(new FontFace());
-  const FT_Size_Metrics& m = ft->face->size->metrics;
-  face->_metrics = {static_cast<float>(m.ascender) / 64.0f, static_cast<float>(m.descender) / 64.0f,
-                    static_cast<float>(m.height) / 64.0f};
+  // The face's design units scaled without the size's rounding to whole pixels: text is drawn at many
+  // sizes from this one, and a rounded pixel would grow with the scale.
+  const FT_Face f = ft->face;
+  const float unitsToPixels = static_cast<float>(pixelSize) / static_cast<float>(f->units_per_EM);
+  face->_metrics = {static_cast<float>(f->ascender) * unitsToPixels,
+                    static_cast<float>(f->descender) * unitsToPixels,
+                    static_cast<float>(f->height) * unitsToPixels};
   face->_ft = std::move(ft);
   return face;
 }
