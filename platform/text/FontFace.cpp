@@ -1,7 +1,6 @@
 #include "platform/text/FontFace.h"
 
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,10 @@
 #include FT_MODULE_H
 
 namespace Engine {
+
+namespace {
+constexpr uintmax_t MAX_FILE_BYTES = 64u << 20;  // far above any font we ship; a guard against reading junk
+}
 
 // FreeType reads the face from memory that must outlive it; one library per face keeps faces independent.
 struct FontFace::Library {
@@ -26,12 +29,18 @@ struct FontFace::Library {
 std::unique_ptr<FontFace> FontFace::Load(const std::filesystem::path& file, int pixelSize, int spread,
                                          const ErrorSink& error) {
   auto ft = std::make_unique<Library>();
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error("font file '" + file.string() + "' is missing or unreadable");
+  std::error_code sizeError;
+  const uintmax_t size = std::filesystem::file_size(file, sizeError);
+  if (sizeError || size > MAX_FILE_BYTES) {
+    error("font file '" + file.string() + "' is missing, unreadable or too large");
     return nullptr;
   }
-  ft->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  ft->bytes.resize(static_cast<size_t>(size));
+  std::ifstream in(file, std::ios::binary);
+  if (!in || !in.read(reinterpret_cast<char*>(ft->bytes.data()), static_cast<std::streamsize>(size))) {
+    error("font file '" + file.string() + "' is unreadable");
+    return nullptr;
+  }
 
   if (FT_Init_FreeType(&ft->library) != 0) {
     error("FreeType could not start to read font file '" + file.string() + "'");
