@@ -34,7 +34,12 @@ const Glyph& GlyphAtlas::Find(char32_t codepoint) {
   } else {
     slot = &_others[codepoint];
   }
-  if (!*slot) *slot = &_glyphs.emplace_back(Render(codepoint));
+  if (!*slot) {
+    const uint32_t index = _face->GlyphIndex(codepoint);
+    const Glyph*& drawn = _byIndex[index];
+    if (!drawn) drawn = &_glyphs.emplace_back(Render(index));
+    *slot = drawn;
+  }
   return **slot;
 }
 
@@ -42,9 +47,9 @@ float GlyphAtlas::Kerning(const Glyph& left, const Glyph& right) const {
   return _face->Kerning(left.Index, right.Index);
 }
 
-Glyph GlyphAtlas::Render(char32_t codepoint) {
+Glyph GlyphAtlas::Render(uint32_t glyphIndex) {
   Glyph glyph;
-  glyph.Index = _face->GlyphIndex(codepoint);
+  glyph.Index = glyphIndex;
   RenderedGlyph bitmap;
   if (!_face->Render(glyph.Index, bitmap)) return glyph;
   glyph.Advance = bitmap.Advance;

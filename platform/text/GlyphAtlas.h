@@ -45,8 +45,8 @@ class GlyphAtlas {
                                           const FontFace::ErrorSink& openError,
                                           FontFace::ErrorSink laterError);
 
-  // The glyph for a character, rendered into the atlas the first time it is asked for. The reference
-  // stays valid as long as the atlas.
+  // The glyph for a character, rendered into the atlas the first time it is asked for; characters the
+  // face lacks share its missing-glyph box. The reference stays valid as long as the atlas.
   const Glyph& Find(char32_t codepoint);
   float Kerning(const Glyph& left, const Glyph& right) const;  // base pixels
 
@@ -59,7 +59,7 @@ class GlyphAtlas {
 
  private:
   GlyphAtlas() = default;
-  Glyph Render(char32_t codepoint);
+  Glyph Render(uint32_t glyphIndex);
   bool Place(int width, int height, int& x, int& y);  // finds room, growing the image when needed
 
   std::unique_ptr<FontFace> _face;
@@ -69,6 +69,8 @@ class GlyphAtlas {
   std::deque<Glyph> _glyphs;  // a deque keeps references stable as glyphs are added
   std::array<const Glyph*, 128> _ascii{};
   std::unordered_map<char32_t, const Glyph*> _others;
+  std::unordered_map<uint32_t, const Glyph*> _byIndex;  // characters the face draws alike (all it lacks)
+
   int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;  // the row of glyphs being filled
   bool _reportedFull = false;
 };

@@ -64,6 +64,7 @@ void TextLayout::Build(GlyphAtlas& atlas, std::string_view text, const TextLayou
       continue;
     }
     if (cp == '\t') cp = ' ';
+    if (cp < ' ') continue;  // other control characters draw nothing and take no room
     const Glyph& glyph = atlas.Find(cp);
     _run.push_back({&glyph, cp, byte, previous ? atlas.Kerning(*previous, glyph) : 0.0f});
     previous = &glyph;

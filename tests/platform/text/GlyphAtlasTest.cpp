@@ -76,6 +76,11 @@ TEST(GlyphAtlas, RendersEachCharacterOnceOnFirstUse) {
   EXPECT_EQ(&atlas->Find(U'\u20AC'), &euro);
   EXPECT_EQ(&atlas->Find('A'), &a);  // references stay valid as glyphs are added
   EXPECT_EQ(atlas->GlyphCount(), 2);
+  // Characters the face lacks share one missing-glyph box.
+  const Glyph& missing = atlas->Find(U'\U0001F600');
+  EXPECT_EQ(&atlas->Find(U'\U0001F601'), &missing);
+  EXPECT_EQ(missing.Index, 0u);
+  EXPECT_EQ(atlas->GlyphCount(), 3);
 
   const uint32_t beforeSpace = atlas->Image().Version;
   const Glyph& space = atlas->Find(' ');

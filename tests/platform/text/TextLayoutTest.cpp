@@ -66,7 +66,9 @@ TEST_F(TextLayoutTest, NineAlignmentsPlaceTheBlockOfLines) {
     const float blockTop = layout.Lines()[0].Baseline + m.Ascender * s;
     const float blockBottom = layout.Lines()[1].Baseline + m.Descender * s;
     EXPECT_NEAR(blockTop - blockBottom, layout.Height(), NEAR);
-    const float expectedTop = c.row == 0 ? area.y : c.row == 1 ? (area.y + layout.Height()) / 2 : layout.Height();
+    const float expectedTop = c.row == 0   ? area.y
+                              : c.row == 1 ? (area.y + layout.Height()) / 2
+                                           : layout.Height();
     EXPECT_NEAR(blockTop, expectedTop, NEAR);
     EXPECT_NEAR(layout.Lines()[0].Baseline - layout.Lines()[1].Baseline, m.LineHeight * s, NEAR);
   }
@@ -210,17 +212,12 @@ TEST_F(TextLayoutTest, ReadsUtf8AndReplacesMalformedBytes) {
   };
   const std::vector<Case> cases = {
       {"a\xC3\xA9", {'a', U'\u00E9'}},
-      {"\xE2\x82\xAC"
-       "5",
-       {U'\u20AC', '5'}},
+      {"\xE2\x82\xAC\x35", {U'\u20AC', '5'}},  // hex escapes: "\x35" is '5'
       {"\xF0\x9F\x98\x80", {U'\U0001F600'}},
-      {"a\xFF"
-       "b",
-       {'a', 0xFFFD, 'b'}},
-      {"\xC3", {0xFFFD}},  // cut short at the end
-      {"\xE2\x82"
-       "x",
-       {0xFFFD, 0xFFFD, 'x'}},  // a continuation missing
+      {"a\xFF\x62", {'a', 0xFFFD, 'b'}},
+      {"\xC3", {0xFFFD}},                     // cut short at the end
+      {"\xE2\x82x", {0xFFFD, 0xFFFD, 'x'}},   // a continuation missing
+      {"a\tb\rc\x01", {'a', ' ', 'b', 'c'}},  // a tab is a space; other control characters take no room
   };
   for (const Case& c : cases) {
     layout.Build(atlas, c.text,
