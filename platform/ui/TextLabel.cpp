@@ -61,7 +61,7 @@ void TextLabel::PopulateDrawList(DrawList& list, const GraphicDrawContext& conte
   if (!rect) return;
   const Rect area = rect->ScreenRectangle();
   const TextLayout* layout = LayoutIn(area);
-  if (!layout || layout->Glyphs().empty()) return;
+  if (!layout || layout->Glyphs().empty() || layout->FontSize() <= 0) return;
   const GlyphAtlas& atlas = *Font->Atlas();
   const GlyphAtlasSettings& settings = atlas.Settings();
 
@@ -70,10 +70,10 @@ void TextLabel::PopulateDrawList(DrawList& list, const GraphicDrawContext& conte
   const float unitsPerPixel = static_cast<float>(settings.BaseSize) /
                               (layout->FontSize() * 2.0f * static_cast<float>(settings.Spread));
   DistanceFieldStyle style;
-  style.Softness = 0.5f * unitsPerPixel;
+  style.Softness = std::min(0.5f * unitsPerPixel, 0.5f);  // tiny text is all edge
   const float outline =
       OutlineWidth * static_cast<float>(settings.BaseSize) / (2.0f * static_cast<float>(settings.Spread));
-  style.OutlineWidth = std::clamp(outline, 0.0f, 0.5f - style.Softness);
+  style.OutlineWidth = std::clamp(outline, 0.0f, 0.5f - style.Softness);  // the field ends at the spread
   style.OutlineColor = OutlineColor.WithAlpha(OutlineColor.a * context.Alpha);
 
   if (ShadowColor.a > 0) {

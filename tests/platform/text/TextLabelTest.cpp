@@ -160,13 +160,20 @@ TEST_F(TextLabelTest, OutlineAndShadowComeFromTheSameGlyphs) {
   }
 }
 
-TEST_F(TextLabelTest, OutlineNeverReachesPastTheField) {
+TEST_F(TextLabelTest, OutlineAndEdgeStayInsideTheField) {
   label->SetText("A");
-  label->OutlineWidth = 1;  // far more than the spread holds
-  const DrawList list = Draw();
-  ASSERT_EQ(list.Commands().size(), 1u);
-  const DistanceFieldStyle& style = list.Commands()[0].Style;
-  EXPECT_LE(style.OutlineWidth + style.Softness, 0.5f + 1e-6f);
+  for (const float size : {2.0f, 48.0f, 200.0f}) {
+    for (const float width : {-1.0f, 0.0f, 1.0f}) {  // 1: far more than the spread holds
+      label->FontSize = size;
+      label->OutlineWidth = width;
+      const DrawList list = Draw();
+      ASSERT_EQ(list.Commands().size(), 1u);
+      const DistanceFieldStyle& style = list.Commands()[0].Style;
+      EXPECT_GT(style.Softness, 0) << size;
+      EXPECT_GE(style.OutlineWidth, 0) << width;
+      EXPECT_LE(style.OutlineWidth + style.Softness, 0.5f + 1e-6f) << size << " " << width;
+    }
+  }
 }
 
 TEST_F(TextLabelTest, WritesIntegersWithPrefixAndSuffix) {
