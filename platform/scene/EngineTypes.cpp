@@ -7,6 +7,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScreenRect.h"
+#include "platform/ui/TextLabel.h"
 
 namespace Engine {
 
@@ -18,6 +19,8 @@ void RegisterEngineTypes() {
   Canvas::RegisterType();
   ScreenRect::RegisterType();
   Image::RegisterType();
+  FontAsset::RegisterType();
+  TextLabel::RegisterType();
 }
 
 }  // namespace Engine
