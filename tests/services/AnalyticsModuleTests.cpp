@@ -5,6 +5,7 @@
 
 #include "core/KelTemplate.h"
 #include "services/AnalyticsModule.h"
+#include "tests/support/BootedWorld.h"
 #include "tests/support/TestWorld.h"
 
 using namespace KelTemplateNamespace;
@@ -14,7 +15,7 @@ namespace {
 
 class Analytics : public ::testing::Test {
  protected:
-  Analytics() : w({.bootTemplate = true}) { w.ClearCaptures(); }
+  Analytics() : w(Testing::Booted()) { w.ClearCaptures(); }
   AnalyticsModule& A() { return *KelTemplate::Analytics(); }
   // The last analytics event of the trace.
   nlohmann::json Last() {
@@ -27,7 +28,7 @@ class Analytics : public ::testing::Test {
 }  // namespace
 
 TEST(AnalyticsStartUp, ActivatesTheSocialClientAndOpensASession) {
-  Testing::TestWorld fresh({.bootTemplate = true});
+  Testing::TestWorld fresh(Testing::Booted());
   ASSERT_EQ(fresh.TraceEvents("social").size(), 1u);
   const auto events = fresh.TraceEvents("analytics");
   ASSERT_FALSE(events.empty());
