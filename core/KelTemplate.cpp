@@ -37,6 +37,20 @@ void LoadConfiguration(const Engine::Ref<Engine::Component>& module, const char*
 
 }  // namespace
 
+std::span<const KelTemplate::ModuleSlot> KelTemplate::ModuleSlots() {
+  // Missing modules are created in this order: analytics, animation, audio.
+  static constexpr ModuleSlot SLOTS[] = {
+      {&KelTemplate::adsModule, &_ads, "adsModule", "AdsModule", nullptr},
+      {&KelTemplate::analyticsModule, &_analytics, "analyticsModule", "AnalyticsModule", "Analytics"},
+      {&KelTemplate::animationModule, &_animation, "animationModule", "AnimationModule", "Animation"},
+      {&KelTemplate::audioModule, &_audio, "audioModule", "AudioModule", "Audio"},
+      {&KelTemplate::galleryModule, &_gallery, "galleryModule", "GalleryModule", nullptr},
+      {&KelTemplate::shopModule, &_shop, "shopModule", "ShopModule", nullptr},
+      {&KelTemplate::uiModule, &_ui, "uiModule", "UIModule", nullptr},
+  };
+  return SLOTS;
+}
+
 AnimationModule* KelTemplate::Animation() {
   return static_cast<AnimationModule*>(_animation.Get());
 }
@@ -60,13 +74,8 @@ void KelTemplate::Awake() {
 
   CheckModuleTypes();
   CreateMissingModules();
-  _ads = adsModule;
-  _analytics = analyticsModule;
-  _animation = animationModule;
-  _audio = audioModule;
-  _gallery = galleryModule;
-  _shop = shopModule;
-  _ui = uiModule;
+  for (const ModuleSlot& slot : ModuleSlots())
+    *slot.published = this->*slot.field;
 
   Engine::Display::Current().SetSleepTimeout(Engine::Display::NEVER_SLEEP);
   Engine::Haptics::Current().Initialize();
@@ -76,24 +85,14 @@ void KelTemplate::Awake() {
 }
 
 void KelTemplate::CheckModuleTypes() {
-  const struct {
-    ModuleRef& field;
-    const char* fieldName;
-    const char* typeName;
-  } slots[] = {{adsModule, "adsModule", "AdsModule"},
-               {analyticsModule, "analyticsModule", "AnalyticsModule"},
-               {animationModule, "animationModule", "AnimationModule"},
-               {audioModule, "audioModule", "AudioModule"},
-               {galleryModule, "galleryModule", "GalleryModule"},
-               {shopModule, "shopModule", "ShopModule"},
-               {uiModule, "uiModule", "UIModule"}};
-  for (const auto& slot : slots) {
-    Engine::Component* module = slot.field.Get();
+  for (const ModuleSlot& slot : ModuleSlots()) {
+    ModuleRef& field = this->*slot.field;
+    Engine::Component* module = field.Get();
     if (!module || IsOfType(*module, slot.typeName)) continue;
     Engine::Log::Error(std::string("The template root's field ") + slot.fieldName + " refers to \"" +
                        module->GetSceneObject().Name() + "\", which is no " + slot.typeName +
-                       "; the module is left empty");
-    slot.field.Reset();
+                       "; it counts as empty");
+    field.Reset();
   }
 }
 
@@ -104,28 +103,26 @@ void KelTemplate::CreateMissingModules() {
   } else {
     Engine::Log::Error("The template root has no UI module; created modules are placed at the top level");
   }
-  // By registered type name: the core does not know the services' types.
-  auto create = [parent](const char* objectName, const std::string& typeName, ModuleRef& field) {
-    if (field) return;
-    const Engine::TypeInfo* type = Engine::TypeRegistry::Instance().Find(typeName);
+  for (const ModuleSlot& slot : ModuleSlots()) {
+    ModuleRef& field = this->*slot.field;
+    if (field || !slot.createdObjectName) continue;
+    // By registered type name: the core does not know the services' types.
+    const Engine::TypeInfo* type = Engine::TypeRegistry::Instance().Find(slot.typeName);
     if (!type || type->kind != Engine::TypeKind::Component) {
-      Engine::Log::Error("No component type " + typeName + " is registered; the template root has no " +
-                         objectName + " module");
-      return;
+      Engine::Log::Error(std::string("No component type ") + slot.typeName +
+                         " is registered; the template root has no " + slot.createdObjectName + " module");
+      continue;
     }
-    Engine::SceneObject* object = Engine::SceneObject::Create(objectName);
+    Engine::SceneObject* object = Engine::SceneObject::Create(slot.createdObjectName);
     field = object->AttachComponent(
         std::unique_ptr<Engine::Component>(static_cast<Engine::Component*>(type->create().release())), true);
     if (parent) {
       object->GetNode().SetParent(parent, true);
     } else {
-      // Not the root's child, so the detach step below does not keep it.
+      // Not the root's child, so the detach step does not keep it.
       object->KeepAcrossScenes();
     }
-  };
-  create("Analytics", "AnalyticsModule", analyticsModule);
-  create("Animation", "AnimationModule", animationModule);
-  create("Audio", "AudioModule", audioModule);
+  }
 }
 
 void KelTemplate::RecordVersion() {
@@ -162,15 +159,9 @@ void KelTemplate::OnLevelClosed() {
 }
 
 void KelTemplate::RegisterType() {
-  Engine::TypeRegistry::Instance()
-      .Component<KelTemplate>("KelTemplate")
-      .Field("adsModule", &KelTemplate::adsModule)
-      .Field("analyticsModule", &KelTemplate::analyticsModule)
-      .Field("animationModule", &KelTemplate::animationModule)
-      .Field("audioModule", &KelTemplate::audioModule)
-      .Field("galleryModule", &KelTemplate::galleryModule)
-      .Field("shopModule", &KelTemplate::shopModule)
-      .Field("uiModule", &KelTemplate::uiModule);
+  auto type = Engine::TypeRegistry::Instance().Component<KelTemplate>("KelTemplate");
+  for (const ModuleSlot& slot : ModuleSlots())
+    type.Field(slot.fieldName, slot.field);
 }
 
 void KelTemplateSetup::Setup() {

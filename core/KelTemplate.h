@@ -3,6 +3,7 @@
 // the first scene loads, it lives for the whole run, owns the seven modules and publishes them
 // through class-wide accessors; every other part of the game reaches a module only through them.
 
+#include <span>
 #include <string>
 
 #include "core/SingletonBehaviour.h"
@@ -54,6 +55,17 @@ class KelTemplate : public SingletonBehaviour<KelTemplate> {
  private:
   friend class KelTemplateSetup;  // hands the defaults to the published modules
   using ModuleRef = Engine::Ref<Engine::Component>;
+
+  // One module: its editor-set field, the accessor it is published through, and the registered type
+  // it must hold. The root knows its modules by these names only.
+  struct ModuleSlot {
+    ModuleRef KelTemplate::*field;
+    ModuleRef* published;
+    const char* fieldName;
+    const char* typeName;
+    const char* createdObjectName;  // the object a missing module is created on; null: never created
+  };
+  static std::span<const ModuleSlot> ModuleSlots();
 
   void CheckModuleTypes();
   void CreateMissingModules();
