@@ -33,10 +33,11 @@ LAYERS = {
     "gameplay": GAMEPLAY,
     "template": TEMPLATE,
     "app": APP,
-    # The engine's tests link the engine alone.
+    # The engine's and the core's tests link those alone.
     "tests/platform": PLATFORM | {"tests"},
+    "tests/core": CORE | {"tests"},
 }
-GAME_FOLDERS = set(LAYERS) - {"platform", "tests/platform"}
+GAME_FOLDERS = set(LAYERS) - {"platform", "tests/platform", "tests/core"}
 PROJECT_FOLDERS = set(LAYERS) | {"tests", "bench", "tools", "content"}
 
 STANDARD_HEADERS = set("""
