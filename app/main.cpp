@@ -10,6 +10,7 @@
 #include "app/SaveDump.h"
 #include "core/TemplateRegistration.h"
 #include "platform/loop/World.h"
+#include "template/TemplateComposition.h"
 
 #ifndef KEL_DEFAULT_CONTENT_DIR
 #define KEL_DEFAULT_CONTENT_DIR "content"

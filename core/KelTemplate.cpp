@@ -1,6 +1,9 @@
 #include "core/KelTemplate.h"
 
+#include <memory>
+
 #include "core/AnimationModule.h"
+#include "core/ITemplateModule.h"
 #include "platform/loop/World.h"
 #include "platform/object/SceneObject.h"
 #include "platform/scene/Instantiate.h"
@@ -11,36 +14,45 @@
 #include "platform/services/Log.h"
 #include "platform/storage/Settings.h"
 #include "platform/tween/Tweens.h"
-#include "progression/GalleryModule.h"
-#include "progression/ShopModule.h"
-#include "services/AdsConfiguration.h"
-#include "services/AdsModule.h"
-#include "services/AnalyticsModule.h"
-#include "services/AudioModule.h"
-#include "ui/UIModule.h"
 
 namespace KelTemplateNamespace {
 
-AdsModule* KelTemplate::Ads() {
-  return _ads.Get();
+namespace {
+
+// True when the component is of the registered type of that name or derives from it.
+bool IsOfType(const Engine::Component& component, const std::string& typeName) {
+  for (const Engine::TypeInfo* t = Engine::TypeRegistry::Instance().FindFor(component); t; t = t->base) {
+    if (t->name == typeName) return true;
+  }
+  return false;
 }
-AnalyticsModule* KelTemplate::Analytics() {
-  return _analytics.Get();
+
+ITemplateModule* AsTemplateModule(const Engine::Ref<Engine::Component>& module) {
+  return dynamic_cast<ITemplateModule*>(module.Get());
 }
+
+void LoadConfiguration(const Engine::Ref<Engine::Component>& module, const char* resourceName) {
+  if (ITemplateModule* m = AsTemplateModule(module)) m->LoadConfiguration(resourceName);
+}
+
+}  // namespace
+
+std::span<const KelTemplate::ModuleSlot> KelTemplate::ModuleSlots() {
+  // Missing modules are created in this order: analytics, animation, audio.
+  static constexpr ModuleSlot SLOTS[] = {
+      {&KelTemplate::adsModule, &_ads, "adsModule", "AdsModule", nullptr},
+      {&KelTemplate::analyticsModule, &_analytics, "analyticsModule", "AnalyticsModule", "Analytics"},
+      {&KelTemplate::animationModule, &_animation, "animationModule", "AnimationModule", "Animation"},
+      {&KelTemplate::audioModule, &_audio, "audioModule", "AudioModule", "Audio"},
+      {&KelTemplate::galleryModule, &_gallery, "galleryModule", "GalleryModule", nullptr},
+      {&KelTemplate::shopModule, &_shop, "shopModule", "ShopModule", nullptr},
+      {&KelTemplate::uiModule, &_ui, "uiModule", "UIModule", nullptr},
+  };
+  return SLOTS;
+}
+
 AnimationModule* KelTemplate::Animation() {
-  return _animation.Get();
-}
-AudioModule* KelTemplate::Audio() {
-  return _audio.Get();
-}
-GalleryModule* KelTemplate::Gallery() {
-  return _gallery.Get();
-}
-ShopModule* KelTemplate::Shop() {
-  return _shop.Get();
-}
-UIModule* KelTemplate::UI() {
-  return _ui.Get();
+  return static_cast<AnimationModule*>(_animation.Get());
 }
 
 void KelTemplate::Initialize() {
@@ -60,39 +72,57 @@ void KelTemplate::Awake() {
   // A second root has removed itself; the accessors keep the first root's modules.
   if (IsDestroyed()) return;
 
+  CheckModuleTypes();
   CreateMissingModules();
-  _ads = adsModule;
-  _analytics = analyticsModule;
-  _animation = animationModule;
-  _audio = audioModule;
-  _gallery = galleryModule;
-  _shop = shopModule;
-  _ui = uiModule;
+  for (const ModuleSlot& slot : ModuleSlots())
+    *slot.published = this->*slot.field;
 
   Engine::Display::Current().SetSleepTimeout(Engine::Display::NEVER_SLEEP);
   Engine::Haptics::Current().Initialize();
   RecordVersion();
   DetachChildren();
-  if (AnalyticsModule* analytics = analyticsModule.Get()) analytics->Initialize();
+  if (ITemplateModule* analytics = AsTemplateModule(analyticsModule)) analytics->OnTemplateCreated();
+}
+
+void KelTemplate::CheckModuleTypes() {
+  for (const ModuleSlot& slot : ModuleSlots()) {
+    ModuleRef& field = this->*slot.field;
+    Engine::Component* module = field.Get();
+    if (!module || IsOfType(*module, slot.typeName)) continue;
+    Engine::Log::Error(std::string("The template root's field ") + slot.fieldName + " refers to \"" +
+                       module->GetSceneObject().Name() + "\", which is no " + slot.typeName +
+                       "; it counts as empty");
+    field.Reset();
+  }
 }
 
 void KelTemplate::CreateMissingModules() {
   Engine::Node* parent = nullptr;
-  if (UIModule* ui = uiModule.Get()) {
+  if (Engine::Component* ui = uiModule.Get()) {
     parent = ui->GetNode().Parent();
   } else {
     Engine::Log::Error("The template root has no UI module; created modules are placed at the top level");
   }
-  auto create = [parent](const char* name, auto& field) {
-    using Module = typename std::remove_reference_t<decltype(field)>::element_type;
-    if (field) return;
-    Engine::SceneObject* object = Engine::SceneObject::Create(name);
-    field = object->AddComponent<Module>();
-    if (parent) object->GetNode().SetParent(parent, true);
-  };
-  create("Analytics", analyticsModule);
-  create("Animation", animationModule);
-  create("Audio", audioModule);
+  for (const ModuleSlot& slot : ModuleSlots()) {
+    ModuleRef& field = this->*slot.field;
+    if (field || !slot.createdObjectName) continue;
+    // By registered type name: the core does not know the services' types.
+    const Engine::TypeInfo* type = Engine::TypeRegistry::Instance().Find(slot.typeName);
+    if (!type || type->kind != Engine::TypeKind::Component) {
+      Engine::Log::Error(std::string("No component type ") + slot.typeName +
+                         " is registered; the template root has no " + slot.createdObjectName + " module");
+      continue;
+    }
+    Engine::SceneObject* object = Engine::SceneObject::Create(slot.createdObjectName);
+    field = object->AttachComponent(
+        std::unique_ptr<Engine::Component>(static_cast<Engine::Component*>(type->create().release())), true);
+    if (parent) {
+      object->GetNode().SetParent(parent, true);
+    } else {
+      // Not the root's child, so the detach step does not keep it.
+      object->KeepAcrossScenes();
+    }
+  }
 }
 
 void KelTemplate::RecordVersion() {
@@ -117,51 +147,27 @@ void KelTemplate::DetachChildren() {
 
 void KelTemplate::Start() {
   // Named configurations, where they exist, replace the defaults handed over by the setup.
-  Engine::Resources& resources = Engine::Resources::Current();
-  if (AdsModule* ads = adsModule.Get()) {
-    if (auto* config = resources.Load<AdsConfiguration>("AdsConfiguration")) ads->SetConfiguration(config);
-  }
-  if (GalleryModule* gallery = galleryModule.Get()) {
-    if (auto* config = resources.Load<GalleryConfiguration>("GalleryConfiguration"))
-      gallery->SetConfiguration(config);
-  }
-  if (ShopModule* shop = shopModule.Get()) {
-    if (auto* config = resources.Load<ShopConfiguration>("ShopConfiguration")) shop->SetConfiguration(config);
-  }
+  LoadConfiguration(adsModule, "AdsConfiguration");
+  LoadConfiguration(galleryModule, "GalleryConfiguration");
+  LoadConfiguration(shopModule, "ShopConfiguration");
 }
 
 void KelTemplate::OnLevelClosed() {
-  if (UIModule* ui = UI()) ui->ClearCelebrationParticles();
+  if (ITemplateModule* ui = AsTemplateModule(_ui)) ui->OnLevelClosing();
   if (AnimationModule* animation = Animation()) animation->Clear(false);
   Engine::Tweens::KillAll(false);
 }
 
 void KelTemplate::RegisterType() {
-  Engine::TypeRegistry::Instance()
-      .Component<KelTemplate>("KelTemplate")
-      .Field("adsModule", &KelTemplate::adsModule)
-      .Field("analyticsModule", &KelTemplate::analyticsModule)
-      .Field("animationModule", &KelTemplate::animationModule)
-      .Field("audioModule", &KelTemplate::audioModule)
-      .Field("galleryModule", &KelTemplate::galleryModule)
-      .Field("shopModule", &KelTemplate::shopModule)
-      .Field("uiModule", &KelTemplate::uiModule);
+  auto type = Engine::TypeRegistry::Instance().Component<KelTemplate>("KelTemplate");
+  for (const ModuleSlot& slot : ModuleSlots())
+    type.Field(slot.fieldName, slot.field);
 }
 
 void KelTemplateSetup::Setup() {
-  Engine::Resources& resources = Engine::Resources::Current();
-  if (GalleryModule* gallery = KelTemplate::Gallery()) {
-    if (auto* config = resources.Load<GalleryConfiguration>(DEFAULT_GALLERY_CONFIG_NAME))
-      gallery->SetConfiguration(config);
-  }
-  if (AdsModule* ads = KelTemplate::Ads()) {
-    if (auto* config = resources.Load<AdsConfiguration>(DEFAULT_ADS_CONFIG_NAME))
-      ads->SetConfiguration(config);
-  }
-  if (ShopModule* shop = KelTemplate::Shop()) {
-    if (auto* config = resources.Load<ShopConfiguration>(DEFAULT_SHOP_CONFIG_NAME))
-      shop->SetConfiguration(config);
-  }
+  LoadConfiguration(KelTemplate::_gallery, DEFAULT_GALLERY_CONFIG_NAME);
+  LoadConfiguration(KelTemplate::_ads, DEFAULT_ADS_CONFIG_NAME);
+  LoadConfiguration(KelTemplate::_shop, DEFAULT_SHOP_CONFIG_NAME);
 }
 
 }  // namespace KelTemplateNamespace

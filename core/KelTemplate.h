@@ -3,9 +3,11 @@
 // the first scene loads, it lives for the whole run, owns the seven modules and publishes them
 // through class-wide accessors; every other part of the game reaches a module only through them.
 
+#include <span>
 #include <string>
 
 #include "core/SingletonBehaviour.h"
+#include "platform/object/Component.h"
 #include "platform/object/Ref.h"
 
 namespace KelTemplateNamespace {
@@ -31,7 +33,9 @@ class KelTemplate : public SingletonBehaviour<KelTemplate> {
   // Run by the engine once per app start, before the first scene loads.
   static void Initialize();
 
-  // Module accessors: set once at creation, null when the module is missing.
+  // Module accessors: set once at creation, null when the module is missing. The core knows the modules
+  // by name only: each accessor is defined in its module's library, where the type is complete, so a
+  // caller links the module it calls.
   static AdsModule* Ads();
   static AnalyticsModule* Analytics();
   static AnimationModule* Animation();
@@ -49,26 +53,42 @@ class KelTemplate : public SingletonBehaviour<KelTemplate> {
   void OnLevelClosed() override;
 
  private:
+  friend class KelTemplateSetup;  // hands the defaults to the published modules
+  using ModuleRef = Engine::Ref<Engine::Component>;
+
+  // One module: its editor-set field, the accessor it is published through, and the registered type
+  // it must hold. The root knows its modules by these names only.
+  struct ModuleSlot {
+    ModuleRef KelTemplate::*field;
+    ModuleRef* published;
+    const char* fieldName;
+    const char* typeName;
+    const char* createdObjectName;  // the object a missing module is created on; null: never created
+  };
+  static std::span<const ModuleSlot> ModuleSlots();
+
+  void CheckModuleTypes();
   void CreateMissingModules();
   void RecordVersion();
   void DetachChildren();
 
-  // editor-set
-  Engine::Ref<AdsModule> adsModule;
-  Engine::Ref<AnalyticsModule> analyticsModule;
-  Engine::Ref<AnimationModule> animationModule;
-  Engine::Ref<AudioModule> audioModule;
-  Engine::Ref<GalleryModule> galleryModule;
-  Engine::Ref<ShopModule> shopModule;
-  Engine::Ref<UIModule> uiModule;
+  // editor-set; each is checked against its module's registered type when the root is created, so
+  // the accessors' casts are safe
+  ModuleRef adsModule;
+  ModuleRef analyticsModule;
+  ModuleRef animationModule;
+  ModuleRef audioModule;
+  ModuleRef galleryModule;
+  ModuleRef shopModule;
+  ModuleRef uiModule;
 
-  static inline Engine::Ref<AdsModule> _ads;
-  static inline Engine::Ref<AnalyticsModule> _analytics;
-  static inline Engine::Ref<AnimationModule> _animation;
-  static inline Engine::Ref<AudioModule> _audio;
-  static inline Engine::Ref<GalleryModule> _gallery;
-  static inline Engine::Ref<ShopModule> _shop;
-  static inline Engine::Ref<UIModule> _ui;
+  static inline ModuleRef _ads;
+  static inline ModuleRef _analytics;
+  static inline ModuleRef _animation;
+  static inline ModuleRef _audio;
+  static inline ModuleRef _gallery;
+  static inline ModuleRef _shop;
+  static inline ModuleRef _ui;
   static inline SessionVersion _session;
 };
 

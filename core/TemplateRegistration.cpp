@@ -4,32 +4,14 @@
 #include "core/DelayManager.h"
 #include "core/KelTemplate.h"
 #include "platform/loop/World.h"
-#include "platform/scene/EngineTypes.h"
 #include "platform/scene/TypeRegistry.h"
-#include "progression/GalleryConfiguration.h"
-#include "progression/GalleryModule.h"
-#include "progression/ShopModule.h"
-#include "services/AdsConfiguration.h"
-#include "services/AdsModule.h"
-#include "services/AnalyticsModule.h"
-#include "services/AudioModule.h"
-#include "ui/UIModule.h"
 
 namespace KelTemplateNamespace {
 
-void RegisterTypes() {
+void RegisterCoreTypes() {
   auto& r = Engine::TypeRegistry::Instance();
-  Engine::RegisterEngineTypes();
   r.Component<AnimationModule>("AnimationModule");
   r.Component<DelayManager>("DelayManager");
-  UIModule::RegisterType();
-  AdsConfiguration::RegisterType();
-  AdsModule::RegisterType();
-  AnalyticsModule::RegisterType();
-  AudioModule::RegisterType();
-  GalleryConfiguration::RegisterType();
-  GalleryModule::RegisterType();
-  ShopModule::RegisterType();
   KelTemplate::RegisterType();
 }
 

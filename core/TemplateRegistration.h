@@ -1,6 +1,7 @@
 #pragma once
-// Declares the template's data types and installs its start-up hooks in a world. The app and the
-// test world call these once per world.
+// Declares the core's data types and installs the root's start-up hooks in a world. The game's
+// composition (template/TemplateComposition.h) adds the modules' types; a world of core types alone
+// serves the core's own tests.
 
 namespace Engine {
 class World;
@@ -8,8 +9,8 @@ class World;
 
 namespace KelTemplateNamespace {
 
-// Every component, asset, record and enumeration type of the game that data files may name.
-void RegisterTypes();
+// The root, the animation module and the delay runner.
+void RegisterCoreTypes();
 // KelTemplate::Initialize before the first scene loads, KelTemplateSetup::Setup after it.
 void InstallStartupHooks(Engine::World& world);
 

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/ITemplateModule.h"
 #include "platform/object/Component.h"
 #include "platform/object/Ref.h"
 #include "platform/storage/nrbf/NrbfRecord.h"
@@ -23,7 +24,7 @@
 
 namespace KelTemplateNamespace {
 
-class GalleryModule : public Engine::Component {
+class GalleryModule : public Engine::Component, public ITemplateModule {
  public:
   using LevelHolder = GalleryConfiguration::LevelHolder;
 
@@ -59,6 +60,7 @@ class GalleryModule : public Engine::Component {
   // Installs a configuration (none, or the one in force, is ignored): numbers its levels, settles the
   // play order and the active level, and saves.
   void SetConfiguration(GalleryConfiguration* configuration);
+  void LoadConfiguration(const std::string& resourceName) override;
   GalleryConfiguration* Configuration() const { return configuration.Get(); }
   int NumberOfLevels() const;
   const LevelHolder* operator[](int position) const;              // null outside the list

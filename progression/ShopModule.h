@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/ITemplateModule.h"
 #include "platform/object/Component.h"
 #include "platform/object/Event.h"
 #include "platform/object/Ref.h"
@@ -24,7 +25,7 @@
 
 namespace KelTemplateNamespace {
 
-class ShopModule : public Engine::Component {
+class ShopModule : public Engine::Component, public ITemplateModule {
  public:
   static constexpr const char* SAVE_FILE_NAME = "configuration.dat";
   static constexpr const char* SAVE_DATA_CLASS_NAME = "KelTemplateNamespace.ShopModule+SaveData";
@@ -50,6 +51,7 @@ class ShopModule : public Engine::Component {
   // Installs a configuration: categories, worn items from the record, default items owned,
   // purchase counts. Writes nothing; installing the one in force again does nothing.
   void SetConfiguration(ShopConfiguration* configuration);
+  void LoadConfiguration(const std::string& resourceName) override;
   ShopConfiguration* Configuration() const { return configuration.Get(); }
   std::string ShopScene() const;            // the configuration's validated shop scene; "" without one
   bool AutoSaveFreeUnlockProgress() const;  // false without a configuration

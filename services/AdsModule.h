@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "core/ITemplateModule.h"
 #include "platform/math/Color.h"
 #include "platform/object/Component.h"
 #include "platform/object/Event.h"
@@ -17,7 +18,7 @@
 
 namespace KelTemplateNamespace {
 
-class AdsModule : public Engine::Component {
+class AdsModule : public Engine::Component, public ITemplateModule {
  public:
   struct RewardedAdReward {
     std::string currency;
@@ -27,6 +28,7 @@ class AdsModule : public Engine::Component {
   using BannerAdVisibilityChangeCallback = std::function<void(bool isVisible)>;
 
   void SetConfiguration(AdsConfiguration* config);
+  void LoadConfiguration(const std::string& resourceName) override;
   AdsConfiguration* Configuration() const { return configuration.Get(); }
   bool AdsEnabled() const { return false; }
 

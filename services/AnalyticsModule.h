@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/ITemplateModule.h"
 #include "platform/object/Component.h"
 
 namespace Engine {
@@ -19,7 +20,7 @@ enum class ProgressionStatus;
 
 namespace KelTemplateNamespace {
 
-class AnalyticsModule : public Engine::Component {
+class AnalyticsModule : public Engine::Component, public ITemplateModule {
  public:
   enum class CheckpointState { First = 0, Middle = 1, Last = 2 };
 
@@ -94,6 +95,7 @@ class AnalyticsModule : public Engine::Component {
 
   // Called once by the template root at the end of its start-up.
   void Initialize();
+  void OnTemplateCreated() override { Initialize(); }
   OnlineStatus RemoteDataStatus() const { return _remoteDataStatus; }
   bool Initialized() const { return _initialized; }
 

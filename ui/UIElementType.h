@@ -4,22 +4,41 @@
 
 #include <cstdint>
 
+// The one table of element types, as X(name, value): the enumeration and the names that data files
+// use are both made from it.
+#define KEL_UI_ELEMENT_TYPES(X) \
+  X(TotalCoinsText, 0)          \
+  X(Progressbar, 1)             \
+  X(SwipeTutorial, 6)           \
+  X(TapToDoStuffTutorial, 7)    \
+  X(MainMenu, 8)                \
+  X(ShopMenu, 9)                \
+  X(GalleryMenu, 10)            \
+  X(LevelFailedMenu, 11)        \
+  X(LevelCompletedMenu, 12)     \
+  X(NextUnlockPanel, 13)        \
+  X(Dialog, 17)                 \
+  X(CalloutText, 18)            \
+  X(BonusLevelRewardMenu, 19)   \
+  X(FPSCounter, 20)             \
+  X(TopRestartButton, 21)       \
+  X(TopSkipLevelButton, 22)     \
+  X(TopCurrentLevelText, 23)
+
 enum class UIElementType : int32_t {
-  TotalCoinsText = 0,
-  Progressbar = 1,
-  SwipeTutorial = 6,
-  TapToDoStuffTutorial = 7,
-  MainMenu = 8,
-  ShopMenu = 9,
-  GalleryMenu = 10,
-  LevelFailedMenu = 11,
-  LevelCompletedMenu = 12,
-  NextUnlockPanel = 13,
-  Dialog = 17,
-  CalloutText = 18,
-  BonusLevelRewardMenu = 19,
-  FPSCounter = 20,
-  TopRestartButton = 21,
-  TopSkipLevelButton = 22,
-  TopCurrentLevelText = 23,
+#define KEL_UI_ELEMENT_TYPE_ENUMERATOR(name, value) name = value,
+  KEL_UI_ELEMENT_TYPES(KEL_UI_ELEMENT_TYPE_ENUMERATOR)
+#undef KEL_UI_ELEMENT_TYPE_ENUMERATOR
+};
+
+struct UIElementTypeEntry {
+  UIElementType type;
+  const char* name;
+};
+
+// Every element type with its name, in the table's order; for the data loader and for logs and traces.
+inline constexpr UIElementTypeEntry UI_ELEMENT_TYPES[] = {
+#define KEL_UI_ELEMENT_TYPE_ENTRY(name, value) {UIElementType::name, #name},
+    KEL_UI_ELEMENT_TYPES(KEL_UI_ELEMENT_TYPE_ENTRY)
+#undef KEL_UI_ELEMENT_TYPE_ENTRY
 };

@@ -1,5 +1,6 @@
 #include "ui/UIModule.h"
 
+#include "core/KelBehaviour.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/TypeRegistry.h"
 
@@ -36,29 +37,16 @@ void UIModule::ChangeScene(int buildIndex) {
     Engine::SceneManager::Current().LoadScene(buildIndex);  // logs the refusal
     return;
   }
-  TriggerLevelClosed();
+  KelBehaviour::TriggerLevelClosed();
   Engine::SceneManager::Current().LoadScene(buildIndex);
 }
 
 void UIModule::RegisterType() {
   auto& r = Engine::TypeRegistry::Instance();
-  r.Enum<UIElementType>("UIElementType", {{"TotalCoinsText", 0},
-                                          {"Progressbar", 1},
-                                          {"SwipeTutorial", 6},
-                                          {"TapToDoStuffTutorial", 7},
-                                          {"MainMenu", 8},
-                                          {"ShopMenu", 9},
-                                          {"GalleryMenu", 10},
-                                          {"LevelFailedMenu", 11},
-                                          {"LevelCompletedMenu", 12},
-                                          {"NextUnlockPanel", 13},
-                                          {"Dialog", 17},
-                                          {"CalloutText", 18},
-                                          {"BonusLevelRewardMenu", 19},
-                                          {"FPSCounter", 20},
-                                          {"TopRestartButton", 21},
-                                          {"TopSkipLevelButton", 22},
-                                          {"TopCurrentLevelText", 23}});
+  std::vector<std::pair<std::string, int>> elementTypes;
+  for (const UIElementTypeEntry& entry : UI_ELEMENT_TYPES)
+    elementTypes.emplace_back(entry.name, static_cast<int>(entry.type));
+  r.Enum<UIElementType>("UIElementType", std::move(elementTypes));
   r.Component<UIModule>("UIModule");
 }
 

@@ -5,8 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "core/KelBehaviour.h"
+#include "core/ITemplateModule.h"
 #include "platform/math/Vector2.h"
+#include "platform/object/Component.h"
 #include "ui/UIElementType.h"
 
 namespace KelTemplateNamespace {
@@ -15,7 +16,8 @@ enum class LevelCompleteMenu { ShowButtons = 0, ShowTextThenFadeOut = 1, DirectF
 enum class LevelFailedMenu { RestartOnly = 0, AllowSkip = 1 };
 enum class BonusLevelRewardMenu { RotatingStick = 0, PredefinedMultiplier = 1 };
 
-class UIModule : public KelBehaviour {
+// A plain component, not a lifecycle behaviour: the root ends its celebration when a level closes.
+class UIModule : public Engine::Component, public ITemplateModule {
  public:
   static constexpr float UI_ELEMENTS_DEFAULT_TOGGLE_DURATION = -0.25f;
 
@@ -56,6 +58,9 @@ class UIModule : public KelBehaviour {
                            float scaleMultiplier = 1, float spread = 30);
 
   static void RegisterType();
+
+ protected:
+  void OnLevelClosing() override;
 
  private:
   void ChangeScene(int buildIndex);

@@ -12,6 +12,7 @@
 #include "core/TemplateRegistration.h"
 #include "platform/loop/World.h"
 #include "platform/object/SceneObject.h"
+#include "template/TemplateComposition.h"
 
 using namespace KelTemplateNamespace;
 

@@ -8,7 +8,7 @@
 #include "bench/support/AllocationCounter.h"
 #include "platform/loop/World.h"
 #include "platform/object/SceneObject.h"
-#include "platform/render/DrawList.h"
+#include "platform/draw/DrawList.h"
 #include "platform/scene/EngineTypes.h"
 #include "platform/scene/Resources.h"
 #include "platform/ui/ScreenRect.h"

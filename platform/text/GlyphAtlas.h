@@ -11,7 +11,7 @@
 #include <unordered_map>
 
 #include "platform/math/Vector2.h"
-#include "platform/render/DrawList.h"
+#include "platform/draw/DrawList.h"
 #include "platform/text/FontFace.h"
 
 namespace Engine {

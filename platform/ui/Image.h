@@ -5,7 +5,7 @@
 #include "platform/math/Color.h"
 #include "platform/object/Component.h"
 #include "platform/object/Ref.h"
-#include "platform/render/DrawList.h"
+#include "platform/draw/DrawList.h"
 #include "platform/render/Sprite.h"
 
 namespace Engine {

@@ -8,7 +8,7 @@
 #include "platform/loop/Time.h"
 #include "platform/object/SceneObject.h"
 #include "platform/scene/SceneManager.h"
-#include "tests/support/TestWorld.h"
+#include "tests/core/CoreWorld.h"
 
 using namespace KelTemplateNamespace;
 
@@ -81,7 +81,6 @@ class MeddlingJob : public IAnimationJob {
 
 class AnimationJobs : public ::testing::Test {
  protected:
-  AnimationJobs() : w({.bootTemplate = true}) {}
   Dial* MakeDial(const std::string& name = "dial") {
     return Engine::SceneObject::Create(name)->AddComponent<Dial>();
   }
@@ -91,7 +90,7 @@ class AnimationJobs : public ::testing::Test {
     job->Initialize(d, target);
     return job;
   }
-  Testing::TestWorld w;
+  CoreTesting::CoreWorld w;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "services/AdsConfiguration.h"
 #include "services/AdsModule.h"
 #include "services/BannerBackground.h"
+#include "tests/support/BootedWorld.h"
 #include "tests/support/TestWorld.h"
 
 using namespace KelTemplateNamespace;
@@ -99,7 +100,7 @@ namespace {
 // A booted template with a banner strip in the scene: canvas > image, and the strip's component.
 class BannerStrip : public ::testing::Test {
  protected:
-  BannerStrip() : w({.bootTemplate = true}) {
+  BannerStrip() : w(Testing::Booted()) {
     w.Step();
     const auto roots =
         Engine::SceneLoader::LoadText(R"({"objects": [

@@ -7,6 +7,7 @@
 #include "platform/loop/Time.h"
 #include "platform/services/AnalyticsService.h"
 #include "services/AnalyticsModule.h"
+#include "tests/support/BootedWorld.h"
 #include "tests/support/TestWorld.h"
 
 using namespace KelTemplateNamespace;
@@ -16,7 +17,7 @@ namespace {
 
 class Analytics : public ::testing::Test {
  protected:
-  Analytics() : w({.bootTemplate = true}) { w.ClearCaptures(); }
+  Analytics() : w(Testing::Booted()) { w.ClearCaptures(); }
   AnalyticsModule& A() { return *KelTemplate::Analytics(); }
   // The last analytics event of the trace.
   nlohmann::json Last() {
@@ -29,7 +30,7 @@ class Analytics : public ::testing::Test {
 }  // namespace
 
 TEST(AnalyticsStartUp, ActivatesTheSocialClientAndOpensASession) {
-  Testing::TestWorld fresh({.bootTemplate = true});
+  Testing::TestWorld fresh(Testing::Booted());
   ASSERT_EQ(fresh.TraceEvents("social").size(), 1u);
   const auto events = fresh.TraceEvents("analytics");
   ASSERT_FALSE(events.empty());
@@ -37,7 +38,7 @@ TEST(AnalyticsStartUp, ActivatesTheSocialClientAndOpensASession) {
 }
 
 TEST(AnalyticsStartUp, GameTimeStopsWhileTheSocialClientHidesTheGame) {
-  Testing::TestWorld w({.bootTemplate = true});
+  Testing::TestWorld w(Testing::Booted());
   Engine::SocialClient& social = Engine::SocialClient::Current();
   social.HideApp(false);
   EXPECT_EQ(Engine::Time::TimeScale(), 0.0f);
@@ -49,7 +50,7 @@ TEST(AnalyticsStartUp, AQueueThatCannotBeOpenedIsLoggedAsAnExceptionAndPlayGoesO
   Testing::TempDirectory data("analytics-blocked");
   // A folder that is not empty where the queue's file belongs: SQLite cannot open it nor clear it away.
   Testing::WriteFile(data.Path() / "analytics.db" / "keep", "x");
-  Testing::TestWorld w({.bootTemplate = true, .dataDirectory = data.Path()});
+  Testing::TestWorld w(Testing::Booted({.dataDirectory = data.Path()}));
   EXPECT_TRUE(w.HasLogContaining(Engine::LogKind::Exception, "The analytics service did not start"))
       << w.LogText();
   ASSERT_NE(KelTemplate::Analytics(), nullptr);

@@ -9,6 +9,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/Settings.h"
 #include "services/AudioModule.h"
+#include "tests/support/BootedWorld.h"
 #include "tests/support/TestWorld.h"
 
 using namespace KelTemplateNamespace;
@@ -17,7 +18,7 @@ namespace {
 
 class Sound : public ::testing::Test {
  protected:
-  Sound() : w({.bootTemplate = true}) { w.Step(); }
+  Sound() : w(Testing::Booted()) { w.Step(); }
   AudioModule& Audio() { return *KelTemplate::Audio(); }
   float Master() { return Engine::Audio::Current().MasterVolume(); }
   // A clip of `seconds` made in memory.
@@ -45,7 +46,7 @@ TEST(SoundSwitch, AStoredValueOtherThanOneMeansOff) {
     const auto data = dir.Path();
     Testing::WriteFile(data / "settings.json",
                        R"({"ints": {"AudioEnabled": )" + std::to_string(stored) + R"(}, "strings": {}})");
-    Testing::TestWorld run({.bootTemplate = true, .dataDirectory = data});
+    Testing::TestWorld run(Testing::Booted({.dataDirectory = data}));
     EXPECT_FALSE(KelTemplate::Audio()->AudioEnabled()) << stored;
     EXPECT_EQ(Engine::Audio::Current().MasterVolume(), 0.0f);
   }
@@ -55,12 +56,12 @@ TEST(SoundSwitch, TurningItOffMutesAtOnceAndSurvivesARestart) {
   Testing::TempDirectory dir("restart");
   const auto data = dir.Path();
   {
-    Testing::TestWorld run({.bootTemplate = true, .dataDirectory = data});
+    Testing::TestWorld run(Testing::Booted({.dataDirectory = data}));
     KelTemplate::Audio()->SetAudioEnabled(false);
     EXPECT_EQ(Engine::Audio::Current().MasterVolume(), 0.0f);
     EXPECT_FALSE(run.TraceEvents("settings").empty());
   }
-  Testing::TestWorld again({.bootTemplate = true, .dataDirectory = data});
+  Testing::TestWorld again(Testing::Booted({.dataDirectory = data}));
   EXPECT_FALSE(KelTemplate::Audio()->AudioEnabled());
   EXPECT_EQ(Engine::Audio::Current().MasterVolume(), 0.0f);
 }

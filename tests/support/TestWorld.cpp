@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "core/TemplateRegistration.h"
-
 namespace Testing {
 
 std::filesystem::path TestWorld::ProjectContent() {
@@ -54,12 +52,13 @@ TestWorld::TestWorld(TestWorldOptions options) {
   _logListener = Engine::Log::AddListener([this](Engine::LogKind kind, std::string_view message) {
     _logs.push_back({kind, std::string(message)});
   });
-  if (options.bootTemplate) KelTemplateNamespace::RegisterTypes();
+  const bool boot = options.registerTypes && options.installStartupHooks;
+  if (boot) options.registerTypes();
   _world = std::make_unique<Engine::World>(wo);
   _world->GetTrace().AddSink(
       [this](std::string_view line) { _trace.push_back(nlohmann::json::parse(line)); });
-  if (options.bootTemplate) {
-    KelTemplateNamespace::InstallStartupHooks(*_world);
+  if (boot) {
+    options.installStartupHooks(*_world);
     _world->Boot();
   }
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The headless test world: a fixed clock, a seeded random source, a fresh data directory, and
-// captured log lines and trace events. One per test; it tears the engine down when it goes.
+// captured log lines and trace events. One per test; it tears the engine down when it goes. It needs
+// the engine alone; booting the game is the template's test support (tests/support/BootedWorld.h).
 //
-//   TestWorld w;                          // engine only, empty scene
-//   TestWorld w({.bootTemplate = true});  // the game's content, booted as the app boots it
+//   TestWorld w;                     // engine only, empty scene
+//   TestWorld w(Testing::Booted());  // the game's content, booted as the app boots it
 
 #include <cstdint>
 #include <filesystem>
@@ -19,10 +20,13 @@
 namespace Testing {
 
 struct TestWorldOptions {
-  bool bootTemplate = false;               // register the game's types and start-up hooks, then boot
   std::filesystem::path contentDirectory;  // empty: the project's content folder
   uint64_t seed = 1;
   std::filesystem::path dataDirectory;  // empty: a fresh temporary folder
+  // With both set the world boots: the types are registered before it exists, then the start-up
+  // hooks are installed in it.
+  void (*registerTypes)() = nullptr;
+  void (*installStartupHooks)(Engine::World&) = nullptr;
 };
 
 struct LogLine {

@@ -10,6 +10,7 @@
 #include "platform/scene/TypeRegistry.h"
 #include "progression/LevelData.h"
 #include "tests/progression/gallery/GalleryTestSupport.h"
+#include "tests/support/BootedWorld.h"
 
 using namespace GalleryTesting;
 using KelTemplateNamespace::KelTemplate;
@@ -158,7 +159,7 @@ TEST(GalleryConfiguration, ALevelAssetCarriesItsIDAndIconFromData) {
   content.WriteResource(
       "Neck 1", R"({"type": "TestLevel", "fields": {"m_ID": "Level_1", "m_Icon": {"asset": "Neck Icon"},
                                      "turnLimit": 40}})");
-  Testing::TestWorld w({.bootTemplate = true, .contentDirectory = content.Directory()});
+  Testing::TestWorld w(Testing::Booted({.contentDirectory = content.Directory()}));
   LevelData::DeclareFields(Engine::TypeRegistry::Instance().Asset<TestLevel>("TestLevel"))
       .Field("turnLimit", &TestLevel::turnLimit);
   auto* level = Engine::Resources::Current().Load<TestLevel>("Neck 1");

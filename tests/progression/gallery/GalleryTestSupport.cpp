@@ -13,6 +13,7 @@
 #include "core/KelTemplate.h"
 #include "platform/storage/nrbf/NrbfReader.h"
 #include "platform/storage/nrbf/NrbfWriter.h"
+#include "tests/support/BootedWorld.h"
 
 namespace GalleryTesting {
 
@@ -42,18 +43,14 @@ Game::Game(GallerySetup setup, std::filesystem::path dataDirectory) {
   _content->WriteResource(
       "Default Gallery Config",
       ConfigJson(LevelIDs(setup.levels), setup.checkpointsPerLevel, setup.hasBonusLevels));
-  _world = std::make_unique<Testing::TestWorld>(
-      Testing::TestWorldOptions{.bootTemplate = true,
-                                .contentDirectory = _content->Directory(),
-                                .dataDirectory = std::move(dataDirectory)});
+  _world = std::make_unique<Testing::TestWorld>(Testing::Booted(
+      {.contentDirectory = _content->Directory(), .dataDirectory = std::move(dataDirectory)}));
   _world->Step();  // the root's start step
 }
 
 Game::Game(const Testing::ContentFixture& content, std::filesystem::path dataDirectory) {
   _world = std::make_unique<Testing::TestWorld>(
-      Testing::TestWorldOptions{.bootTemplate = true,
-                                .contentDirectory = content.Directory(),
-                                .dataDirectory = std::move(dataDirectory)});
+      Testing::Booted({.contentDirectory = content.Directory(), .dataDirectory = std::move(dataDirectory)}));
   _world->Step();
 }
 

@@ -9,6 +9,7 @@
 #include "core/KelTemplate.h"
 #include "platform/storage/nrbf/NrbfReader.h"
 #include "platform/storage/nrbf/NrbfWriter.h"
+#include "tests/support/BootedWorld.h"
 
 namespace ShopTesting {
 
@@ -66,10 +67,8 @@ void WriteShop(const Testing::ContentFixture& content, const TestShop& shop, con
 
 Testing::TestWorldOptions Booted(const Testing::ContentFixture& content, std::filesystem::path data,
                                  uint64_t seed) {
-  return {.bootTemplate = true,
-          .contentDirectory = content.Directory(),
-          .seed = seed,
-          .dataDirectory = std::move(data)};
+  return Testing::Booted(
+      {.contentDirectory = content.Directory(), .seed = seed, .dataDirectory = std::move(data)});
 }
 
 ShopModule& Shop() {

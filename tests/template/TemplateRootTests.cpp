@@ -17,6 +17,7 @@
 #include "services/AdsModule.h"
 #include "services/AnalyticsModule.h"
 #include "services/AudioModule.h"
+#include "tests/support/BootedWorld.h"
 #include "tests/support/ContentFixture.h"
 #include "tests/support/TestWorld.h"
 #include "ui/UIModule.h"
@@ -29,13 +30,17 @@ using Testing::TestWorldOptions;
 namespace {
 
 TestWorldOptions Booted(const ContentFixture& content, std::filesystem::path data = {}) {
-  return {.bootTemplate = true, .contentDirectory = content.Directory(), .dataDirectory = std::move(data)};
+  return Testing::Booted({.contentDirectory = content.Directory(), .dataDirectory = std::move(data)});
 }
 
 const char* TEMPLATE_WITHOUT_ADS = R"({"objects": [{"id": 1, "name": "KelTemplate",
   "components": [{"type": "KelTemplate", "fields": {"uiModule": {"ref": 10}, "galleryModule": {"ref": 30}}}],
   "children": [{"name": "Canvas", "children": [{"name": "UI", "components": [{"id": 10, "type": "UIModule"}]}]},
                {"name": "Gallery", "components": [{"id": 30, "type": "GalleryModule"}]}]}]})";
+
+const char* TEMPLATE_WITHOUT_UI = R"({"objects": [{"id": 1, "name": "KelTemplate",
+  "components": [{"type": "KelTemplate", "fields": {"galleryModule": {"ref": 30}}}],
+  "children": [{"name": "Gallery", "components": [{"id": 30, "type": "GalleryModule"}]}]}]})";
 
 }  // namespace
 
@@ -187,4 +192,36 @@ TEST(TemplateRoot, LevelCloseKillsTweensWhereTheyAreAndFinishesJobs) {
   w.StepSeconds(1.0);
   EXPECT_EQ(value, midway) << "killed without jumping to the end";
   EXPECT_FALSE(completed);
+}
+
+TEST(TemplateRoot, WithOnlyTheRootAliveALevelCloseReachesTheRootAlone) {
+  ContentFixture content;
+  TestWorld w(Booted(content));
+  w.Step();
+  // The interface module is a plain component: the root clears its celebration for it.
+  EXPECT_EQ(dynamic_cast<KelBehaviour*>(KelTemplate::UI()), nullptr);
+  ASSERT_EQ(KelBehaviour::Behaviours().size(), 1u);
+  EXPECT_EQ(KelBehaviour::Behaviours()[0], KelTemplate::Instance());
+}
+
+TEST(TemplateRoot, ModulesCreatedWithoutAUIModuleSurviveSceneChanges) {
+  ContentFixture content;
+  content.WriteResource("KelTemplate", TEMPLATE_WITHOUT_UI);
+  TestWorld w(Booted(content));
+  EXPECT_TRUE(w.HasLogContaining(Engine::LogKind::Error, "no UI module")) << w.LogText();
+  Engine::SceneManager::Current().LoadScene(0);
+  w.Step(2);
+  const Engine::Scene* persistent = &Engine::SceneManager::Current().PersistentScene();
+  const struct {
+    const char* name;
+    Engine::Component* module;
+  } created[] = {{"Analytics", KelTemplate::Analytics()},
+                 {"Animation", KelTemplate::Animation()},
+                 {"Audio", KelTemplate::Audio()}};
+  for (const auto& c : created) {
+    ASSERT_NE(c.module, nullptr) << c.name;
+    EXPECT_EQ(c.module->GetSceneObject().Name(), c.name);
+    EXPECT_EQ(c.module->GetSceneObject().GetScene(), persistent) << c.name;
+  }
+  EXPECT_NE(KelTemplate::Gallery(), nullptr);
 }

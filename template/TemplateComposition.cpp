@@ -1,0 +1,30 @@
+#include "template/TemplateComposition.h"
+
+#include "core/TemplateRegistration.h"
+#include "platform/scene/EngineTypes.h"
+#include "progression/GalleryConfiguration.h"
+#include "progression/GalleryModule.h"
+#include "progression/ShopModule.h"
+#include "services/AdsConfiguration.h"
+#include "services/AdsModule.h"
+#include "services/AnalyticsModule.h"
+#include "services/AudioModule.h"
+#include "ui/UIModule.h"
+
+namespace KelTemplateNamespace {
+
+void RegisterTypes() {
+  Engine::RegisterEngineTypes();
+  RegisterCoreTypes();
+  // The modules, the root's missing ones among them: it creates those by these names.
+  UIModule::RegisterType();
+  AdsConfiguration::RegisterType();
+  AdsModule::RegisterType();
+  AnalyticsModule::RegisterType();
+  AudioModule::RegisterType();
+  GalleryConfiguration::RegisterType();
+  GalleryModule::RegisterType();
+  ShopModule::RegisterType();
+}
+
+}  // namespace KelTemplateNamespace
