@@ -1,6 +1,10 @@
 // GalleryModule::SaveData as an MS-NRBF record, and the repairs a record read from a file may need.
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/services/Log.h"
@@ -10,6 +14,24 @@ namespace KelTemplateNamespace {
 
 namespace {
 namespace Nrbf = Engine::Nrbf;
+
+// A record read from a file nearly never lists a level twice, so the costlier merge runs only when
+// this finds a repeat: an open-addressed table of positions, at most half full, with one allocation.
+bool HasRepeatedIDs(const Nrbf::StringList& ids) {
+  constexpr uint32_t EMPTY = UINT32_MAX;
+  std::vector<uint32_t> table(std::bit_ceil(std::max<size_t>(8, 2 * ids.size())), EMPTY);
+  const size_t mask = table.size() - 1;
+  for (size_t k = 0; k < ids.size(); ++k) {
+    if (!ids[k]) continue;
+    const std::string& id = *ids[k];
+    size_t slot = std::hash<std::string_view>{}(id)&mask;
+    for (; table[slot] != EMPTY; slot = (slot + 1) & mask) {
+      if (*ids[table[slot]] == id) return true;
+    }
+    table[slot] = static_cast<uint32_t>(k);
+  }
+  return false;
+}
 
 std::string Join(const std::vector<std::string>& parts) {
   std::string text;
@@ -70,23 +92,26 @@ GalleryModule::SaveData GalleryModule::SaveData::FromRecord(const Nrbf::Record& 
   int repeatedIDs = 0;
   data.passedLevels.reserve(idList.size());
   data.highscores.reserve(idList.size());
-  std::unordered_map<std::string, size_t> position;  // id -> index in passedLevels
-  position.reserve(idList.size());
+  // Where each ID first stands; only needed, and filled, when some ID is listed twice.
+  const bool repeats = HasRepeatedIDs(idList);
+  std::unordered_map<std::string_view, size_t> firstPlace;
   for (size_t k = 0; k < idList.size(); ++k) {
     if (!idList[k]) {
       ++nullIDs;
       continue;
     }
     const int32_t score = k < scoreList.size() ? scoreList[k] : 0;
-    const auto [it, added] = position.try_emplace(*idList[k], data.passedLevels.size());
-    if (added) {
-      data.passedLevels.push_back(*idList[k]);
-      data.highscores.push_back(score);
-    } else {
-      int32_t& best = data.highscores[it->second];
-      best = std::max(best, score);
-      ++repeatedIDs;
+    if (repeats) {
+      const auto [it, added] = firstPlace.try_emplace(*idList[k], data.passedLevels.size());
+      if (!added) {
+        int32_t& best = data.highscores[it->second];
+        best = std::max(best, score);
+        ++repeatedIDs;
+        continue;
+      }
     }
+    data.passedLevels.push_back(*idList[k]);
+    data.highscores.push_back(score);
   }
   if (nullIDs > 0) repairs.push_back(std::to_string(nullIDs) + " null level IDs dropped with their scores");
   if (repeatedIDs > 0) {
