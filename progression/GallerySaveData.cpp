@@ -1,4 +1,7 @@
-// GalleryModule::SaveData as an MS-NRBF record, and the repairs a record read from a file may need.
+// The save record of level progress and the repairs a record read from a file may need, each named in
+// one warning.
+
+#include "progression/GallerySaveData.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,7 +11,6 @@
 #include <unordered_map>
 
 #include "platform/services/Log.h"
-#include "progression/GalleryModule.h"
 
 namespace KelTemplateNamespace {
 
@@ -24,7 +26,8 @@ bool HasRepeatedIDs(const Nrbf::StringList& ids) {
   for (size_t k = 0; k < ids.size(); ++k) {
     if (!ids[k]) continue;
     const std::string& id = *ids[k];
-    size_t slot = std::hash<std::string_view>{}(id)&mask;
+    const size_t hash = std::hash<std::string_view>{}(id);
+    size_t slot = hash & mask;
     for (; table[slot] != EMPTY; slot = (slot + 1) & mask) {
       if (*ids[table[slot]] == id) return true;
     }
@@ -42,7 +45,7 @@ std::string Join(const std::vector<std::string>& parts) {
 }
 }  // namespace
 
-const Nrbf::Schema& GalleryModule::SaveData::Schema() {
+const Nrbf::Schema& GallerySaveData::Schema() {
   static const Nrbf::Schema schema{CLASS_NAME,
                                    {{"passedLevels", Nrbf::MemberKind::StringList},
                                     {"highscores", Nrbf::MemberKind::Int32List},
@@ -54,7 +57,7 @@ const Nrbf::Schema& GalleryModule::SaveData::Schema() {
   return schema;
 }
 
-Nrbf::Record GalleryModule::SaveData::ToRecord() const {
+Nrbf::Record GallerySaveData::ToRecord() const {
   Nrbf::Record record;
   record.ClassName = CLASS_NAME;
   record.Members.reserve(7);
@@ -69,8 +72,8 @@ Nrbf::Record GalleryModule::SaveData::ToRecord() const {
   return record;
 }
 
-GalleryModule::SaveData GalleryModule::SaveData::FromRecord(const Nrbf::Record& record) {
-  SaveData data;
+GallerySaveData GallerySaveData::FromRecord(const Nrbf::Record& record) {
+  GallerySaveData data;
   std::vector<std::string> repairs;
 
   // The two lists travel in parallel; the stream format cannot tell when they no longer do.
@@ -127,7 +130,7 @@ GalleryModule::SaveData GalleryModule::SaveData::FromRecord(const Nrbf::Record& 
   readInt("checkpoint", data.checkpoint);
   readInt("totalPlayedLevelCount", data.totalPlayedLevelCount);
 
-  if (!repairs.empty()) Engine::Log::Warning(std::string(SAVE_FILE_NAME) + " was mended: " + Join(repairs));
+  if (!repairs.empty()) Engine::Log::Warning(std::string(FILE_NAME) + " was mended: " + Join(repairs));
   return data;
 }
 

@@ -14,15 +14,15 @@
 #include "platform/storage/nrbf/NrbfJson.h"
 #include "platform/storage/nrbf/NrbfReader.h"
 #include "platform/storage/nrbf/NrbfWriter.h"
-#include "progression/GalleryModule.h"
-#include "progression/ShopModule.h"
+#include "progression/GallerySaveData.h"
+#include "progression/ShopSaveData.h"
 
 namespace {
 
 using namespace Engine;
 using namespace Engine::Nrbf;
-using GallerySaveData = KelTemplateNamespace::GalleryModule::SaveData;
-using ShopSaveData = KelTemplateNamespace::ShopModule::SaveData;
+using KelTemplateNamespace::GallerySaveData;
+using KelTemplateNamespace::ShopSaveData;
 
 GallerySaveData Gallery(int64_t levels) {
   GallerySaveData data;

@@ -186,8 +186,13 @@ TEST(GallerySaveFile, ASaveFileThatCannotBeReadOrWrittenIsLoggedAndPlayGoesOnInM
   std::filesystem::create_directories(data.Directory() / "levels.dat" / "inside");
   Game game({.levels = 3}, data.Directory());
   GalleryModule& gallery = game.Gallery();
-  EXPECT_EQ(game.World().CountLogs(Engine::LogKind::Exception), 1) << game.World().LogText();
-  EXPECT_TRUE(game.World().HasLogContaining(Engine::LogKind::Error, "levels.dat")) << game.World().LogText();
+  // Both the read and the write at start-up fail, and each is logged as an exception.
+  EXPECT_EQ(game.World().CountLogs(Engine::LogKind::Exception), 2) << game.World().LogText();
+  EXPECT_TRUE(game.World().HasLogContaining(Engine::LogKind::Exception, "Cannot read the save file"))
+      << game.World().LogText();
+  EXPECT_TRUE(game.World().HasLogContaining(Engine::LogKind::Exception, "Cannot write the save file"))
+      << game.World().LogText();
+  EXPECT_EQ(game.World().CountLogs(Engine::LogKind::Error), 0) << game.World().LogText();
   EXPECT_EQ(game.SaveCount(), 0);
   gallery.SubmitScore("L0", 30);
   gallery.IncrementActiveLevel();
@@ -290,16 +295,45 @@ TEST(GallerySaveFile, ResetSettingsStartsAgainFromAFreshRecord) {
   EXPECT_EQ(gallery.ActiveLevelIndex(), 0);
   EXPECT_EQ(gallery.TotalPlayedLevelCount(), 0);
   EXPECT_EQ(gallery.GetHighscore("L0"), -1);
-  EXPECT_EQ(gallery.CompletedLevelCount(), 0);
   int stage = -1, checkpoint = -1;
   gallery.GetCurrentProgress(stage, checkpoint);
   EXPECT_EQ(stage, 0);
   EXPECT_EQ(checkpoint, 0);
-  // Nothing is completed any more, so the order is the list's again.
+  // The completed count and the random order stay until the next configuration.
+  EXPECT_EQ(gallery.CompletedLevelCount(), 3);
   for (int i = 1; i <= 6; ++i) {
+    const int before = gallery.ActiveLevelIndex();
     gallery.IncrementActiveLevel();
-    EXPECT_EQ(gallery.ActiveLevelIndex(), i % 3) << "move " << i;
+    EXPECT_NE(gallery.ActiveLevelIndex(), before) << "move " << i;
   }
   EXPECT_EQ(ReadSave(game.DataDirectory()).totalPlayedLevelCount, 6);
   EXPECT_TRUE(ReadSave(game.DataDirectory()).passedLevels.empty());
+  // The next configuration counts from the fresh record: nothing is completed, the list's order again.
+  gallery.SetConfiguration(GalleryConfiguration::CreateFrom(LevelIDs(3), std::vector<Engine::Sprite*>(3)));
+  EXPECT_EQ(gallery.CompletedLevelCount(), 0);
+  const int start = gallery.ActiveLevelIndex();
+  for (int i = 1; i <= 3; ++i) {
+    gallery.IncrementActiveLevel();
+    EXPECT_EQ(gallery.ActiveLevelIndex(), (start + i) % 3) << "move " << i;
+  }
+}
+
+TEST(GallerySaveFile, ASaveFileWithBytesAfterItsRecordIsReadWithAWarning) {
+  SharedData data;
+  const SaveData progress{.passedLevels = {"L0"},
+                          .highscores = {55},
+                          .activeLevelIndex = 1,
+                          .activeLevelID = "L1",
+                          .totalPlayedLevelCount = 4};
+  WriteBytes(data.Directory() / "levels.dat", SaveBytes(progress) + "left over");
+  Game game({.levels = 3}, data.Directory());
+  GalleryModule& gallery = game.Gallery();
+  EXPECT_EQ(game.World().CountLogs(Engine::LogKind::Exception), 0) << game.World().LogText();
+  EXPECT_EQ(game.World().CountLogs(Engine::LogKind::Warning), 1) << game.World().LogText();
+  EXPECT_TRUE(game.World().HasLogContaining(Engine::LogKind::Warning, "9 bytes after the end of its record"))
+      << game.World().LogText();
+  EXPECT_EQ(gallery.ActiveLevelIndex(), 1);
+  EXPECT_EQ(gallery.TotalPlayedLevelCount(), 4);
+  EXPECT_EQ(gallery.GetHighscore("L0"), 55);
+  EXPECT_EQ(ReadSave(data.Directory()), progress) << "the start-up write leaves out the trailing bytes";
 }

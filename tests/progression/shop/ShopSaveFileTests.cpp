@@ -127,7 +127,6 @@ TEST(ShopSaveFile, AnUnreadableFileIsLoggedAndReplacedByAFreshRecord) {
       {"truncated", valid.substr(0, valid.size() - 9)},
       {"another class", Bytes(otherClass)},
       {"another member", Bytes(renamed)},
-      {"trailing bytes", valid + "xyz"},
   };
   for (const Case& c : cases) {
     const ScratchDirectory scratch("corrupt");
@@ -159,8 +158,28 @@ TEST(ShopSaveFile, AFolderInPlaceOfTheFileIsLoggedAndTheShopGoesOn) {
   EXPECT_EQ(w.CountLogs(Engine::LogKind::Exception), 1) << w.LogText();
   Shop().IncrementCoins(7, true);  // the write fails and is logged; the balance stays in memory
   EXPECT_EQ(Shop().Coins(), 7);
-  EXPECT_GE(w.CountLogs(Engine::LogKind::Error) + w.CountLogs(Engine::LogKind::Exception), 2) << w.LogText();
+  EXPECT_EQ(w.CountLogs(Engine::LogKind::Exception), 2) << w.LogText();
+  EXPECT_TRUE(w.HasLogContaining(Engine::LogKind::Exception, "Cannot write the save file")) << w.LogText();
   EXPECT_EQ(ShopSaves(w), 0);
+}
+
+TEST(ShopSaveFile, AFileWithBytesAfterItsRecordIsReadWithAWarning) {
+  ContentFixture content;
+  WriteShop(content, StandardShop());
+  const ScratchDirectory scratch("trailing");
+  const std::filesystem::path& data = scratch.Path();
+  const std::string valid = Bytes(ShopModule::SaveData{.coins = 50, .unlockedItems = {"hat_a"}}.ToRecord());
+  Testing::WriteFile(data / "configuration.dat", valid + "xyz");
+  TestWorld w(Booted(content, data));
+  EXPECT_EQ(w.CountLogs(Engine::LogKind::Exception), 0) << w.LogText();
+  EXPECT_EQ(w.CountLogs(Engine::LogKind::Warning), 1) << w.LogText();
+  EXPECT_TRUE(w.HasLogContaining(Engine::LogKind::Warning, "3 bytes after the end of its record"))
+      << w.LogText();
+  EXPECT_EQ(Shop().Coins(), 50);
+  EXPECT_TRUE(Shop().IsCustomizationUnlocked("hat_a"));
+  Shop().SaveSettings();
+  EXPECT_EQ(FileText(data / "configuration.dat"), Bytes(Shop().Data().ToRecord()))
+      << "the next write leaves out the trailing bytes";
 }
 
 TEST(ShopSaveFile, NullListsAndIdsReadAsEmptyAndANegativeBalanceAsZero) {
