@@ -8,8 +8,6 @@
 // last checkpoint. The record is written whole after every change of the active level or of a
 // best score.
 
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
