@@ -19,18 +19,21 @@ bool CustomizationMaterial::ApplyTo(Engine::Renderer* renderer) const {
     return true;
   }
 
-  const std::vector<Engine::Material*> before = renderer->SharedMaterials();
-  if (before.empty()) return false;  // no slot to clamp an index into
-  std::vector<Engine::Material*> slots = before;
+  std::vector<Engine::Material*> slots = renderer->SharedMaterials();
+  if (slots.empty()) return false;  // no slot to clamp an index into
   const int last = static_cast<int>(slots.size()) - 1;
+  // Every replacement counts, even one that a later entry for the same slot undoes.
+  bool changed = false;
   for (const MaterialData& entry : m_materials) {
-    if (Engine::Material* material = entry.Material.GetObject<Engine::Material>()) {
-      slots[static_cast<size_t>(std::clamp(entry.MaterialIndex, 0, last))] = material;
-    }
+    Engine::Material* material = entry.Material.GetObject<Engine::Material>();
+    if (!material) continue;
+    Engine::Material*& slot = slots[static_cast<size_t>(std::clamp(entry.MaterialIndex, 0, last))];
+    if (slot == material) continue;
+    slot = material;
+    changed = true;
   }
   renderer->SetSharedMaterials(slots);
-  // Compared as a whole: two entries for one slot that put back what was there are no change.
-  return slots != before;
+  return changed;
 }
 
 void CustomizationMaterial::RegisterType() {

@@ -19,9 +19,9 @@ class CustomizationMaterial final : public CustomizationItem {
   const std::vector<MaterialData>& Materials() const { return m_materials; }
   Engine::Material* Material() const;  // the first entry's material; null without entries
 
-  // Puts the materials into the renderer's shared slots; true when the slots differ afterwards.
-  // Later entries win over earlier ones for the same slot. With several entries, a renderer
-  // without slots is left alone.
+  // Puts the materials into the renderer's shared slots; true when any entry replaced a slot's
+  // material, even if a later entry put it back. Later entries win over earlier ones for the same slot. With
+  // several entries, a renderer without slots is left alone.
   bool ApplyTo(Engine::Renderer* renderer) const;
 
   static void RegisterType();

@@ -42,31 +42,20 @@ bool CustomizationTexture::ApplyTo(Engine::Renderer* renderer) const {
   std::vector<Engine::Material*> slots = renderer->Materials();
   if (slots.empty()) return false;  // no slot to clamp an index into
   const int last = static_cast<int>(slots.size()) - 1;
-  // What each touched property held before, so that entries which put back what was there (two
-  // entries for one property) do not count as a change.
-  struct Touched {
-    Engine::Material* material;
-    std::string property;
-    Engine::Texture* before;
-  };
-  std::vector<Touched> touched;
+  // Every replacement counts, even one that a later entry for the same property undoes.
+  bool changed = false;
   for (const TextureData& entry : m_textures) {
     Engine::Texture* texture = entry.Texture.GetObject<Engine::Texture>();
     if (!texture) continue;
     Engine::Material* material = slots[static_cast<size_t>(std::clamp(entry.MaterialIndex, 0, last))];
     if (!material) continue;  // an empty slot has nothing to put a texture into
     const std::string& property = PropertyOf(*material, entry);
-    Engine::Texture* current = material->GetTexture(property);
-    if (current == texture) continue;
-    const bool seen = std::any_of(touched.begin(), touched.end(), [&](const Touched& t) {
-      return t.material == material && t.property == property;
-    });
-    if (!seen) touched.push_back({material, property, current});
+    if (material->GetTexture(property) == texture) continue;
     material->SetTexture(property, texture);
+    changed = true;
   }
   renderer->SetMaterials(slots);
-  return std::any_of(touched.begin(), touched.end(),
-                     [](const Touched& t) { return t.material->GetTexture(t.property) != t.before; });
+  return changed;
 }
 
 void CustomizationTexture::RegisterType() {

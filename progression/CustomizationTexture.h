@@ -25,8 +25,8 @@ class CustomizationTexture final : public CustomizationItem {
 
   // Without entries: switches the renderer off and reports a change. Otherwise switches it on and
   // puts the textures into its own materials (copies made on first use, see Renderer.h); true when
-  // a property holds another texture afterwards. A renderer without material slots only has its
-  // switch set.
+  // any entry replaced a property's texture, even if a later entry put it back. A renderer without
+  // material slots only has its switch set.
   bool ApplyTo(Engine::Renderer* renderer) const;
 
   static void RegisterType();

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <exception>
-#include <filesystem>
-#include <system_error>
 
 #include "core/KelTemplate.h"
 #include "platform/scene/TypeRegistry.h"
@@ -78,7 +75,6 @@ void GalleryModule::Awake() {
 void GalleryModule::SetConfiguration(GalleryConfiguration* newConfiguration) {
   if (Engine::Object::IsNone(newConfiguration) || newConfiguration == configuration.Get()) return;
 
-  DestroyGalleryItems();
   configuration = newConfiguration;
   std::vector<LevelHolder>& levels = newConfiguration->m_levels;
   for (size_t i = 0; i < levels.size(); ++i) {
@@ -87,11 +83,8 @@ void GalleryModule::SetConfiguration(GalleryConfiguration* newConfiguration) {
   if (levels.empty()) {
     Engine::Log::Error("The gallery configuration \"" + newConfiguration->Name() +
                        "\" has no levels; there is no level to play");
-  } else if (const Engine::Sprite* icon = levels.front().Icon.Get()) {
-    // An empty rectangle stands for the whole image, whose size is not known here: keep the ratio.
-    if (icon->rect.width > 0 && icon->rect.height > 0) itemAspectRatio = icon->rect.height / icon->rect.width;
   }
-  galleryItems.assign(levels.size(), {});
+  _screen.Configure(levels);
 
   const int perStage = newConfiguration->CheckpointsPerLevel;
   if (newConfiguration->HasBonusLevels && !levels.empty() &&
@@ -284,27 +277,23 @@ void GalleryModule::SubmitScore(const std::string& levelID, int score) {
     best = score;
   }
   levelHighscores[levelID] = score;
-  if (initialized) {
-    if (const LevelHolder* level = (*this)[levelID]) RefreshGalleryItemsAfterScore(level->Index, score);
+  if (_screen.IsBuilt()) {
+    if (const LevelHolder* level = (*this)[levelID]) _screen.RefreshAfterScore(level->Index, score);
   }
   SaveSettings();
 }
 
 void GalleryModule::UnlockAllLevels() {
   if (!RequireLevels("unlocking every level")) return;
-  saveData.passedLevels.clear();
+  std::vector<std::string>& passed = saveData.passedLevels;
+  passed.clear();
   saveData.highscores.clear();
-  levelHighscores.clear();
   for (const LevelHolder& level : configuration->Levels()) {
-    if (levelHighscores.contains(level.ID)) continue;  // a level listed twice is passed once
-    saveData.passedLevels.push_back(level.ID);
+    if (std::find(passed.begin(), passed.end(), level.ID) != passed.end())
+      continue;  // listed twice: passed once
+    passed.push_back(level.ID);
     saveData.highscores.push_back(UNLOCK_ALL_SCORE);
-    levelHighscores[level.ID] = UNLOCK_ALL_SCORE;
   }
-  // Everything is completed now, so the play order turns random at once, and the cells are built
-  // again with the new scores.
-  CountCompletedLevels();
-  DestroyGalleryItems();
   SaveSettings();
 }
 
@@ -315,46 +304,23 @@ std::string GalleryModule::SavePath() {
 }
 
 void GalleryModule::SaveSettings() {
-  try {
-    SaveFile::Write(SAVE_FILE_NAME, saveData.ToRecord());
-  } catch (const std::exception& e) {
-    Engine::Log::Exception(e);
-  }
-}
-
-GalleryModule::SaveData GalleryModule::ReadSaveData() {
-  try {
-    std::optional<Engine::Nrbf::Record> record = SaveFile::Read(SAVE_FILE_NAME, SaveData::Schema());
-    return record ? SaveData::FromRecord(*record) : SaveData();
-  } catch (const std::exception& e) {
-    // The file stays as it is until the next write replaces it.
-    Engine::Log::Exception(SavePath() + ": " + e.what());
-    return SaveData();
-  }
+  SaveFile::Write(SAVE_FILE_NAME, saveData);
 }
 
 void GalleryModule::LoadSettings() {
-  saveData = ReadSaveData();
+  saveData = SaveFile::ReadOrFresh<SaveData>(SAVE_FILE_NAME);
   for (size_t k = 0; k < saveData.highscores.size(); ++k) {
     levelHighscores[saveData.passedLevels[k]] = saveData.highscores[k];
   }
-  CountCompletedLevels();
 }
 
 void GalleryModule::ResetSettings() {
-  std::error_code error;
-  const std::string path = SavePath();
-  std::filesystem::remove(path, error);
-  // Scores of the old record must not linger in the gallery, nor its completed count in the mode.
-  levelHighscores.clear();
-  if (error) {
-    Engine::Log::Exception("Cannot delete the save file " + path + ": " + error.message());
-    saveData = SaveData();
-    CountCompletedLevels();
-  } else {
+  // A file that cannot be deleted would be read back: start from a fresh record all the same.
+  if (SaveFile::Delete(SAVE_FILE_NAME)) {
     LoadSettings();
+  } else {
+    saveData = SaveData();
   }
-  DestroyGalleryItems();
 }
 
 bool GalleryModule::RequireLevels(std::string_view action) const {
@@ -382,20 +348,8 @@ void GalleryModule::OnGalleryOpening() {
     }
     return;
   }
-  RefreshGalleryScreen();
+  _screen.Refresh();
 }
-
-void GalleryModule::DestroyGalleryItems() {
-  for (const Engine::Ref<Engine::Component>& item : galleryItems) {
-    if (Engine::Component* cell = item.Get()) Engine::Object::Destroy(&cell->GetSceneObject());
-  }
-  galleryItems.assign(galleryItems.size(), {});
-  initialized = false;
-}
-
-void GalleryModule::RefreshGalleryScreen() {}
-
-void GalleryModule::RefreshGalleryItemsAfterScore(int, int) {}
 
 void GalleryModule::RegisterType() {
   Engine::TypeRegistry::Instance().Component<GalleryModule>("GalleryModule");

@@ -1,15 +1,40 @@
-// GalleryModule::SaveData as an MS-NRBF record, and the repairs a record read from a file may need.
+// The save record of level progress and the repairs a record read from a file may need, each named in
+// one warning.
+
+#include "progression/GallerySaveData.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/services/Log.h"
-#include "progression/GalleryModule.h"
 
 namespace KelTemplateNamespace {
 
 namespace {
 namespace Nrbf = Engine::Nrbf;
+
+// A record read from a file nearly never lists a level twice, so the costlier merge runs only when
+// this finds a repeat: an open-addressed table of positions, at most half full, with one allocation.
+bool HasRepeatedIDs(const Nrbf::StringList& ids) {
+  constexpr uint32_t EMPTY = UINT32_MAX;
+  std::vector<uint32_t> table(std::bit_ceil(std::max<size_t>(8, 2 * ids.size())), EMPTY);
+  const size_t mask = table.size() - 1;
+  for (size_t k = 0; k < ids.size(); ++k) {
+    if (!ids[k]) continue;
+    const std::string& id = *ids[k];
+    const size_t hash = std::hash<std::string_view>{}(id);
+    size_t slot = hash & mask;
+    for (; table[slot] != EMPTY; slot = (slot + 1) & mask) {
+      if (*ids[table[slot]] == id) return true;
+    }
+    table[slot] = static_cast<uint32_t>(k);
+  }
+  return false;
+}
 
 std::string Join(const std::vector<std::string>& parts) {
   std::string text;
@@ -20,7 +45,7 @@ std::string Join(const std::vector<std::string>& parts) {
 }
 }  // namespace
 
-const Nrbf::Schema& GalleryModule::SaveData::Schema() {
+const Nrbf::Schema& GallerySaveData::Schema() {
   static const Nrbf::Schema schema{CLASS_NAME,
                                    {{"passedLevels", Nrbf::MemberKind::StringList},
                                     {"highscores", Nrbf::MemberKind::Int32List},
@@ -32,7 +57,7 @@ const Nrbf::Schema& GalleryModule::SaveData::Schema() {
   return schema;
 }
 
-Nrbf::Record GalleryModule::SaveData::ToRecord() const {
+Nrbf::Record GallerySaveData::ToRecord() const {
   Nrbf::Record record;
   record.ClassName = CLASS_NAME;
   record.Members.reserve(7);
@@ -47,8 +72,8 @@ Nrbf::Record GalleryModule::SaveData::ToRecord() const {
   return record;
 }
 
-GalleryModule::SaveData GalleryModule::SaveData::FromRecord(const Nrbf::Record& record) {
-  SaveData data;
+GallerySaveData GallerySaveData::FromRecord(const Nrbf::Record& record) {
+  GallerySaveData data;
   std::vector<std::string> repairs;
 
   // The two lists travel in parallel; the stream format cannot tell when they no longer do.
@@ -70,23 +95,26 @@ GalleryModule::SaveData GalleryModule::SaveData::FromRecord(const Nrbf::Record& 
   int repeatedIDs = 0;
   data.passedLevels.reserve(idList.size());
   data.highscores.reserve(idList.size());
-  std::unordered_map<std::string, size_t> position;  // id -> index in passedLevels
-  position.reserve(idList.size());
+  // Where each ID first stands; only needed, and filled, when some ID is listed twice.
+  const bool repeats = HasRepeatedIDs(idList);
+  std::unordered_map<std::string_view, size_t> firstPlace;
   for (size_t k = 0; k < idList.size(); ++k) {
     if (!idList[k]) {
       ++nullIDs;
       continue;
     }
     const int32_t score = k < scoreList.size() ? scoreList[k] : 0;
-    const auto [it, added] = position.try_emplace(*idList[k], data.passedLevels.size());
-    if (added) {
-      data.passedLevels.push_back(*idList[k]);
-      data.highscores.push_back(score);
-    } else {
-      int32_t& best = data.highscores[it->second];
-      best = std::max(best, score);
-      ++repeatedIDs;
+    if (repeats) {
+      const auto [it, added] = firstPlace.try_emplace(*idList[k], data.passedLevels.size());
+      if (!added) {
+        int32_t& best = data.highscores[it->second];
+        best = std::max(best, score);
+        ++repeatedIDs;
+        continue;
+      }
     }
+    data.passedLevels.push_back(*idList[k]);
+    data.highscores.push_back(score);
   }
   if (nullIDs > 0) repairs.push_back(std::to_string(nullIDs) + " null level IDs dropped with their scores");
   if (repeatedIDs > 0) {
@@ -102,7 +130,7 @@ GalleryModule::SaveData GalleryModule::SaveData::FromRecord(const Nrbf::Record& 
   readInt("checkpoint", data.checkpoint);
   readInt("totalPlayedLevelCount", data.totalPlayedLevelCount);
 
-  if (!repairs.empty()) Engine::Log::Warning(std::string(SAVE_FILE_NAME) + " was mended: " + Join(repairs));
+  if (!repairs.empty()) Engine::Log::Warning(std::string(FILE_NAME) + " was mended: " + Join(repairs));
   return data;
 }
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
-#include <filesystem>
 #include <limits>
 
 #include "core/KelTemplate.h"
@@ -34,103 +32,36 @@ int64_t TruncateToInt64(double value) {
   return static_cast<int64_t>(value);
 }
 
-std::vector<std::string> IdsOf(const Engine::Nrbf::Record& record, std::string_view member) {
-  std::vector<std::string> ids;
-  const auto* list = record.Get<std::optional<Engine::Nrbf::StringList>>(member);
-  if (!list || !*list) return ids;
-  ids.reserve((*list)->size());
-  for (const Engine::Nrbf::NullableString& id : **list) {
-    if (id) ids.push_back(*id);
-  }
-  return ids;
-}
-
-Engine::Nrbf::StringList ListOf(const std::vector<std::string>& ids) {
-  return {ids.begin(), ids.end()};
-}
-
 }  // namespace
 
-// save record
-
-const Engine::Nrbf::Schema& ShopModule::SaveData::Schema() {
-  using Engine::Nrbf::MemberKind;
-  static const Engine::Nrbf::Schema schema{SAVE_DATA_CLASS_NAME,
-                                           {{"coins", MemberKind::Int64},
-                                            {"unlockedItems", MemberKind::StringList},
-                                            {"equippedItems", MemberKind::StringList},
-                                            {"nextFreeUnlock", MemberKind::String},
-                                            {"nextFreeUnlockProgress", MemberKind::Int32}}};
-  return schema;
-}
-
-Engine::Nrbf::Record ShopModule::SaveData::ToRecord() const {
-  Engine::Nrbf::Record record;
-  record.ClassName = SAVE_DATA_CLASS_NAME;
-  record.Members = {{"coins", coins},
-                    {"unlockedItems", std::optional<Engine::Nrbf::StringList>(ListOf(unlockedItems))},
-                    {"equippedItems", std::optional<Engine::Nrbf::StringList>(ListOf(equippedItems))},
-                    {"nextFreeUnlock", nextFreeUnlock},
-                    {"nextFreeUnlockProgress", nextFreeUnlockProgress}};
-  return record;
-}
-
-ShopModule::SaveData ShopModule::SaveData::FromRecord(const Engine::Nrbf::Record& record) {
-  SaveData data;
-  if (const auto* c = record.Get<int64_t>("coins")) data.coins = std::max<int64_t>(*c, 0);
-  data.unlockedItems = IdsOf(record, "unlockedItems");
-  data.equippedItems = IdsOf(record, "equippedItems");
-  if (const auto* next = record.Get<Engine::Nrbf::NullableString>("nextFreeUnlock"))
-    data.nextFreeUnlock = *next;
-  if (const auto* progress = record.Get<int32_t>("nextFreeUnlockProgress"))
-    data.nextFreeUnlockProgress = *progress;
-  return data;
-}
+// save file
 
 std::string ShopModule::SavePath() {
   return SaveFile::PathOf(SAVE_FILE_NAME);
 }
 
-ShopModule::SaveData ShopModule::ReadSaveData() {
-  try {
-    const std::optional<Engine::Nrbf::Record> record = SaveFile::Read(SAVE_FILE_NAME, SaveData::Schema());
-    return record ? SaveData::FromRecord(*record) : SaveData{};
-  } catch (const std::exception& e) {
-    // The file stays as it is until the next write replaces it.
-    Engine::Log::Exception(SavePath() + ": " + e.what());
-    return {};
-  }
-}
-
-void ShopModule::WriteSaveData() {
-  // A failed write is logged; the record in memory stays and goes out with the next write.
-  try {
-    SaveFile::Write(SAVE_FILE_NAME, saveData.ToRecord());
-  } catch (const std::exception& e) {
-    Engine::Log::Exception(SavePath() + ": " + e.what());
-  }
-}
-
 void ShopModule::SaveSettings() {
-  WriteSaveData();
+  SaveFile::Write(SAVE_FILE_NAME, saveData);
 }
 
 void ShopModule::LoadSettings() {
-  saveData = ReadSaveData();
+  saveData = SaveFile::ReadOrFresh<SaveData>(SAVE_FILE_NAME);
   unlockedItemsSet.insert(saveData.unlockedItems.begin(), saveData.unlockedItems.end());
 }
 
 void ShopModule::ResetSettings() {
-  std::error_code error;
-  std::filesystem::remove(SavePath(), error);
-  if (error) Engine::Log::Exception(SavePath() + ": cannot delete: " + error.message());
-  LoadSettings();
+  // A file that cannot be deleted would be read back: start from a fresh record all the same.
+  if (SaveFile::Delete(SAVE_FILE_NAME)) {
+    LoadSettings();
+  } else {
+    saveData = SaveData();
+  }
 }
 
 // lifecycle
 
 void ShopModule::Awake() {
-  WireScreenButtons();
+  _screen.WireButtons();
   LoadSettings();
 }
 
@@ -147,11 +78,10 @@ void ShopModule::SetConfiguration(ShopConfiguration* config) {
   activePlayerCustomizations.clear();
   purchasedItemCount = 0;
   totalPurchasableItemCount = 0;
-  DestroyTabButtons();
 
   configuration = config;
   const std::vector<ShopConfiguration::TabHolder>& tabs = config->Tabs();
-  if (shopTabs.size() != tabs.size()) shopTabs.assign(tabs.size(), {});
+  _screen.Configure(tabs.size());
   // The screen reopens on the tab shown last; a smaller configuration starts again at the first.
   if (selectedTab < 0 || selectedTab >= static_cast<int>(tabs.size())) selectedTab = 0;
 
@@ -175,7 +105,7 @@ void ShopModule::SetConfiguration(ShopConfiguration* config) {
       }
     }
 
-    BuildTabButton(static_cast<int>(i));
+    _screen.AddTab(static_cast<int>(i), tab);
 
     // The worn item of the category: the first listed item the record wears, else the default.
     CustomizationItem* worn = defaultItem;
@@ -199,13 +129,6 @@ void ShopModule::SetConfiguration(ShopConfiguration* config) {
 
     // Written with the next write, not now.
     if (defaultItem && !IsOwnedID(defaultItem->ID())) AddUnlocked(defaultItem->ID());
-
-    // The cells take the icons' aspect; a sprite without a rectangle (the whole image) says nothing.
-    if (!tab.Items.empty() && tab.Items.front()) {
-      if (const Engine::Sprite* icon = tab.Items.front()->Icon(); icon && icon->rect.width > 0) {
-        itemAspectRatio = icon->rect.height / icon->rect.width;
-      }
-    }
   }
 }
 
@@ -229,7 +152,7 @@ void ShopModule::IncrementCoins(int64_t amount, bool saveChanges) {
   } else {
     saveData.coins = std::max<int64_t>(coins + amount, 0);
   }
-  if (saveChanges) WriteSaveData();
+  if (saveChanges) SaveSettings();
 }
 
 // ownership
@@ -259,7 +182,7 @@ void ShopModule::AddUnlocked(const std::string& id) {
 void ShopModule::UnlockCustomizationItem(CustomizationItem* item, bool saveSettings) {
   if (!item || IsCustomizationUnlocked(item)) return;
   AddUnlocked(item->ID());
-  if (saveSettings) WriteSaveData();
+  if (saveSettings) SaveSettings();
 }
 
 void ShopModule::UnlockAllCustomizationItems() {
@@ -273,7 +196,7 @@ void ShopModule::UnlockAllCustomizationItems() {
   }
   unlockedItemsSet.clear();
   unlockedItemsSet.insert(saveData.unlockedItems.begin(), saveData.unlockedItems.end());
-  WriteSaveData();
+  SaveSettings();
 }
 
 // worn items
@@ -295,7 +218,7 @@ void ShopModule::EquipCustomizationItem(CustomizationItem* item, bool saveChange
   for (const Engine::Ref<CustomizationItem>& ref : activePlayerCustomizations) {
     if (const CustomizationItem* worn = ref.Get()) saveData.equippedItems.push_back(worn->ID());
   }
-  WriteSaveData();
+  SaveSettings();
 }
 
 CustomizationItem* ShopModule::GetActiveCustomization(const std::string& category) const {
@@ -350,13 +273,13 @@ void ShopModule::SetActiveTab(int tabIndex) {
 }
 
 void ShopModule::OnTabClicked(int index) {
-  if (IsRandomUnlockRunning()) return;
+  if (_screen.IsRandomUnlockRunning()) return;
   const bool changed = index != selectedTab;
   selectedTab = index;
   if (changed && !OnActiveTabChanged.Empty()) {
     if (const ShopConfiguration::TabHolder* tab = GetActiveTab()) OnActiveTabChanged.Invoke(*tab);
   }
-  ShowSelectedTab();
+  _screen.ShowSelectedTab();
 }
 
 bool ShopModule::IsSelectedTabUsingRandomUnlock() const {
@@ -458,10 +381,10 @@ CustomizationItem* ShopModule::GetNextFreeCustomizationItem(bool shouldProgress,
       SendContentUnlocked(*item);
       return item;
     }
-    if (AutoSaveFreeUnlockProgress()) WriteSaveData();
+    if (AutoSaveFreeUnlockProgress()) SaveSettings();
     return item;
   }
-  if (targetChanged && AutoSaveFreeUnlockProgress()) WriteSaveData();
+  if (targetChanged && AutoSaveFreeUnlockProgress()) SaveSettings();
   return item;
 }
 
@@ -491,16 +414,16 @@ void ShopModule::GetRankProgress(int& rankIndex, int& rankProgress) const {
 void ShopModule::OnShopOpening() {
   if (!configuration) {
     Engine::Log::Error("Call SetConfiguration before displaying the Shop!");
-    ReturnToMainMenu();
+    _screen.ReturnToMainMenu();
     return;
   }
   cachedPlayerCustomizations = activePlayerCustomizations;
-  PrepareScreen();
+  _screen.Prepare();
   OnTabClicked(selectedTab);  // the screen opens on the tab shown last
 }
 
 void ShopModule::OnShopClosing() {
-  StopScreenSequences();
+  _screen.StopSequences();
 
   // Previews of items the player does not own go back to what was worn when the screen opened.
   bool changed = false;
@@ -524,7 +447,7 @@ void ShopModule::OnShopClosing() {
     if (const CustomizationItem* item = ref.Get()) saveData.equippedItems.push_back(item->ID());
   }
   if (changed && !OnCustomizationChanged.Empty()) OnCustomizationChanged.Invoke(activePlayerCustomizations);
-  WriteSaveData();
+  SaveSettings();
 }
 
 void ShopModule::RegisterType() {

@@ -1,7 +1,7 @@
 #pragma once
 // The shop: the coin balance, owned and worn customization items, progress towards the next free
-// item, the shop rank, and the save file "configuration.dat" that keeps them. The same component
-// runs the shop screen; the screen's parts plug into the hooks at the end of the class.
+// item, the shop rank, and the save file "configuration.dat" that keeps them. The module owns the
+// shop screen (ShopScreen) and calls it where the screen takes part.
 //
 // An item is owned when its price is 0 or less or its ID is in the owned set. Once a
 // configuration is installed every tab's default item is owned and the active list holds one
@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -18,33 +17,18 @@
 #include "platform/object/Component.h"
 #include "platform/object/Event.h"
 #include "platform/object/Ref.h"
-#include "platform/storage/nrbf/NrbfRecord.h"
 #include "progression/CustomizationItem.h"
 #include "progression/ShopConfiguration.h"
-#include "progression/ShopTab.h"
+#include "progression/ShopSaveData.h"
+#include "progression/ShopScreen.h"
 
 namespace KelTemplateNamespace {
 
 class ShopModule : public Engine::Component, public ITemplateModule {
  public:
-  static constexpr const char* SAVE_FILE_NAME = "configuration.dat";
-  static constexpr const char* SAVE_DATA_CLASS_NAME = "KelTemplateNamespace.ShopModule+SaveData";
+  static constexpr const char* SAVE_FILE_NAME = ShopSaveData::FILE_NAME;
 
-  // The persistent record, written whole. Members in stream order.
-  struct SaveData {
-    int64_t coins = 0;                          // never below 0
-    std::vector<std::string> unlockedItems;     // owned IDs, in the order they were obtained
-    std::vector<std::string> equippedItems;     // worn IDs, one per category, in active-list order
-    std::optional<std::string> nextFreeUnlock;  // the free-unlock target's ID; null: none chosen yet
-    int32_t nextFreeUnlockProgress = 0;         // free-unlock steps taken in all
-
-    Engine::Nrbf::Record ToRecord() const;
-    // Null lists and null IDs in a stored record read as empty and are dropped; a negative balance
-    // reads as 0.
-    static SaveData FromRecord(const Engine::Nrbf::Record& record);
-    static const Engine::Nrbf::Schema& Schema();
-  };
-
+  using SaveData = ShopSaveData;  // the persistent record, kept whole in "configuration.dat"
   using ItemList = std::vector<Engine::Ref<CustomizationItem>>;
 
   // configuration
@@ -131,20 +115,7 @@ class ShopModule : public Engine::Component, public ITemplateModule {
   void AddUnlocked(const std::string& id);
   void OnTabClicked(int index);
   CustomizationItem* ChooseNextFreeItem() const;
-  static SaveData ReadSaveData();
-  void WriteSaveData();
   void SendContentUnlocked(const CustomizationItem& item) const;
-
-  // Hooks of the shop screen, called where the screen takes part; they do nothing until the
-  // screen is built with the interface toolkit.
-  void WireScreenButtons() {}    // creation: the buy button's fade group, the button handlers
-  void DestroyTabButtons() {}    // SetConfiguration: the previous configuration's tab buttons
-  void BuildTabButton(int) {}    // SetConfiguration: tab button i into shopTabs[i]
-  void ReturnToMainMenu() {}     // leaves the shop through the interface module
-  void PrepareScreen() {}        // OnShopOpening: balance label, first-opening set-up, advert checks
-  void ShowSelectedTab() {}      // OnTabClicked: tab sprites, item cells, selection, buy button
-  void StopScreenSequences() {}  // OnShopClosing: random-unlock and advert-availability sequences
-  bool IsRandomUnlockRunning() const { return false; }  // the screen's random-unlock sequence
 
   Engine::Ref<ShopConfiguration> configuration;
   SaveData saveData;
@@ -155,8 +126,7 @@ class ShopModule : public Engine::Component, public ITemplateModule {
   ItemList cachedPlayerCustomizations;  // worn items as they stood when the screen opened
   int selectedTab = 0;
   bool rewardedAdsEnabled = false;
-  std::vector<Engine::Ref<ShopTab>> shopTabs;
-  float itemAspectRatio = 1;  // height / width of the screen's item cells
+  ShopScreen _screen;  // the tab buttons, item cells and buy button
 };
 
 }  // namespace KelTemplateNamespace

@@ -1,5 +1,7 @@
-// Writing and reading the two save records. The argument is the number of levels passed (gallery) or
-// items owned (shop); 60 and 40 are a player some weeks in, 1000 a long tail.
+// Writing and reading the two save records, from the modules' records to the stream and back. The
+// argument is the number of levels passed (gallery) or items owned (shop); 60 and 40 are a player some
+// weeks in, 1000 a long tail. Every benchmark reports heap allocations per iteration (counted by the
+// bench support's operator new).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -7,75 +9,84 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/support/AllocationCounter.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/nrbf/NrbfJson.h"
 #include "platform/storage/nrbf/NrbfReader.h"
 #include "platform/storage/nrbf/NrbfWriter.h"
-#include "tests/platform/nrbf/GameSaveSchemas.h"
+#include "progression/GallerySaveData.h"
+#include "progression/ShopSaveData.h"
 
 namespace {
 
 using namespace Engine;
 using namespace Engine::Nrbf;
-using namespace Engine::Nrbf::Test;
+using KelTemplateNamespace::GallerySaveData;
+using KelTemplateNamespace::ShopSaveData;
 
-Record Gallery(int64_t levels) {
-  StringList passed;
-  Int32List scores;
+GallerySaveData Gallery(int64_t levels) {
+  GallerySaveData data;
   for (int64_t i = 0; i < levels; ++i) {
-    passed.push_back("Level_" + std::to_string(i));
-    scores.push_back(static_cast<int32_t>(i % 100));
+    data.passedLevels.push_back("Level_" + std::to_string(i));
+    data.highscores.push_back(static_cast<int32_t>(i % 100));
   }
-  return GalleryRecord({.passedLevels = passed,
-                        .highscores = scores,
-                        .activeLevelIndex = static_cast<int32_t>(levels),
-                        .activeLevelID = "Level_" + std::to_string(levels),
-                        .stage = static_cast<int32_t>(levels / 5),
-                        .checkpoint = static_cast<int32_t>(levels % 5),
-                        .totalPlayedLevelCount = static_cast<int32_t>(levels * 2)});
+  data.activeLevelIndex = static_cast<int32_t>(levels);
+  data.activeLevelID = "Level_" + std::to_string(levels);
+  data.stage = static_cast<int32_t>(levels / 5);
+  data.checkpoint = static_cast<int32_t>(levels % 5);
+  data.totalPlayedLevelCount = static_cast<int32_t>(levels * 2);
+  return data;
 }
 
-Record Shop(int64_t items) {
-  StringList unlocked;
+ShopSaveData Shop(int64_t items) {
+  ShopSaveData data;
+  data.coins = 123'456;
   for (int64_t i = 0; i < items; ++i) {
-    unlocked.push_back("item_skin_" + std::to_string(i));
+    data.unlockedItems.push_back("item_skin_" + std::to_string(i));
   }
-  return ShopRecord({.coins = 123'456,
-                     .unlockedItems = unlocked,
-                     .equippedItems = StringList{"item_skin_0", "item_skin_1", "item_skin_2", "item_skin_3"},
-                     .nextFreeUnlock = "item_skin_" + std::to_string(items),
-                     .nextFreeUnlockProgress = 3});
+  data.equippedItems = {"item_skin_0", "item_skin_1", "item_skin_2", "item_skin_3"};
+  data.nextFreeUnlock = "item_skin_" + std::to_string(items);
+  data.nextFreeUnlockProgress = 3;
+  return data;
 }
 
-Record Make(bool gallery, int64_t count) {
-  return gallery ? Gallery(count) : Shop(count);
+void CountAllocations(benchmark::State& state, const Bench::AllocationScope& allocations) {
+  state.counters["allocs"] =
+      static_cast<double>(allocations.Count()) / static_cast<double>(state.iterations());
 }
 
-template <bool GALLERY>
-void BM_Write(benchmark::State& state) {
-  const Record record = Make(GALLERY, state.range(0));
+// What a save does before the file is replaced: the module's record into the stream, whose buffer is
+// kept from one save to the next.
+template <class Data>
+void BM_Write(benchmark::State& state, Data (*make)(int64_t)) {
+  const Data data = make(state.range(0));
   std::vector<std::byte> out;
+  WriteRecord(data.ToRecord(), out);
+  const Bench::AllocationScope allocations;
   for (auto _ : state) {
-    WriteRecord(record, out);
+    WriteRecord(data.ToRecord(), out);
     benchmark::DoNotOptimize(out.data());
   }
+  CountAllocations(state, allocations);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * out.size()));
   state.counters["stream_bytes"] = static_cast<double>(out.size());
 }
 
-template <bool GALLERY>
-void BM_Read(benchmark::State& state) {
-  const std::vector<std::byte> stream = WriteRecord(Make(GALLERY, state.range(0)));
-  const Schema schema = GALLERY ? GallerySchema() : ShopSchema();
+// What a load does once the file is in memory: the stream into the module's record.
+template <class Data>
+void BM_Read(benchmark::State& state, Data (*make)(int64_t)) {
+  const std::vector<std::byte> stream = WriteRecord(make(state.range(0)).ToRecord());
+  const Bench::AllocationScope allocations;
   for (auto _ : state) {
-    Record record = ReadRecord(stream, schema);
-    benchmark::DoNotOptimize(record.Members.data());
+    Data data = Data::FromRecord(ReadRecord(stream, Data::Schema()));
+    benchmark::DoNotOptimize(&data);
   }
+  CountAllocations(state, allocations);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * stream.size()));
 }
 
 void BM_ToJson(benchmark::State& state) {
-  const Record record = Gallery(state.range(0));
+  const Record record = Gallery(state.range(0)).ToRecord();
   for (auto _ : state) {
     std::string json = ToJson(record);
     benchmark::DoNotOptimize(json.data());
@@ -89,11 +100,11 @@ void BM_SaveFile(benchmark::State& state) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("kel-bench-nrbf-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
-  const Record record = Gallery(state.range(0));
+  const GallerySaveData data = Gallery(state.range(0));
   std::vector<std::byte> out;
   std::string error;
   for (auto _ : state) {
-    WriteRecord(record, out);
+    WriteRecord(data.ToRecord(), out);
     if (!AtomicFile::Write(folder / "levels.dat", out, &error, SYNC)) {
       state.SkipWithError(error.c_str());
       break;
@@ -102,10 +113,10 @@ void BM_SaveFile(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 
-BENCHMARK(BM_Write<true>)->Name("WriteGallery")->Arg(60)->Arg(1000);
-BENCHMARK(BM_Write<false>)->Name("WriteShop")->Arg(40)->Arg(1000);
-BENCHMARK(BM_Read<true>)->Name("ReadGallery")->Arg(60)->Arg(1000);
-BENCHMARK(BM_Read<false>)->Name("ReadShop")->Arg(40)->Arg(1000);
+BENCHMARK_CAPTURE(BM_Write, Gallery, &Gallery)->Name("WriteGallery")->Arg(60)->Arg(1000);
+BENCHMARK_CAPTURE(BM_Write, Shop, &Shop)->Name("WriteShop")->Arg(40)->Arg(1000);
+BENCHMARK_CAPTURE(BM_Read, Gallery, &Gallery)->Name("ReadGallery")->Arg(60)->Arg(1000);
+BENCHMARK_CAPTURE(BM_Read, Shop, &Shop)->Name("ReadShop")->Arg(40)->Arg(1000);
 BENCHMARK(BM_ToJson)->Name("GalleryToJson")->Arg(60);
 BENCHMARK(BM_SaveFile<AtomicFile::Sync::None>)->Name("SaveGalleryFileNoSync")->Arg(60);
 BENCHMARK(BM_SaveFile<AtomicFile::Sync::Full>)->Name("SaveGalleryFileSynced")->Arg(60);

@@ -168,6 +168,16 @@ bool AtomicFile::ReadAll(const std::filesystem::path& path, std::string& bytes, 
   return ReadInto(path, bytes, error, maxBytes);
 }
 
+bool AtomicFile::Exists(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool AtomicFile::Remove(const std::filesystem::path& path, std::string* error) {
+  if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+  return Fail(error, "cannot delete '" + path.string() + "': " + ErrnoText(errno));
+}
+
 void AtomicFile::RemoveLeftovers(const std::filesystem::path& path) {
   const std::string prefix = TemporaryPrefix(path.filename());
   const std::filesystem::path folder =

@@ -39,6 +39,12 @@ class AtomicFile {
   static bool ReadAll(const std::filesystem::path& path, std::string& bytes, std::string* error = nullptr,
                       std::size_t maxBytes = DEFAULT_MAX_READ_BYTES);
 
+  // True when anything (a file, a folder) is at `path`.
+  static bool Exists(const std::filesystem::path& path);
+  // Deletes the file at `path`; no file there is no failure. On failure returns false and sets `*error`
+  // (when not null) to a message naming the path and the cause.
+  static bool Remove(const std::filesystem::path& path, std::string* error = nullptr);
+
   // Deletes the temporary files that interrupted writes of `path` left in its folder. Do not call it
   // while another thread or process writes the same path: its write would fail.
   static void RemoveLeftovers(const std::filesystem::path& path);

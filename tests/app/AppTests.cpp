@@ -9,6 +9,8 @@
 
 #include "app/Options.h"
 #include "app/SaveDump.h"
+#include "platform/storage/nrbf/NrbfWriter.h"
+#include "progression/ShopSaveData.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -97,4 +99,19 @@ TEST(AppDumpSave, RejectsWhatIsNoSaveFile) {
   Testing::WriteFile(dir.Path() / "junk.dat", "not a save");
   EXPECT_EQ(App::DumpSave((dir.Path() / "junk.dat").string()), 1);
   EXPECT_EQ(App::DumpSave((dir.Path() / "missing.dat").string()), 1);
+}
+
+TEST(AppDumpSave, PrintsARecordFollowedByOtherBytesAndSaysSo) {
+  Testing::TempDirectory dir("dump-trailing");
+  const std::vector<std::byte> record =
+      Engine::Nrbf::WriteRecord(KelTemplateNamespace::ShopSaveData{.coins = 5}.ToRecord());
+  Testing::WriteFile(dir.Path() / "configuration.dat",
+                     std::string(reinterpret_cast<const char*>(record.data()), record.size()) + "zz");
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(App::DumpSave((dir.Path() / "configuration.dat").string()), 0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(out.find(R"("coins":5)"), std::string::npos) << out;
+  EXPECT_NE(err.find("2 bytes after the end of its record"), std::string::npos) << err;
 }

@@ -1,4 +1,4 @@
-// Writes the seed corpus of nrbf_fuzz: a few save records of both kinds, as the writer writes them.
+// Writes the seed corpus of nrbf_fuzz: a few save records of both kinds, as the game writes them.
 //   nrbf_fuzz_seeds tools/fuzz/corpus/nrbf
 
 #include <cstdio>
@@ -7,11 +7,13 @@
 #include <string>
 
 #include "platform/storage/nrbf/NrbfWriter.h"
-#include "tests/platform/nrbf/GameSaveSchemas.h"
+#include "progression/GallerySaveData.h"
+#include "progression/ShopSaveData.h"
 
 int main(int argc, char** argv) {
   using namespace Engine::Nrbf;
-  using namespace Engine::Nrbf::Test;
+  using KelTemplateNamespace::GallerySaveData;
+  using KelTemplateNamespace::ShopSaveData;
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
     return 2;
@@ -19,31 +21,31 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = argv[1];
   std::filesystem::create_directories(folder);
 
-  StringList levels;
-  Int32List scores;
+  GallerySaveData played{.activeLevelIndex = 6,
+                         .activeLevelID = "Level_6",
+                         .stage = 1,
+                         .checkpoint = 1,
+                         .totalPlayedLevelCount = 7};
   for (int i = 0; i < 6; ++i) {
-    levels.push_back("Level_" + std::to_string(i));
-    scores.push_back(10 * i);
+    played.passedLevels.push_back("Level_" + std::to_string(i));
+    played.highscores.push_back(10 * i);
   }
+  // What the game never writes but a damaged file may hold: a null list and a null level ID.
+  Record nulls = GallerySaveData{.activeLevelID = std::string(200, 'x')}.ToRecord();
+  nulls.Members[0].Value = std::optional<StringList>(StringList{std::nullopt, "Épaule_肩"});
+  nulls.Members[1].Value = std::optional<Int32List>();
   const std::pair<const char*, Record> seeds[] = {
-      {"gallery_fresh.dat", GalleryRecord({})},
-      {"gallery_played.dat", GalleryRecord({.passedLevels = levels,
-                                            .highscores = scores,
-                                            .activeLevelIndex = 6,
-                                            .activeLevelID = "Level_6",
-                                            .stage = 1,
-                                            .checkpoint = 1,
-                                            .totalPlayedLevelCount = 7})},
-      {"gallery_nulls.dat", GalleryRecord({.passedLevels = StringList{std::nullopt, "Épaule_肩"},
-                                           .highscores = std::nullopt,
-                                           .activeLevelID = std::string(200, 'x')})},
-      {"shop_fresh.dat", ShopRecord({})},
+      {"gallery_fresh.dat", GallerySaveData{}.ToRecord()},
+      {"gallery_played.dat", played.ToRecord()},
+      {"gallery_nulls.dat", nulls},
+      {"shop_fresh.dat", ShopSaveData{}.ToRecord()},
       {"shop_rich.dat",
-       ShopRecord({.coins = 9'000'000'000,
-                   .unlockedItems = StringList{"skin_default", "hat_red", "hat_blue", "shirt", "shoes"},
-                   .equippedItems = StringList{"skin_default", "hat_red"},
-                   .nextFreeUnlock = "shoes",
-                   .nextFreeUnlockProgress = 2})},
+       ShopSaveData{.coins = 9'000'000'000,
+                    .unlockedItems = {"skin_default", "hat_red", "hat_blue", "shirt", "shoes"},
+                    .equippedItems = {"skin_default", "hat_red"},
+                    .nextFreeUnlock = "shoes",
+                    .nextFreeUnlockProgress = 2}
+           .ToRecord()},
   };
   for (const auto& [name, record] : seeds) {
     const std::vector<std::byte> bytes = WriteRecord(record);

@@ -208,12 +208,13 @@ class StreamReader {
  public:
   StreamReader(std::span<const std::byte> stream, const ReadLimits& limits) : _in(stream), _limits(limits) {}
 
-  Record Read(std::span<const Schema> schemas) {
+  Record Read(std::span<const Schema> schemas, std::size_t* trailingBytes) {
     ParseHeader();
     ParseRecords();
     IndexIds();
     Record record = ResolveRoot(schemas);
     CheckEverythingUsed();
+    if (trailingBytes != nullptr) *trailingBytes = _trailingBytes;
     return record;
   }
 
@@ -265,11 +266,8 @@ class StreamReader {
           ParseInt32Array(at);
           break;
         case RecordType::MessageEnd:
-          if (_in.Remaining() != 0) {
-            const auto extra = static_cast<int64_t>(_in.Remaining());
-            Cursor::Fail(_in.Offset(), Num(extra) + (extra == 1 ? " byte follows" : " bytes follow") +
-                                           " the MessageEnd record");
-          }
+          // .NET stops reading here and leaves whatever follows to the caller.
+          _trailingBytes = _in.Remaining();
           return;
         default:
           Cursor::Fail(at, DescribeRecordType(type) + " cannot appear in a save record");
@@ -895,17 +893,19 @@ class StreamReader {
   std::vector<VisitState> _states;                    // per object
   std::size_t _items = 0;                             // list items returned so far
   std::size_t _stringBytes = 0;                       // string bytes returned so far
+  std::size_t _trailingBytes = 0;                     // bytes after the MessageEnd record
 };
 
 }  // namespace
 
 Record ReadRecord(std::span<const std::byte> stream, std::span<const Schema> schemas,
-                  const ReadLimits& limits) {
-  return StreamReader(stream, limits).Read(schemas);
+                  const ReadLimits& limits, std::size_t* trailingBytes) {
+  return StreamReader(stream, limits).Read(schemas, trailingBytes);
 }
 
-Record ReadRecord(std::span<const std::byte> stream, const Schema& schema, const ReadLimits& limits) {
-  return ReadRecord(stream, std::span<const Schema>(&schema, 1), limits);
+Record ReadRecord(std::span<const std::byte> stream, const Schema& schema, const ReadLimits& limits,
+                  std::size_t* trailingBytes) {
+  return ReadRecord(stream, std::span<const Schema>(&schema, 1), limits, trailingBytes);
 }
 
 }  // namespace Engine::Nrbf

@@ -37,10 +37,12 @@ struct ReadLimits {
 };
 
 // The record in `stream`, whose class and members must be those of `schema`; any library name is
-// accepted and returned. Throws FormatError.
-Record ReadRecord(std::span<const std::byte> stream, const Schema& schema, const ReadLimits& limits = {});
+// accepted and returned. Throws FormatError. Like .NET, the reader stops at the MessageEnd record: the
+// bytes after it are not read, and their count goes to `*trailingBytes` when it is given.
+Record ReadRecord(std::span<const std::byte> stream, const Schema& schema, const ReadLimits& limits = {},
+                  std::size_t* trailingBytes = nullptr);
 // The same, for a stream whose class may be that of any of `schemas`; the class name picks the schema.
 Record ReadRecord(std::span<const std::byte> stream, std::span<const Schema> schemas,
-                  const ReadLimits& limits = {});
+                  const ReadLimits& limits = {}, std::size_t* trailingBytes = nullptr);
 
 }  // namespace Engine::Nrbf

@@ -76,8 +76,13 @@ class ByteSink {
   std::size_t _pos;  // bytes written; _out may be longer until Finish
 };
 
-void CheckText(std::string_view text, std::string_view what) {
-  if (!Format::IsValidUtf8(text)) throw std::invalid_argument(std::string(what) + " is not valid UTF-8");
+// `what` names the text in the message, followed by the member's name when there is one. The message is
+// made only when the check fails: every save runs these checks.
+void CheckText(std::string_view text, std::string_view what, std::string_view member = {}) {
+  if (Format::IsValidUtf8(text)) return;
+  std::string message(what);
+  if (!member.empty()) message.append(" '").append(member).append("'");
+  throw std::invalid_argument(message + " is not valid UTF-8");
 }
 
 // The two element types a list can have; indexes the writer's per-type state.
@@ -99,6 +104,7 @@ class Writer {
   void Write() {
     Validate();
     _out.Reserve(EstimatedSize());
+    _pending.reserve(PendingCount());
     WriteHeader();
     WriteRoot();
     // Objects referenced so far are written first in, first out; writing them may reference more.
@@ -119,16 +125,16 @@ class Writer {
     CheckText(_record.ClassName, "the class name");
     CheckText(_record.LibraryName, "the library name");
     for (const Member& member : _record.Members) {
-      CheckText(member.Name, "member name '" + member.Name + "'");
-      const std::string what = "a string in member '" + member.Name + "'";
+      CheckText(member.Name, "member name", member.Name);
+      constexpr std::string_view WHAT = "a string in member";
       if (const auto* text = std::get_if<NullableString>(&member.Value);
           text != nullptr && text->has_value()) {
-        CheckText(**text, what);
+        CheckText(**text, WHAT, member.Name);
       } else if (const auto* strings = std::get_if<std::optional<StringList>>(&member.Value);
                  strings != nullptr && strings->has_value()) {
         CheckLength((*strings)->size(), member.Name);
         for (const NullableString& item : **strings) {
-          if (item) CheckText(*item, what);
+          if (item) CheckText(*item, WHAT, member.Name);
         }
       } else if (const auto* ints = std::get_if<std::optional<Int32List>>(&member.Value);
                  ints != nullptr && ints->has_value()) {
@@ -141,6 +147,15 @@ class Writer {
     if (Format::ListCapacity(count) < 0) {
       throw std::invalid_argument("list '" + name + "' holds more items than a .NET array can");
     }
+  }
+
+  // Each list member refers to its list and the list to its items array.
+  std::size_t PendingCount() const {
+    return 2 * static_cast<std::size_t>(
+                   std::count_if(_record.Members.begin(), _record.Members.end(), [](const Member& member) {
+                     const MemberKind kind = KindOf(member.Value);
+                     return kind == MemberKind::StringList || kind == MemberKind::Int32List;
+                   }));
   }
 
   std::size_t EstimatedSize() const {

@@ -49,7 +49,7 @@ TEST_F(AtomicFileTest, WritesReplacesAndReadsFiles) {
   ASSERT_TRUE(AtomicFile::ReadAll(file, text, &error)) << error;
   EXPECT_EQ(text, "a longer first version");
 
-  const Bytes record = WriteRecord(ShopPartsRecord());
+  const Bytes record = WriteRecord(BagPartsRecord());
   ASSERT_TRUE(AtomicFile::Write(file, record, &error, AtomicFile::Sync::None)) << error;
   Bytes bytes = S().Hex("FF");
   ASSERT_TRUE(AtomicFile::ReadAll(file, bytes, &error)) << error;
@@ -93,6 +93,25 @@ TEST_F(AtomicFileTest, ReportsFailuresAndLeavesTheOldFile) {
   EXPECT_EQ(FolderEntries(), (std::set<std::string>{"folder", "levels.dat"}));
 }
 
+TEST_F(AtomicFileTest, TellsWhetherAFileExistsAndRemovesIt) {
+  const fs::path file = _folder / "levels.dat";
+  EXPECT_FALSE(AtomicFile::Exists(file));
+  std::string error;
+  EXPECT_TRUE(AtomicFile::Remove(file, &error)) << "no file is no failure: " << error;
+  ASSERT_TRUE(AtomicFile::Write(file, "saved", nullptr));
+  EXPECT_TRUE(AtomicFile::Exists(file));
+  EXPECT_TRUE(AtomicFile::Remove(file, &error)) << error;
+  EXPECT_FALSE(AtomicFile::Exists(file));
+
+  // A folder in place of the file exists, and is not removed as a file.
+  fs::create_directories(_folder / "configuration.dat" / "inside");
+  EXPECT_TRUE(AtomicFile::Exists(_folder / "configuration.dat"));
+  EXPECT_FALSE(AtomicFile::Remove(_folder / "configuration.dat", &error));
+  EXPECT_THAT(error, ::testing::HasSubstr("cannot delete"));
+  EXPECT_THAT(error, ::testing::HasSubstr("configuration.dat"));
+  EXPECT_TRUE(fs::is_directory(_folder / "configuration.dat" / "inside"));
+}
+
 TEST_F(AtomicFileTest, RemovesOnlyItsOwnLeftovers) {
   const fs::path file = _folder / "levels.dat";
   ASSERT_TRUE(AtomicFile::Write(file, "saved", nullptr));
@@ -114,8 +133,7 @@ Record NumberedRecord(int32_t n) {
     passed.push_back("Level_" + std::to_string(i) + "_" + std::to_string(n));
     scores.push_back(n);
   }
-  return GalleryRecord(
-      {.passedLevels = passed, .highscores = scores, .activeLevelID = "Level_0", .totalPlayedLevelCount = n});
+  return ScoresRecord({.names = passed, .values = scores, .index = n, .label = "Level_0"});
 }
 
 // A child process saves numbered records one after another and tells the parent, through a pipe, each
@@ -123,7 +141,7 @@ Record NumberedRecord(int32_t n) {
 // must then read as the last finished record or the one being written, never as anything else.
 TEST_F(AtomicFileTest, KilledWriterLeavesTheOldOrTheNewRecord) {
   const fs::path file = _folder / "levels.dat";
-  const Schema schema = GallerySchema();
+  const Schema schema = ScoresSchema();
   ASSERT_TRUE(AtomicFile::Write(file, WriteRecord(NumberedRecord(0)), nullptr));
   std::mt19937 random(20240611);
   std::uniform_int_distribution<int> delayMicroseconds(0, 4000);
@@ -162,7 +180,7 @@ TEST_F(AtomicFileTest, KilledWriterLeavesTheOldOrTheNewRecord) {
     ASSERT_TRUE(AtomicFile::ReadAll(file, bytes, &error)) << error;
     Record onDisk;
     ASSERT_NO_THROW(onDisk = ReadRecord(bytes, schema));
-    const int32_t found = *onDisk.Get<int32_t>("totalPlayedLevelCount");
+    const int32_t found = *onDisk.Get<int32_t>("index");
     EXPECT_TRUE(found == finished || found == finished + 1) << "found " << found << " after " << finished;
     EXPECT_EQ(onDisk, NumberedRecord(found));
     next = found + 1;

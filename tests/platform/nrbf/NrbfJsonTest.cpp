@@ -11,21 +11,14 @@ namespace Engine::Nrbf::Test {
 namespace {
 
 TEST(NrbfJson, WritesTheClassThenEveryMember) {
-  EXPECT_EQ(ToJson(GalleryRecord({.passedLevels = StringList{"Neck01", std::nullopt},
-                                  .highscores = Int32List{87, -1},
-                                  .activeLevelIndex = 1,
-                                  .activeLevelID = std::nullopt,
-                                  .stage = 2,
-                                  .checkpoint = 0,
-                                  .totalPlayedLevelCount = 9})),
-            R"({"class":"KelTemplateNamespace.GalleryModule+SaveData","passedLevels":["Neck01",null],)"
-            R"("highscores":[87,-1],"activeLevelIndex":1,"activeLevelID":null,"stage":2,"checkpoint":0,)"
-            R"("totalPlayedLevelCount":9})");
+  EXPECT_EQ(ToJson(ScoresRecord({.names = StringList{"Neck01", std::nullopt},
+                                 .values = Int32List{87, -1},
+                                 .index = 1,
+                                 .label = std::nullopt})),
+            R"({"class":"Tests.Scores","names":["Neck01",null],"values":[87,-1],"index":1,"label":null})");
   EXPECT_EQ(
-      ToJson(ShopRecord(
-          {.coins = 9'223'372'036'854'775'807, .equippedItems = std::nullopt, .nextFreeUnlock = "hat"})),
-      R"({"class":"KelTemplateNamespace.ShopModule+SaveData","coins":9223372036854775807,)"
-      R"("unlockedItems":[],"equippedItems":null,"nextFreeUnlock":"hat","nextFreeUnlockProgress":0})");
+      ToJson(BagRecord({.total = 9'223'372'036'854'775'807, .worn = std::nullopt, .label = "hat"})),
+      R"({"class":"Tests.Bag","total":9223372036854775807,"items":[],"worn":null,"label":"hat","steps":0})");
   EXPECT_EQ(ToJson({"T", "L", {{"on", true}, {"off", false}}}), R"({"class":"T","on":true,"off":false})");
 }
 

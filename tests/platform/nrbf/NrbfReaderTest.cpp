@@ -36,28 +36,25 @@ TEST(NrbfReader, RoundTripsRecords) {
     seventeen.push_back("item_" + std::to_string(i));
   }
   const Record records[] = {
-      GalleryRecord({}),
-      GalleryRecord({.passedLevels = nine,
-                     .highscores = nineScores,
-                     .activeLevelIndex = 8,
-                     .activeLevelID = "Niveau_Épaule_肩_🦴",
-                     .stage = 2,
-                     .checkpoint = 3,
-                     .totalPlayedLevelCount = std::numeric_limits<int32_t>::max()}),
-      GalleryRecord({.passedLevels = std::nullopt, .highscores = std::nullopt, .activeLevelIndex = -1}),
-      GalleryRecord({.passedLevels = StringList{"a", "b", "c", "d"}, .highscores = Int32List{1, 2, 3, 4}}),
-      GalleryRecord({.passedLevels = StringList{std::nullopt, "", std::nullopt}, .activeLevelID = ""}),
-      ShopRecord({}),
-      ShopRecord({.coins = std::numeric_limits<int64_t>::max(),
-                  .unlockedItems = StringList{"hat", "шляпа", "帽子", "🎩", "hat"},
-                  .equippedItems = StringList{"hat", "🎩"},
-                  .nextFreeUnlock = std::string(300, 'z'),
-                  .nextFreeUnlockProgress = 41}),
-      ShopRecord({.coins = 9'007'199'254'740'993, .unlockedItems = seventeen, .equippedItems = std::nullopt}),
-      ShopRecord({.coins = std::numeric_limits<int64_t>::min(), .unlockedItems = std::nullopt},
-                 std::string(OTHER_LIBRARY)),
+      ScoresRecord({}),
+      ScoresRecord({.names = nine,
+                    .values = nineScores,
+                    .index = std::numeric_limits<int32_t>::max(),
+                    .label = "Niveau_Épaule_肩_🦴"}),
+      ScoresRecord({.names = std::nullopt, .values = std::nullopt, .index = -1}),
+      ScoresRecord({.names = StringList{"a", "b", "c", "d"}, .values = Int32List{1, 2, 3, 4}}),
+      ScoresRecord({.names = StringList{std::nullopt, "", std::nullopt}, .label = ""}),
+      BagRecord({}),
+      BagRecord({.total = std::numeric_limits<int64_t>::max(),
+                 .items = StringList{"hat", "шляпа", "帽子", "🎩", "hat"},
+                 .worn = StringList{"hat", "🎩"},
+                 .label = std::string(300, 'z'),
+                 .steps = 41}),
+      BagRecord({.total = 9'007'199'254'740'993, .items = seventeen, .worn = std::nullopt}),
+      BagRecord({.total = std::numeric_limits<int64_t>::min(), .items = std::nullopt},
+                std::string(OTHER_LIBRARY)),
   };
-  const std::array schemas{GallerySchema(), ShopSchema()};
+  const std::array schemas{ScoresSchema(), BagSchema()};
   for (const Record& record : records) {
     SCOPED_TRACE(record.ClassName + " " + std::to_string(&record - records));
     const Bytes bytes = WriteRecord(record);
@@ -67,34 +64,30 @@ TEST(NrbfReader, RoundTripsRecords) {
 }
 
 TEST(NrbfReader, ReadsTheHandWrittenStreams) {
-  EXPECT_EQ(ReadRecord(Join(GalleryParts()), GallerySchema()), GalleryPartsRecord());
-  EXPECT_EQ(ReadRecord(Join(ShopParts()), ShopSchema()), ShopPartsRecord());
+  EXPECT_EQ(ReadRecord(Join(ScoresParts()), ScoresSchema()), ScoresPartsRecord());
+  EXPECT_EQ(ReadRecord(Join(BagParts()), BagSchema()), BagPartsRecord());
 }
 
-// A gallery record as .NET writes it after a session that shared string objects: another library
-// name, an items array of 8 for 3 items, and the active level's string referenced from the list.
-TEST(NrbfReader, ReadsAGalleryRecordWithSharedStringsAndLargerCapacity) {
+// A record as .NET writes it after a session that shared string objects: another library name, an
+// items array of 8 for 3 items, and the label's string referenced from the list.
+TEST(NrbfReader, ReadsSharedStringsAndALargerCapacity) {
   const Bytes stream = S().Hex("00 01000000 FFFFFFFF 01000000 00000000")
                            .Hex("0C 02000000")
                            .Text(OTHER_LIBRARY)
                            .Hex("05 01000000")
-                           .Text(GALLERY_CLASS)
-                           .I32(7)
-                           .Text("passedLevels")
-                           .Text("highscores")
-                           .Text("activeLevelIndex")
-                           .Text("activeLevelID")
-                           .Text("stage")
-                           .Text("checkpoint")
-                           .Text("totalPlayedLevelCount")
-                           .Hex("03 03 00 01 00 00 00")
+                           .Text(SCORES_CLASS)
+                           .I32(4)
+                           .Text("names")
+                           .Text("values")
+                           .Text("index")
+                           .Text("label")
+                           .Hex("03 03 00 01")
                            .Text(STRING_LIST_TYPE)
                            .Text(INT32_LIST_TYPE)
-                           .Hex("08 08 08 08")
+                           .Hex("08")
                            .Hex("02000000")
                            .Hex("09 03000000  09 04000000  01000000  06 05000000")
                            .Text("Spine02")
-                           .Hex("01000000 00000000 05000000")
                            .Hex("04 03000000")
                            .Text(STRING_LIST_TYPE)
                            .I32(3)
@@ -117,32 +110,29 @@ TEST(NrbfReader, ReadsAGalleryRecordWithSharedStringsAndLargerCapacity) {
                            .Hex("0F 07000000 08000000 08  50000000 5A000000 64000000")
                            .Hex("00000000 00000000 00000000 00000000 00000000")
                            .Hex("0B");
-  EXPECT_EQ(ReadRecord(stream, GallerySchema()),
-            GalleryRecord({.passedLevels = StringList{"Neck01", "Spine02", "Arm03"},
-                           .highscores = Int32List{80, 90, 100},
-                           .activeLevelIndex = 1,
-                           .activeLevelID = "Spine02",
-                           .stage = 1,
-                           .checkpoint = 0,
-                           .totalPlayedLevelCount = 5},
-                          std::string(OTHER_LIBRARY)));
+  EXPECT_EQ(ReadRecord(stream, ScoresSchema()),
+            ScoresRecord({.names = StringList{"Neck01", "Spine02", "Arm03"},
+                          .values = Int32List{80, 90, 100},
+                          .index = 1,
+                          .label = "Spine02"},
+                         std::string(OTHER_LIBRARY)));
 }
 
 // The second list's full record comes first and the first list is a ClassWithId of it; one array is
 // 300 long (a run of 297 nulls), and its strings refer both back to the root's string and forward to
 // a string inside the later array.
-TEST(NrbfReader, ReadsAShopRecordWithListsInOtherOrderAndForwardReferences) {
+TEST(NrbfReader, ReadsListsInOtherOrderAndForwardReferences) {
   const Bytes stream = S().Hex("00 01000000 FFFFFFFF 01000000 00000000")
                            .Hex("0C 02000000")
                            .Text(OTHER_LIBRARY)
                            .Hex("05 01000000")
-                           .Text(SHOP_CLASS)
+                           .Text(BAG_CLASS)
                            .I32(5)
-                           .Text("coins")
-                           .Text("unlockedItems")
-                           .Text("equippedItems")
-                           .Text("nextFreeUnlock")
-                           .Text("nextFreeUnlockProgress")
+                           .Text("total")
+                           .Text("items")
+                           .Text("worn")
+                           .Text("label")
+                           .Text("steps")
                            .Hex("00 03 03 01 00  09")
                            .Text(STRING_LIST_TYPE)
                            .Text(STRING_LIST_TYPE)
@@ -166,19 +156,19 @@ TEST(NrbfReader, ReadsAShopRecordWithListsInOtherOrderAndForwardReferences) {
                            .Text("shirt_red")
                            .Hex("0D 02")
                            .Hex("0B");
-  EXPECT_EQ(ReadRecord(stream, ShopSchema()),
-            ShopRecord({.coins = 1'234'567'890'123,
-                        .unlockedItems = StringList{"skin_default", "shirt_red", "hat_cowboy"},
-                        .equippedItems = StringList{"skin_default", "shirt_red"},
-                        .nextFreeUnlock = "hat_cowboy",
-                        .nextFreeUnlockProgress = 7},
-                       std::string(OTHER_LIBRARY)));
+  EXPECT_EQ(ReadRecord(stream, BagSchema()),
+            BagRecord({.total = 1'234'567'890'123,
+                       .items = StringList{"skin_default", "shirt_red", "hat_cowboy"},
+                       .worn = StringList{"skin_default", "shirt_red"},
+                       .label = "hat_cowboy",
+                       .steps = 7},
+                      std::string(OTHER_LIBRARY)));
 }
 
 TEST(NrbfReader, RejectsEveryTruncation) {
-  const Bytes streams[] = {Join(GalleryParts()), Join(ShopParts()), WriteRecord(ShopRecord({})),
-                           WriteRecord(GalleryRecord({.passedLevels = StringList(9, "x")}))};
-  const std::array schemas{GallerySchema(), ShopSchema()};
+  const Bytes streams[] = {Join(ScoresParts()), Join(BagParts()), WriteRecord(BagRecord({})),
+                           WriteRecord(ScoresRecord({.names = StringList(9, "x")}))};
+  const std::array schemas{ScoresSchema(), BagSchema()};
   for (const Bytes& stream : streams) {
     for (std::size_t length = 0; length < stream.size(); ++length) {
       SCOPED_TRACE(length);
@@ -189,18 +179,13 @@ TEST(NrbfReader, RejectsEveryTruncation) {
 
 struct CorruptCase {
   const char* name;
-  bool gallery;  // the gallery's stream, else the shop's
+  bool scores;  // the Tests.Scores stream, else the Tests.Bag one
   std::function<void(Parts&)> change;
   const char* message;  // a part of the error message
 };
 
 const CorruptCase CORRUPT_CASES[] = {
     // Framing
-    {"one byte after MessageEnd", false,
-     [](Parts& p) {
-       p.push_back({"extra", S().Hex("00")});
-     },
-     "1 byte follows the MessageEnd record"},
     {"no MessageEnd", false, [](Parts& p) { Remove(p, "end"); }, "ends without a MessageEnd"},
     {"not a stream header", false,
      [](Parts& p) { Set(p, "header", S().Hex("0C 01000000 FFFFFFFF 01000000 00000000")); },
@@ -216,57 +201,45 @@ const CorruptCase CORRUPT_CASES[] = {
     {"BinaryArray record", false, [](Parts& p) { InsertBefore(p, "end", S().Hex("07 0B000000")); },
      "a BinaryArray record cannot appear"},
     // The record's class and members
-    {"wrong class", false, [](Parts& p) { Set(p, "class", S().Hex("05 01000000").Text(GALLERY_CLASS)); },
-     "is of class 'KelTemplateNamespace.GalleryModule+SaveData', expected "
-     "'KelTemplateNamespace.ShopModule+SaveData'"},
+    {"wrong class", false, [](Parts& p) { Set(p, "class", S().Hex("05 01000000").Text(SCORES_CLASS)); },
+     "is of class 'Tests.Scores', expected 'Tests.Bag'"},
     {"wrong member name", false,
      [](Parts& p) {
-       Set(p, "memberNames",
-           S().Text("money")
-               .Text("unlockedItems")
-               .Text("equippedItems")
-               .Text("nextFreeUnlock")
-               .Text("nextFreeUnlockProgress"));
+       Set(p, "memberNames", S().Text("money").Text("items").Text("worn").Text("label").Text("steps"));
      },
-     "member 0 of class 'KelTemplateNamespace.ShopModule+SaveData' is 'money', expected 'coins'"},
+     "member 0 of class 'Tests.Bag' is 'money', expected 'total'"},
     {"members out of order", false,
      [](Parts& p) {
-       Set(p, "memberNames",
-           S().Text("coins")
-               .Text("equippedItems")
-               .Text("unlockedItems")
-               .Text("nextFreeUnlock")
-               .Text("nextFreeUnlockProgress"));
+       Set(p, "memberNames", S().Text("total").Text("worn").Text("items").Text("label").Text("steps"));
      },
-     "is 'equippedItems', expected 'unlockedItems'"},
+     "is 'worn', expected 'items'"},
     {"member missing", false,
      [](Parts& p) {
        Set(p, "memberCount", S().I32(4));
-       Set(p, "memberNames",
-           S().Text("coins").Text("unlockedItems").Text("equippedItems").Text("nextFreeUnlock"));
+       Set(p, "memberNames", S().Text("total").Text("items").Text("worn").Text("label"));
        Set(p, "memberTypes", S().Hex("00 03 03 01"));
-       Remove(p, "progressType");
-       Remove(p, "progress");
+       Remove(p, "stepsType");
+       Remove(p, "steps");
      },
      "has 4 members, expected 5"},
     {"int where a long belongs", false,
      [](Parts& p) {
-       Set(p, "coinsType", S().Hex("08"));
-       Set(p, "coins", S().I32(5));
+       Set(p, "totalType", S().Hex("08"));
+       Set(p, "total", S().I32(5));
      },
-     "member 'coins' is stored as int, expected long"},
+     "member 'total' is stored as int, expected long"},
     {"List<int> where a List<string> belongs", false,
-     [](Parts& p) { Set(p, "unlockedType", S().Text(INT32_LIST_TYPE)); },
-     "member 'unlockedItems' is stored as List<int>, expected List<string>"},
+     [](Parts& p) { Set(p, "itemsType", S().Text(INT32_LIST_TYPE)); },
+     "member 'items' is stored as List<int>, expected List<string>"},
     {"string where a list belongs", false,
      [](Parts& p) {
        Set(p, "memberTypes", S().Hex("00 01 03 01 00"));
-       Remove(p, "unlockedType");
+       Remove(p, "itemsType");
      },
-     "member 'unlockedItems' is stored as string, expected List<string>"},
+     "member 'items' is stored as string, expected List<string>"},
     {"a class member type", false, [](Parts& p) { Set(p, "memberTypes", S().Hex("00 04 03 01 00")); },
-     "member 'unlockedItems' has binary type 4"},
-    {"a double member", false, [](Parts& p) { Set(p, "coinsType", S().Hex("06")); }, "primitive type 6"},
+     "member 'items' has binary type 4"},
+    {"a double member", false, [](Parts& p) { Set(p, "totalType", S().Hex("06")); }, "primitive type 6"},
     {"library defined after the class", false,
      [](Parts& p) {
        const Bytes library = PartNamed(p, "library")->Data;
@@ -279,9 +252,9 @@ const CorruptCase CORRUPT_CASES[] = {
      "library 11 ('Other') is not used"},
     // Counts and lengths
     {"string longer than the stream", false,
-     [](Parts& p) { Set(p, "nextFree", S().Hex("06 05000000 FFFFFFFF07 6869")); },
+     [](Parts& p) { Set(p, "label", S().Hex("06 05000000 FFFFFFFF07 6869")); },
      "is 2147483647 bytes long but only"},
-    {"length beyond 31 bits", false, [](Parts& p) { Set(p, "nextFree", S().Hex("06 05000000 FFFFFFFF0F")); },
+    {"length beyond 31 bits", false, [](Parts& p) { Set(p, "label", S().Hex("06 05000000 FFFFFFFF0F")); },
      "does not fit in 31 bits"},
     {"huge member count", false, [](Parts& p) { Set(p, "memberCount", S().I32(0x7FFFFFFF)); },
      "declares 2147483647 members"},
@@ -310,8 +283,8 @@ const CorruptCase CORRUPT_CASES[] = {
     {"negative list size", false, [](Parts& p) { Set(p, "list3Size", S().I32(-2)); },
      "list 3 has negative size -2"},
     // References and ids
-    {"dangling list reference", false, [](Parts& p) { Set(p, "unlocked", S().Hex("09 63000000")); },
-     "member 'unlockedItems' refers to object 99, which is not in the stream"},
+    {"dangling list reference", false, [](Parts& p) { Set(p, "items", S().Hex("09 63000000")); },
+     "member 'items' refers to object 99, which is not in the stream"},
     {"dangling string in an array", false,
      [](Parts& p) { Set(p, "array7Items", S().Hex("09 63000000 0D 03")); },
      "an item of string array 7 refers to object 99, which is not in the stream"},
@@ -332,24 +305,24 @@ const CorruptCase CORRUPT_CASES[] = {
     {"duplicate array id", false, [](Parts& p) { Set(p, "array7", S().Hex("11 06000000 04000000")); },
      "object id 6 is used twice"},
     {"object with the library's id", false,
-     [](Parts& p) { Set(p, "nextFree", S().Hex("06 02000000").Text("hat")); },
+     [](Parts& p) { Set(p, "label", S().Hex("06 02000000").Text("hat")); },
      "id 2 names both a library and an object"},
-    {"id zero", false, [](Parts& p) { Set(p, "nextFree", S().Hex("06 00000000").Text("hat")); }, "the id 0"},
+    {"id zero", false, [](Parts& p) { Set(p, "label", S().Hex("06 00000000").Text("hat")); }, "the id 0"},
     {"list holding itself", false, [](Parts& p) { Set(p, "list3Items", S().Hex("09 03000000")); },
      "the items array of list 3 refers to object 3, which contains it: a reference cycle"},
     {"array holding itself", false, [](Parts& p) { Set(p, "array7Items", S().Hex("09 07000000 0D 03")); },
      "refers to object 7, which contains it"},
-    {"list holding the root", false, [](Parts& p) { Set(p, "unlocked", S().Hex("09 01000000")); },
-     "member 'unlockedItems' refers to object 1, which contains it"},
+    {"list holding the root", false, [](Parts& p) { Set(p, "items", S().Hex("09 01000000")); },
+     "member 'items' refers to object 1, which contains it"},
     {"object nobody references", false,
      [](Parts& p) { InsertBefore(p, "end", S().Hex("11 0B000000 00000000")); },
      "object 11 (a string array) is not referenced from the root"},
     // Values of the wrong shape
-    {"string member refers to a list", false, [](Parts& p) { Set(p, "nextFree", S().Hex("09 04000000")); },
-     "member 'nextFreeUnlock' refers to object 4, which is an object of a class, not a string"},
+    {"string member refers to a list", false, [](Parts& p) { Set(p, "label", S().Hex("09 04000000")); },
+     "member 'label' refers to object 4, which is an object of a class, not a string"},
     {"list member refers to a string", false,
      [](Parts& p) {
-       Set(p, "unlocked", S().Hex("09 05000000"));
+       Set(p, "items", S().Hex("09 05000000"));
        Set(p, "list4",
            S().Hex("04 04000000")
                .Text(STRING_LIST_TYPE)
@@ -400,62 +373,73 @@ const CorruptCase CORRUPT_CASES[] = {
      },
      "unexpected member '_count'"},
     {"inline string where a list belongs", false,
-     [](Parts& p) { Set(p, "unlocked", S().Hex("06 0B000000").Text("x")); },
-     "member 'unlockedItems' holds a BinaryObjectString record, not a reference or null"},
+     [](Parts& p) { Set(p, "items", S().Hex("06 0B000000").Text("x")); },
+     "member 'items' holds a BinaryObjectString record, not a reference or null"},
     {"class record inside an array", false,
      [](Parts& p) { Set(p, "array7Items", S().Hex("01 0B000000 04000000").Hex("0D 03")); },
      "string array 7 holds a ClassWithId record"},
-    {"string that is not UTF-8", false, [](Parts& p) { Set(p, "nextFree", S().Hex("06 05000000 02 C328")); },
+    {"string that is not UTF-8", false, [](Parts& p) { Set(p, "label", S().Hex("06 05000000 02 C328")); },
      "is not valid UTF-8"},
 };
 
 TEST(NrbfReader, RejectsCorruptStreams) {
-  ASSERT_NO_THROW(ReadRecord(Join(GalleryParts()), GallerySchema()));
-  ASSERT_NO_THROW(ReadRecord(Join(ShopParts()), ShopSchema()));
+  ASSERT_NO_THROW(ReadRecord(Join(ScoresParts()), ScoresSchema()));
+  ASSERT_NO_THROW(ReadRecord(Join(BagParts()), BagSchema()));
   for (const CorruptCase& c : CORRUPT_CASES) {
     SCOPED_TRACE(c.name);
-    Parts parts = c.gallery ? GalleryParts() : ShopParts();
+    Parts parts = c.scores ? ScoresParts() : BagParts();
     c.change(parts);
     const Bytes stream = Join(parts);
-    EXPECT_THAT(Message([&] { ReadRecord(stream, c.gallery ? GallerySchema() : ShopSchema()); }),
+    EXPECT_THAT(Message([&] { ReadRecord(stream, c.scores ? ScoresSchema() : BagSchema()); }),
                 ::testing::HasSubstr(c.message));
   }
 }
 
 // .NET numbers objects densely; ids far apart are valid too and take the reader's other lookup path.
 TEST(NrbfReader, FindsObjectsBySparseIds) {
-  Parts parts = ShopParts();
-  Set(parts, "nextFree", S().Hex("06").I32(2'000'000'000).Text("hat"));
-  EXPECT_EQ(ReadRecord(Join(parts), ShopSchema()), ShopPartsRecord());
+  Parts parts = BagParts();
+  Set(parts, "label", S().Hex("06").I32(2'000'000'000).Text("hat"));
+  EXPECT_EQ(ReadRecord(Join(parts), BagSchema()), BagPartsRecord());
 
   Set(parts, "array7Items", S().Hex("06").I32(2'000'000'000).Text("skin").Hex("0D 03"));
-  EXPECT_THAT(Message([&] { ReadRecord(Join(parts), ShopSchema()); }),
+  EXPECT_THAT(Message([&] { ReadRecord(Join(parts), BagSchema()); }),
               ::testing::HasSubstr("object id 2000000000 is used twice"));
   Set(parts, "array7Items", S().Hex("09").I32(1'999'999'999).Hex("0D 03"));
-  EXPECT_THAT(Message([&] { ReadRecord(Join(parts), ShopSchema()); }),
+  EXPECT_THAT(Message([&] { ReadRecord(Join(parts), BagSchema()); }),
               ::testing::HasSubstr("refers to object 1999999999, which is not in the stream"));
 }
 
 TEST(NrbfReader, ErrorsNameTheByteOffset) {
-  Parts parts = ShopParts();
-  parts.push_back({"extra", S().Hex("00")});
+  Parts parts = BagParts();
+  InsertBefore(parts, "end", S().Hex("20"));
   const Bytes stream = Join(parts);
   try {
-    ReadRecord(stream, ShopSchema());
+    ReadRecord(stream, BagSchema());
     FAIL() << "no FormatError";
   } catch (const FormatError& e) {
-    EXPECT_EQ(e.Offset(), stream.size() - 1);
-    EXPECT_EQ(std::string(e.what()), "byte " + std::to_string(stream.size() - 1) + ": " + e.Message());
+    EXPECT_EQ(e.Offset(), stream.size() - 2);
+    EXPECT_EQ(std::string(e.what()), "byte " + std::to_string(stream.size() - 2) + ": " + e.Message());
+  }
+}
+
+// .NET reads up to MessageEnd and leaves the rest of the stream alone; so does the reader, and it says
+// how much it left.
+TEST(NrbfReader, StopsAtMessageEndAndCountsTheBytesAfterIt) {
+  for (const std::string_view extra : {"", "\x0B", "garbage after the end \x00\x01"}) {
+    SCOPED_TRACE(extra.size());
+    const Bytes stream = S().Append(Join(BagParts())).Raw(extra);
+    std::size_t trailingBytes = 99;
+    EXPECT_EQ(ReadRecord(stream, BagSchema(), {}, &trailingBytes), BagPartsRecord());
+    EXPECT_EQ(trailingBytes, extra.size());
+    EXPECT_EQ(ReadRecord(stream, BagSchema()), BagPartsRecord()) << "the count is optional";
   }
 }
 
 TEST(NrbfReader, NamesTheClassesItExpects) {
-  const std::array schemas{GallerySchema(), ShopSchema()};
+  const std::array schemas{ScoresSchema(), BagSchema()};
   const Bytes other = WriteRecord({"Ns.Other", std::string(DEFAULT_LIBRARY_NAME), {}});
-  EXPECT_THAT(
-      Message([&] { ReadRecord(other, schemas); }),
-      ::testing::HasSubstr("class 'Ns.Other', expected 'KelTemplateNamespace.GalleryModule+SaveData' or "
-                           "'KelTemplateNamespace.ShopModule+SaveData'"));
+  EXPECT_THAT(Message([&] { ReadRecord(other, schemas); }),
+              ::testing::HasSubstr("class 'Ns.Other', expected 'Tests.Scores' or 'Tests.Bag'"));
 }
 
 TEST(NrbfReader, ReadsBooleansAsZeroOrOne) {

@@ -1,9 +1,11 @@
 #pragma once
 // Helpers for the NRBF tests: a byte builder for writing streams out by hand, record by record, from the
-// format's rules, and the two save records written out that way.
+// format's rules, and two small records of the tests' own, as schemas, as records and written out that
+// way. Between them the two records hold every member kind a list can have and two lists of one type.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "platform/storage/nrbf/NrbfRecord.h"
-#include "tests/platform/nrbf/GameSaveSchemas.h"
 
 namespace Engine::Nrbf::Test {
 
@@ -132,30 +133,75 @@ inline void Remove(Parts& parts, std::string_view name) {
   parts.erase(PartNamed(parts, name));
 }
 
-// ShopModule::SaveData{coins 123456, unlocked ["skin", "cap"], equipped ["skin"], next free "hat",
-// progress 3}, laid out as .NET writes it when every string is an object of its own.
-inline Parts ShopParts() {
+inline constexpr std::string_view BAG_CLASS = "Tests.Bag";
+inline constexpr std::string_view SCORES_CLASS = "Tests.Scores";
+
+inline Schema BagSchema() {
+  return {std::string(BAG_CLASS),
+          {{"total", MemberKind::Int64},
+           {"items", MemberKind::StringList},
+           {"worn", MemberKind::StringList},
+           {"label", MemberKind::String},
+           {"steps", MemberKind::Int32}}};
+}
+
+inline Schema ScoresSchema() {
+  return {std::string(SCORES_CLASS),
+          {{"names", MemberKind::StringList},
+           {"values", MemberKind::Int32List},
+           {"index", MemberKind::Int32},
+           {"label", MemberKind::String}}};
+}
+
+// The members of a Tests.Bag; the defaults hold empty lists and a null label.
+struct BagData {
+  int64_t total = 0;
+  std::optional<StringList> items = StringList{};
+  std::optional<StringList> worn = StringList{};
+  NullableString label = std::nullopt;
+  int32_t steps = 0;
+};
+
+inline Record BagRecord(const BagData& d, std::string library = std::string(DEFAULT_LIBRARY_NAME)) {
+  return {std::string(BAG_CLASS),
+          std::move(library),
+          {{"total", d.total}, {"items", d.items}, {"worn", d.worn}, {"label", d.label}, {"steps", d.steps}}};
+}
+
+// The members of a Tests.Scores; the defaults hold empty lists and a null label.
+struct ScoresData {
+  std::optional<StringList> names = StringList{};
+  std::optional<Int32List> values = Int32List{};
+  int32_t index = 0;
+  NullableString label = std::nullopt;
+};
+
+inline Record ScoresRecord(const ScoresData& d, std::string library = std::string(DEFAULT_LIBRARY_NAME)) {
+  return {std::string(SCORES_CLASS),
+          std::move(library),
+          {{"names", d.names}, {"values", d.values}, {"index", d.index}, {"label", d.label}}};
+}
+
+// Tests.Bag{total 123456, items ["skin", "cap"], worn ["skin"], label "hat", steps 3}, laid out as .NET
+// writes it when every string is an object of its own.
+inline Parts BagParts() {
   return {
       {"header", S().Hex("00 01000000 FFFFFFFF 01000000 00000000")},  // root 1, no headers, version 1.0
       {"library", S().Hex("0C 02000000").Text(DEFAULT_LIBRARY_NAME)},
-      {"class", S().Hex("05 01000000").Text(SHOP_CLASS)},
+      {"class", S().Hex("05 01000000").Text(BAG_CLASS)},
       {"memberCount", S().I32(5)},
-      {"memberNames", S().Text("coins")
-                          .Text("unlockedItems")
-                          .Text("equippedItems")
-                          .Text("nextFreeUnlock")
-                          .Text("nextFreeUnlockProgress")},
+      {"memberNames", S().Text("total").Text("items").Text("worn").Text("label").Text("steps")},
       {"memberTypes", S().Hex("00 03 03 01 00")},  // Primitive, SystemClass, SystemClass, String, Primitive
-      {"coinsType", S().Hex("09")},                // Int64
-      {"unlockedType", S().Text(STRING_LIST_TYPE)},
-      {"equippedType", S().Text(STRING_LIST_TYPE)},
-      {"progressType", S().Hex("08")},  // Int32
+      {"totalType", S().Hex("09")},                // Int64
+      {"itemsType", S().Text(STRING_LIST_TYPE)},
+      {"wornType", S().Text(STRING_LIST_TYPE)},
+      {"stepsType", S().Hex("08")},  // Int32
       {"classLibrary", S().I32(2)},
-      {"coins", S().I64(123456)},
-      {"unlocked", S().Hex("09 03000000")},
-      {"equipped", S().Hex("09 04000000")},
-      {"nextFree", S().Hex("06 05000000").Text("hat")},
-      {"progress", S().I32(3)},
+      {"total", S().I64(123456)},
+      {"items", S().Hex("09 03000000")},
+      {"worn", S().Hex("09 04000000")},
+      {"label", S().Hex("06 05000000").Text("hat")},
+      {"steps", S().I32(3)},
       // The first List<string> carries the metadata; the second refers to it with ClassWithId.
       {"list3", S().Hex("04 03000000")
                     .Text(STRING_LIST_TYPE)
@@ -179,34 +225,25 @@ inline Parts ShopParts() {
   };
 }
 
-inline Record ShopPartsRecord() {
-  return ShopRecord({.coins = 123456,
-                     .unlockedItems = StringList{"skin", "cap"},
-                     .equippedItems = StringList{"skin"},
-                     .nextFreeUnlock = "hat",
-                     .nextFreeUnlockProgress = 3});
+inline Record BagPartsRecord() {
+  return BagRecord({.total = 123456,
+                    .items = StringList{"skin", "cap"},
+                    .worn = StringList{"skin"},
+                    .label = "hat",
+                    .steps = 3});
 }
 
-// GalleryModule::SaveData{passed ["Neck01", "Spine02"], highscores [87, 100], active 2 "Arm03", stage 0,
-// checkpoint 2, played 2}.
-inline Parts GalleryParts() {
+// Tests.Scores{names ["Neck01", "Spine02"], values [87, 100], index 2, label "Arm03"}.
+inline Parts ScoresParts() {
   return {
       {"header", S().Hex("00 01000000 FFFFFFFF 01000000 00000000")},
       {"library", S().Hex("0C 02000000").Text(DEFAULT_LIBRARY_NAME)},
-      {"class", S().Hex("05 01000000").Text(GALLERY_CLASS).I32(7)},
-      {"memberNames", S().Text("passedLevels")
-                          .Text("highscores")
-                          .Text("activeLevelIndex")
-                          .Text("activeLevelID")
-                          .Text("stage")
-                          .Text("checkpoint")
-                          .Text("totalPlayedLevelCount")},
-      {"memberTypes", S().Hex("03 03 00 01 00 00 00")},
-      {"memberInfo", S().Text(STRING_LIST_TYPE).Text(INT32_LIST_TYPE).Hex("08  08 08 08")},
+      {"class", S().Hex("05 01000000").Text(SCORES_CLASS).I32(4)},
+      {"memberNames", S().Text("names").Text("values").Text("index").Text("label")},
+      {"memberTypes", S().Hex("03 03 00 01")},
+      {"memberInfo", S().Text(STRING_LIST_TYPE).Text(INT32_LIST_TYPE).Hex("08")},
       {"classLibrary", S().I32(2)},
-      {"values", S().Hex("09 03000000  09 04000000  02000000  06 05000000")
-                     .Text("Arm03")
-                     .Hex("00000000 02000000 02000000")},
+      {"values", S().Hex("09 03000000  09 04000000  02000000  06 05000000").Text("Arm03")},
       {"list3", S().Hex("04 03000000")
                     .Text(STRING_LIST_TYPE)
                     .I32(3)
@@ -234,14 +271,9 @@ inline Parts GalleryParts() {
   };
 }
 
-inline Record GalleryPartsRecord() {
-  return GalleryRecord({.passedLevels = StringList{"Neck01", "Spine02"},
-                        .highscores = Int32List{87, 100},
-                        .activeLevelIndex = 2,
-                        .activeLevelID = "Arm03",
-                        .stage = 0,
-                        .checkpoint = 2,
-                        .totalPlayedLevelCount = 2});
+inline Record ScoresPartsRecord() {
+  return ScoresRecord(
+      {.names = StringList{"Neck01", "Spine02"}, .values = Int32List{87, 100}, .index = 2, .label = "Arm03"});
 }
 
 }  // namespace Engine::Nrbf::Test

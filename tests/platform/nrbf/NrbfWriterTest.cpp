@@ -7,12 +7,9 @@
 namespace Engine::Nrbf::Test {
 namespace {
 
-TEST(NrbfWriter, WritesTheGalleryRecordAsDotNetDoes) {
-  EXPECT_EQ(ToHex(WriteRecord(GalleryPartsRecord())), ToHex(Join(GalleryParts())));
-}
-
-TEST(NrbfWriter, WritesTheShopRecordAsDotNetDoes) {
-  EXPECT_EQ(ToHex(WriteRecord(ShopPartsRecord())), ToHex(Join(ShopParts())));
+TEST(NrbfWriter, WritesRecordsAsDotNetDoes) {
+  EXPECT_EQ(ToHex(WriteRecord(ScoresPartsRecord())), ToHex(Join(ScoresParts())));
+  EXPECT_EQ(ToHex(WriteRecord(BagPartsRecord())), ToHex(Join(BagParts())));
 }
 
 TEST(NrbfWriter, EmptyListsOfOneElementTypeShareOneEmptyArray) {
@@ -21,13 +18,13 @@ TEST(NrbfWriter, EmptyListsOfOneElementTypeShareOneEmptyArray) {
                              .Hex("0C 02000000")
                              .Text(DEFAULT_LIBRARY_NAME)
                              .Hex("05 01000000")
-                             .Text(SHOP_CLASS)
+                             .Text(BAG_CLASS)
                              .I32(5)
-                             .Text("coins")
-                             .Text("unlockedItems")
-                             .Text("equippedItems")
-                             .Text("nextFreeUnlock")
-                             .Text("nextFreeUnlockProgress")
+                             .Text("total")
+                             .Text("items")
+                             .Text("worn")
+                             .Text("label")
+                             .Text("steps")
                              .Hex("00 03 03 01 00  09")
                              .Text(STRING_LIST_TYPE)
                              .Text(STRING_LIST_TYPE)
@@ -43,7 +40,7 @@ TEST(NrbfWriter, EmptyListsOfOneElementTypeShareOneEmptyArray) {
                              .Hex("01 04000000 03000000  09 05000000  00000000  00000000")
                              .Hex("11 05000000 00000000")
                              .Hex("0B");
-  EXPECT_EQ(ToHex(WriteRecord(ShopRecord({}))), ToHex(expected));
+  EXPECT_EQ(ToHex(WriteRecord(BagRecord({}))), ToHex(expected));
 }
 
 // A record of one member `a` of the given kind, written out by hand up to the member's value; ids
@@ -183,8 +180,8 @@ TEST(NrbfWriter, RejectsTextThatIsNotUtf8) {
 
 TEST(NrbfWriter, ReusesTheOutputBuffer) {
   Bytes out = S().Hex("FF FF FF");
-  WriteRecord(ShopPartsRecord(), out);
-  EXPECT_EQ(out, Join(ShopParts()));
+  WriteRecord(BagPartsRecord(), out);
+  EXPECT_EQ(out, Join(BagParts()));
 }
 
 }  // namespace

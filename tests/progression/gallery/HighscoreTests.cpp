@@ -63,7 +63,15 @@ TEST(GalleryHighscores, UnlockAllLevelsGivesEveryLevelOneHundredAndDiscardsEarli
     EXPECT_EQ(gallery.GetHighscore(id), 100) << id;
   }
   EXPECT_EQ(gallery.GetHighscore("Retired level"), -1);
-  // Everything is completed, so the order is random from the next move on, as after a restart.
+  // The completed count and the play order keep their values until the next configuration: two of
+  // the four levels had been completed, so the order is still the list's.
+  EXPECT_EQ(gallery.CompletedLevelCount(), 2);
+  for (int i = 1; i <= 4; ++i) {
+    gallery.IncrementActiveLevel();
+    EXPECT_EQ(gallery.ActiveLevelIndex(), i % 4) << "move " << i;
+  }
+  // The next configuration counts again: everything is completed, so the order turns random.
+  gallery.SetConfiguration(GalleryConfiguration::CreateFrom(LevelIDs(4), std::vector<Engine::Sprite*>(4)));
   EXPECT_EQ(gallery.CompletedLevelCount(), 4);
   bool leftListOrder = false;
   for (int i = 0; i < 20; ++i) {

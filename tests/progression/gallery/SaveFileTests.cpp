@@ -1,12 +1,15 @@
 // "levels.dat": the record's layout, when it is written, a round trip across restarts, and files that
-// cannot be read or hold damaged values.
+// cannot be read or hold damaged values; then the record on its own, stream by stream.
 
 #include <climits>
 #include <functional>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/storage/nrbf/NrbfReader.h"
 #include "platform/storage/nrbf/NrbfWriter.h"
+#include "tests/progression/SaveRecordStreams.h"
 #include "tests/progression/gallery/GalleryTestSupport.h"
 
 using namespace GalleryTesting;
@@ -186,8 +189,13 @@ TEST(GallerySaveFile, ASaveFileThatCannotBeReadOrWrittenIsLoggedAndPlayGoesOnInM
   std::filesystem::create_directories(data.Directory() / "levels.dat" / "inside");
   Game game({.levels = 3}, data.Directory());
   GalleryModule& gallery = game.Gallery();
-  EXPECT_EQ(game.World().CountLogs(Engine::LogKind::Exception), 1) << game.World().LogText();
-  EXPECT_TRUE(game.World().HasLogContaining(Engine::LogKind::Error, "levels.dat")) << game.World().LogText();
+  // Both the read and the write at start-up fail, and each is logged as an exception.
+  EXPECT_EQ(game.World().CountLogs(Engine::LogKind::Exception), 2) << game.World().LogText();
+  EXPECT_TRUE(game.World().HasLogContaining(Engine::LogKind::Exception, "Cannot read the save file"))
+      << game.World().LogText();
+  EXPECT_TRUE(game.World().HasLogContaining(Engine::LogKind::Exception, "Cannot write the save file"))
+      << game.World().LogText();
+  EXPECT_EQ(game.World().CountLogs(Engine::LogKind::Error), 0) << game.World().LogText();
   EXPECT_EQ(game.SaveCount(), 0);
   gallery.SubmitScore("L0", 30);
   gallery.IncrementActiveLevel();
@@ -290,16 +298,211 @@ TEST(GallerySaveFile, ResetSettingsStartsAgainFromAFreshRecord) {
   EXPECT_EQ(gallery.ActiveLevelIndex(), 0);
   EXPECT_EQ(gallery.TotalPlayedLevelCount(), 0);
   EXPECT_EQ(gallery.GetHighscore("L0"), -1);
-  EXPECT_EQ(gallery.CompletedLevelCount(), 0);
   int stage = -1, checkpoint = -1;
   gallery.GetCurrentProgress(stage, checkpoint);
   EXPECT_EQ(stage, 0);
   EXPECT_EQ(checkpoint, 0);
-  // Nothing is completed any more, so the order is the list's again.
+  // The completed count and the random order stay until the next configuration.
+  EXPECT_EQ(gallery.CompletedLevelCount(), 3);
   for (int i = 1; i <= 6; ++i) {
+    const int before = gallery.ActiveLevelIndex();
     gallery.IncrementActiveLevel();
-    EXPECT_EQ(gallery.ActiveLevelIndex(), i % 3) << "move " << i;
+    EXPECT_NE(gallery.ActiveLevelIndex(), before) << "move " << i;
   }
   EXPECT_EQ(ReadSave(game.DataDirectory()).totalPlayedLevelCount, 6);
   EXPECT_TRUE(ReadSave(game.DataDirectory()).passedLevels.empty());
+  // The next configuration counts from the fresh record: nothing is completed, the list's order again.
+  gallery.SetConfiguration(GalleryConfiguration::CreateFrom(LevelIDs(3), std::vector<Engine::Sprite*>(3)));
+  EXPECT_EQ(gallery.CompletedLevelCount(), 0);
+  const int start = gallery.ActiveLevelIndex();
+  for (int i = 1; i <= 3; ++i) {
+    gallery.IncrementActiveLevel();
+    EXPECT_EQ(gallery.ActiveLevelIndex(), (start + i) % 3) << "move " << i;
+  }
+}
+
+TEST(GallerySaveFile, ASaveFileWithBytesAfterItsRecordIsReadWithAWarning) {
+  SharedData data;
+  const SaveData progress{.passedLevels = {"L0"},
+                          .highscores = {55},
+                          .activeLevelIndex = 1,
+                          .activeLevelID = "L1",
+                          .totalPlayedLevelCount = 4};
+  WriteBytes(data.Directory() / "levels.dat", SaveBytes(progress) + "left over");
+  Game game({.levels = 3}, data.Directory());
+  GalleryModule& gallery = game.Gallery();
+  EXPECT_EQ(game.World().CountLogs(Engine::LogKind::Exception), 0) << game.World().LogText();
+  EXPECT_EQ(game.World().CountLogs(Engine::LogKind::Warning), 1) << game.World().LogText();
+  EXPECT_TRUE(game.World().HasLogContaining(Engine::LogKind::Warning, "9 bytes after the end of its record"))
+      << game.World().LogText();
+  EXPECT_EQ(gallery.ActiveLevelIndex(), 1);
+  EXPECT_EQ(gallery.TotalPlayedLevelCount(), 4);
+  EXPECT_EQ(gallery.GetHighscore("L0"), 55);
+  EXPECT_EQ(ReadSave(data.Directory()), progress) << "the start-up write leaves out the trailing bytes";
+}
+
+// The record on its own, against the schema the module reads with: the layout byte for byte, round
+// trips and broken streams.
+
+namespace {
+namespace Streams = SaveRecordTesting;
+
+std::string FormatErrorOf(const Nrbf::Test::Bytes& stream) {
+  try {
+    Nrbf::ReadRecord(stream, SaveData::Schema());
+  } catch (const Nrbf::FormatError& e) {
+    return e.what();
+  }
+  return "(no FormatError)";
+}
+}  // namespace
+
+TEST(GallerySaveRecord, IsWrittenAndReadAsDotNetLaysItOut) {
+  EXPECT_EQ(Streams::ToHex(Nrbf::WriteRecord(Streams::GalleryPartsData().ToRecord())),
+            Streams::ToHex(Streams::Join(Streams::GalleryParts())));
+  EXPECT_EQ(
+      SaveData::FromRecord(Nrbf::ReadRecord(Streams::Join(Streams::GalleryParts()), SaveData::Schema())),
+      Streams::GalleryPartsData());
+}
+
+// As .NET writes it after a session that shared string objects: another library name, an items array
+// of 8 for 3 items, and the active level's string referenced from the list.
+TEST(GallerySaveRecord, ReadsSharedStringsAndALargerCapacity) {
+  using Streams::INT32_LIST_TYPE;
+  using Streams::S;
+  using Streams::STRING_LIST_TYPE;
+  const Nrbf::Test::Bytes stream =
+      S().Hex("00 01000000 FFFFFFFF 01000000 00000000")
+          .Hex("0C 02000000")
+          .Text("Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null")
+          .Hex("05 01000000")
+          .Text(SaveData::CLASS_NAME)
+          .I32(7)
+          .Text("passedLevels")
+          .Text("highscores")
+          .Text("activeLevelIndex")
+          .Text("activeLevelID")
+          .Text("stage")
+          .Text("checkpoint")
+          .Text("totalPlayedLevelCount")
+          .Hex("03 03 00 01 00 00 00")
+          .Text(STRING_LIST_TYPE)
+          .Text(INT32_LIST_TYPE)
+          .Hex("08 08 08 08")
+          .Hex("02000000")
+          .Hex("09 03000000  09 04000000  01000000  06 05000000")
+          .Text("Spine02")
+          .Hex("01000000 00000000 05000000")
+          .Hex("04 03000000")
+          .Text(STRING_LIST_TYPE)
+          .I32(3)
+          .Text("_items")
+          .Text("_size")
+          .Text("_version")
+          .Hex("06 00 00 08 08  09 06000000  03000000  07000000")
+          .Hex("04 04000000")
+          .Text(INT32_LIST_TYPE)
+          .I32(3)
+          .Text("_items")
+          .Text("_size")
+          .Text("_version")
+          .Hex("07 00 00 08 08 08  09 07000000  03000000  09000000")
+          .Hex("11 06000000 08000000  06 08000000")
+          .Text("Neck01")
+          .Hex("09 05000000  06 09000000")
+          .Text("Arm03")
+          .Hex("0D 05")
+          .Hex("0F 07000000 08000000 08  50000000 5A000000 64000000")
+          .Hex("00000000 00000000 00000000 00000000 00000000")
+          .Hex("0B");
+  EXPECT_EQ(SaveData::FromRecord(Nrbf::ReadRecord(stream, SaveData::Schema())),
+            (SaveData{.passedLevels = {"Neck01", "Spine02", "Arm03"},
+                      .highscores = {80, 90, 100},
+                      .activeLevelIndex = 1,
+                      .activeLevelID = "Spine02",
+                      .stage = 1,
+                      .checkpoint = 0,
+                      .totalPlayedLevelCount = 5}));
+}
+
+TEST(GallerySaveRecord, ComesBackThroughTheStreamUnchanged) {
+  SaveData nine;
+  for (int i = 0; i < 9; ++i) {
+    nine.passedLevels.push_back("Level" + std::to_string(i));
+    nine.highscores.push_back(i * 11 - 20);
+  }
+  nine.activeLevelIndex = 8;
+  nine.activeLevelID = "Niveau_Épaule_肩_🦴";
+  nine.stage = 2;
+  nine.checkpoint = 3;
+  nine.totalPlayedLevelCount = INT32_MAX;
+  const SaveData records[] = {
+      SaveData{},
+      nine,
+      SaveData{.passedLevels = {"a", "b", "c", "d"}, .highscores = {1, 2, 3, 4}, .activeLevelIndex = -1},
+      SaveData{.passedLevels = {""}, .highscores = {INT32_MIN}, .activeLevelID = "", .stage = INT32_MIN},
+  };
+  for (const SaveData& data : records) {
+    SCOPED_TRACE(&data - records);
+    const std::vector<std::byte> stream = Nrbf::WriteRecord(data.ToRecord());
+    EXPECT_EQ(SaveData::FromRecord(Nrbf::ReadRecord(stream, SaveData::Schema())), data);
+  }
+}
+
+TEST(GallerySaveRecord, RejectsStreamsOfAnotherShape) {
+  using Streams::INT32_LIST_TYPE;
+  using Streams::S;
+  using Streams::STRING_LIST_TYPE;
+  const Nrbf::Test::Bytes valid = Streams::Join(Streams::GalleryParts());
+  for (std::size_t length = 0; length < valid.size(); ++length) {
+    EXPECT_THAT(
+        FormatErrorOf(Nrbf::Test::Bytes(valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(length))),
+        ::testing::StartsWith("byte "))
+        << "cut at " << length;
+  }
+  struct Case {
+    const char* name;
+    std::function<void(Streams::Parts&)> change;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"the shop's class",
+       [](Streams::Parts& p) {
+         Streams::Set(p, "class",
+                      S().Hex("05 01000000").Text(KelTemplateNamespace::ShopSaveData::CLASS_NAME).I32(7));
+       },
+       "expected 'KelTemplateNamespace.GalleryModule+SaveData'"},
+      {"a member renamed",
+       [](Streams::Parts& p) {
+         Streams::Set(p, "memberNames",
+                      S().Text("passedLevels")
+                          .Text("highscores")
+                          .Text("activeLevelIndex")
+                          .Text("activeLevelId")
+                          .Text("stage")
+                          .Text("checkpoint")
+                          .Text("totalPlayedLevelCount"));
+       },
+       "member 3 of class 'KelTemplateNamespace.GalleryModule+SaveData' is 'activeLevelId', expected "
+       "'activeLevelID'"},
+      {"best scores as strings",
+       [](Streams::Parts& p) {
+         Streams::Set(p, "memberInfo", S().Text(STRING_LIST_TYPE).Text(STRING_LIST_TYPE).Hex("08  08 08 08"));
+       },
+       "member 'highscores' is stored as List<string>, expected List<int>"},
+      {"a 64-bit stage",
+       [](Streams::Parts& p) {
+         Streams::Set(p, "memberInfo", S().Text(STRING_LIST_TYPE).Text(INT32_LIST_TYPE).Hex("08  09 08 08"));
+         Streams::Set(p, "values",
+                      S().Hex("09 03000000  09 04000000  02000000  06 05000000")
+                          .Text("Arm03")
+                          .Hex("00000000 00000000  02000000 02000000"));
+       },
+       "member 'stage' is stored as long, expected int"},
+  };
+  for (const Case& c : cases) {
+    Streams::Parts parts = Streams::GalleryParts();
+    c.change(parts);
+    EXPECT_THAT(FormatErrorOf(Streams::Join(parts)), ::testing::HasSubstr(c.message)) << c.name;
+  }
 }

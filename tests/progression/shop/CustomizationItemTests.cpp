@@ -170,6 +170,7 @@ TEST(CustomizationMaterial, ApplyToPutsMaterialsIntoTheSharedSlots) {
     int slots;  // the renderer starts with Green in every slot
     bool changed;
     std::vector<Material*> expected;
+    bool changedAgain = false;  // applying a second time: entries that undo each other still count
   };
   Material* g = w.Green();
   Material* r = w.Red();
@@ -192,7 +193,14 @@ TEST(CustomizationMaterial, ApplyToPutsMaterialsIntoTheSharedSlots) {
        MaterialEntry("Test/Red", 1) + ", " + MaterialEntry("Test/Blue", 1),
        3,
        true,
-       {g, b, g}},
+       {g, b, g},
+       true},
+      {"a later entry puts back what an earlier one replaced",
+       MaterialEntry("Test/Red", 0) + ", " + MaterialEntry("Test/Green", 0),
+       2,
+       true,
+       {g, g},
+       true},
       {"missing entries are skipped",
        MaterialPathEntry("Test/Nothing", 0) + ", " + MaterialEntry("Test/Green", 1),
        2,
@@ -213,7 +221,8 @@ TEST(CustomizationMaterial, ApplyToPutsMaterialsIntoTheSharedSlots) {
     Renderer* renderer = w.MakeRenderer(std::vector<Material*>(static_cast<size_t>(c.slots), g));
     EXPECT_EQ(item->ApplyTo(renderer), c.changed) << c.label;
     EXPECT_EQ(renderer->SharedMaterials(), c.expected) << c.label;
-    EXPECT_EQ(item->ApplyTo(renderer), false) << c.label << ": applying again changes nothing";
+    EXPECT_EQ(item->ApplyTo(renderer), c.changedAgain) << c.label << ": applying again";
+    EXPECT_EQ(renderer->SharedMaterials(), c.expected) << c.label;
     // Shared slots hold the assets themselves; no per-object copy was made.
     for (Material* m : renderer->SharedMaterials())
       EXPECT_FALSE(renderer->IsOwnMaterial(m)) << c.label;
@@ -314,14 +323,16 @@ TEST(CustomizationTexture, ApplyToPutsTexturesIntoTheRenderersOwnCopies) {
   EXPECT_EQ(slots[1]->GetTexture("_Detail"), freckles) << "neither property: the fallback is set";
   EXPECT_FALSE(several->ApplyTo(body));
 
-  // Two entries for one property: the later wins, and applying again is no change.
+  // Two entries for one property: the later wins; applying again, each entry replaces the texture
+  // once more, which counts as a change although the property ends as it was.
   auto* layered = w.Item<CustomizationTexture>(
       "Test/Layered", "CustomizationTexture",
       R"("m_textures": [)" + TextureEntry("Test/Freckles", 0) + ", " + TextureEntry("Test/Tattoo", 0) + "]");
   Renderer* arm = w.MakeRenderer({red});
   EXPECT_TRUE(layered->ApplyTo(arm));
   EXPECT_EQ(arm->SharedMaterial()->GetTexture("_MainTex"), tattoo);
-  EXPECT_FALSE(layered->ApplyTo(arm));
+  EXPECT_TRUE(layered->ApplyTo(arm));
+  EXPECT_EQ(arm->SharedMaterial()->GetTexture("_MainTex"), tattoo);
 
   // A renderer without slots only has its switch set.
   Renderer* empty = w.MakeRenderer({});
