@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <fstream>
 
-#include "platform/loop/World.h"
+#include "platform/scene/Resources.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/services/Log.h"
 
@@ -33,9 +33,8 @@ bool ReadPngSize(const std::filesystem::path& file, Vector2& size) {
 
 Vector2 Sprite::TextureSize() const {
   if (_textureSize.x > 0 && _textureSize.y > 0) return _textureSize;
-  const std::filesystem::path content =
-      World::Exists() ? World::Current().Options().contentDirectory : "content";
-  if (!ReadPngSize(content / texture, _textureSize)) {
+  const std::optional<std::filesystem::path> file = Resources::Current().ContentFile(texture);
+  if (!file || !ReadPngSize(*file, _textureSize)) {
     Log::Error("sprite '" + Name() + "': cannot read the size of the image '" + texture + "'");
     _textureSize = {1, 1};
   }
