@@ -78,9 +78,12 @@ void AddRadial(const Brush& brush, const Mapping& mapping, int origin, bool cloc
   int passedCount = 0;
   for (float corner : CORNER_DEGREES) {
     const float along = std::fmod(direction * (corner - start) + 720, 360.0f);
-    if (along > 0 && along < sweep) passed[passedCount++] = along;
+    if (along <= 0 || along >= sweep) continue;
+    int at = passedCount++;
+    for (; at > 0 && passed[at - 1] > along; --at)  // kept in order as they come
+      passed[at] = passed[at - 1];
+    passed[at] = along;
   }
-  std::sort(passed, passed + passedCount);
 
   const Rect& r = mapping.screen;
   DrawVertex vertices[7];

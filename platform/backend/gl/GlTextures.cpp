@@ -7,6 +7,18 @@
 
 namespace Engine {
 
+namespace {
+
+// Content paths are relative and never climb out of the content folder.
+bool InsideContent(const std::filesystem::path& path) {
+  if (path.is_absolute()) return false;
+  for (const auto& part : path)
+    if (part == "..") return false;
+  return true;
+}
+
+}  // namespace
+
 GlTextures::GlTextures(std::filesystem::path contentDirectory)
     : _contentDirectory(std::move(contentDirectory)),
       _white(MakeSolid(255, 255, 255)),
@@ -40,9 +52,9 @@ unsigned GlTextures::MakeSolid(uint8_t r, uint8_t g, uint8_t b) {
 unsigned GlTextures::FromFile(const std::string& path) {
   if (auto found = _files.find(path); found != _files.end()) return found->second;
   PixelImage image;
-  std::string error;
+  std::string error = "outside the content folder";
   unsigned name = _magenta;
-  if (ReadPng(_contentDirectory / path, image, error)) {
+  if (InsideContent(path) && ReadPng(_contentDirectory / path, image, error)) {
     glGenTextures(1, &name);
     Upload(name, image);
   } else {
