@@ -115,3 +115,32 @@ TEST(DrawList, BatchesAlikeQuadsAndStartsAfreshAfterClear) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ImageData, TheInterfaceTestScreenLoadsEveryImageFieldFromItsFile) {
+  Testing::TestWorld w;
+  Engine::RegisterEngineTypes();
+  w.World().Boot(0);
+  Engine::SceneManager& scenes = w.World().Scenes();
+  scenes.LoadNow(scenes.BuildIndexOf("UI_Test"));
+  ASSERT_EQ(w.CountLogs(Engine::LogKind::Error), 0) << w.LogText();
+  Engine::SceneObject* canvas = scenes.ActiveScene().GetRoot(0);
+  Engine::Node* ring = canvas->GetNode().FindChild("Panel")->FindChild("Ring Fill");
+  ASSERT_NE(ring, nullptr);
+  const auto* image = ring->GetSceneObject().GetComponent<Engine::Image>();
+  EXPECT_EQ(image->type, Engine::Image::Type::Filled);
+  EXPECT_EQ(image->fillMethod, Engine::Image::FillMethod::Radial360);
+  EXPECT_EQ(image->fillOrigin, static_cast<int>(Engine::Image::Origin360::Top));
+  EXPECT_TRUE(image->fillClockwise);
+  EXPECT_FLOAT_EQ(image->fillAmount, 0.7f);
+  const auto* kept =
+      canvas->GetNode().FindChild("Badge Kept")->GetSceneObject().GetComponent<Engine::Image>();
+  EXPECT_TRUE(kept->preserveAspect);
+  const auto* panel = canvas->GetNode().FindChild("Panel")->GetSceneObject().GetComponent<Engine::Image>();
+  ASSERT_TRUE(panel->sprite);
+  EXPECT_EQ(panel->sprite->border, (std::array<float, 4>{20, 20, 20, 20}));
+  EXPECT_EQ(panel->sprite->TextureSize(), Engine::Vector2(64, 64)) << "read from the PNG file's header";
+}
+
+}  // namespace
