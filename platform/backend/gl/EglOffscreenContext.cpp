@@ -43,10 +43,11 @@ std::unique_ptr<EglOffscreenContext> EglOffscreenContext::Create(std::string& re
   return std::unique_ptr<EglOffscreenContext>(new EglOffscreenContext(display, context));
 }
 
+// The display stays initialised (EGL keeps one per process, and the next context reuses it):
+// terminating it unloads the driver, whose memory would then be stranded.
 EglOffscreenContext::~EglOffscreenContext() {
   eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   eglDestroyContext(_display, _context);
-  eglTerminate(_display);
 }
 
 }  // namespace Engine

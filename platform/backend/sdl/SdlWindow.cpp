@@ -18,6 +18,13 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const char* title, int width, int hei
     Log::Error(std::string("no window: ") + SDL_GetError());
     return nullptr;
   }
+  // Loaded once for the process and never unloaded: unloading the GL driver strands memory it still
+  // holds, and the next window needs it again.
+  static const bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+  if (!glLoaded) {
+    Log::Error(std::string("no OpenGL library for the window: ") + SDL_GetError());
+    return nullptr;
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -47,10 +54,11 @@ SdlWindow::SdlWindow(SDL_Window* window, void* context) : _window(window), _cont
   _lastFrame = SDL_GetPerformanceCounter();
 }
 
+// SDL's video stays up for the rest of the process, like its GL library (see Open): quitting it
+// unloads the GL driver too.
 SdlWindow::~SdlWindow() {
   SDL_GL_DeleteContext(_context);
   SDL_DestroyWindow(_window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 float SdlWindow::ScaleX() const {
