@@ -1,6 +1,6 @@
 #pragma once
-// Draws a frame at the loop's render step: the 3D scene with the main camera (when there is one),
-// then every root canvas of the active and the persistent scene in sorting order, lowest first.
+// Draws a frame at the loop's render step: every root canvas of the active and the persistent scene
+// in sorting order, lowest first (the 3D scene, seen by the main camera, will draw before them).
 // Inside a canvas, graphics draw in hierarchy order: an object before its children, children in
 // sibling order, so later siblings cover earlier ones. Inactive objects and disabled graphics draw
 // nothing; nested canvases draw as part of the canvas above them.
