@@ -13,13 +13,25 @@ bool ParseNumber(std::string_view text, T& out) {
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
   return ec == std::errc() && ptr == end;
 }
+
+// "WxH", both at least 1 and at most 16384 pixels.
+bool ParseSize(std::string_view text, int& width, int& height) {
+  const size_t x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  return ParseNumber(text.substr(0, x), width) && ParseNumber(text.substr(x + 1), height) && width > 0 &&
+         height > 0 && width <= 16384 && height <= 16384;
+}
 }  // namespace
 
 const char* UsageText() {
   return "Usage: kelgame [options]\n"
          "  --headless          run without a window (fixed clock, no display)\n"
-         "  --seconds S         length of a headless run in seconds (default 3)\n"
-         "  --frames N          length of a headless run in frames\n"
+         "  --seconds S         length of the run in seconds (headless default 3; a window stays until "
+         "closed)\n"
+         "  --frames N          length of the run in frames\n"
+         "  --size WxH          window size in points, headless screen size in pixels (default 540x960)\n"
+         "  --screenshot FILE   write the run's last frame as a PNG file\n"
+         "  --scene NAME        play this scene of the build list after the first\n"
          "  --trace FILE        write the trace, one JSON object per line ('-': standard output)\n"
          "  --data-dir DIR      where saves and settings live\n"
          "                      (default $XDG_DATA_HOME/kelgame or ~/.local/share/kelgame)\n"
@@ -62,6 +74,18 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         return std::nullopt;
       }
       o.frames = n;
+    } else if (arg == "--size") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseSize(v, o.width, o.height)) {
+        error = "--size needs WIDTHxHEIGHT in pixels, such as 540x960, not '" + std::string(v) + "'";
+        return std::nullopt;
+      }
+    } else if (arg == "--screenshot") {
+      if (!value(v)) return std::nullopt;
+      o.screenshot = v;
+    } else if (arg == "--scene") {
+      if (!value(v)) return std::nullopt;
+      o.scene = v;
     } else if (arg == "--seed") {
       uint64_t n = 0;
       if (!value(v)) return std::nullopt;

@@ -9,9 +9,14 @@ namespace App {
 
 struct Options {
   bool headless = false;
-  std::optional<double> seconds;  // how long a headless run lasts
+  std::optional<double>
+      seconds;  // how long a run lasts; a windowed run without it or frames lasts until closed
   std::optional<int> frames;
-  std::string trace;  // file, "-" for standard output, empty for none
+  int width = 540;  // of the window in points, or of the headless screen in pixels
+  int height = 960;
+  std::string screenshot;  // PNG file of the run's last frame
+  std::string scene;       // a scene of the build list to play instead of the first
+  std::string trace;       // file, "-" for standard output, empty for none
   std::string dataDirectory;
   std::string contentDirectory;
   uint64_t seed = 0;

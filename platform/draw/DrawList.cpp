@@ -4,18 +4,20 @@ namespace Engine {
 
 DrawCommand& DrawList::CommandFor(const DrawTexture& texture, DrawShading shading,
                                   const DistanceFieldStyle& style, const Rect& clip) {
-  if (!_commands.empty()) {
-    DrawCommand& last = _commands.back();
+  if (_commandCount > 0) {
+    DrawCommand& last = _commands[_commandCount - 1];
     if (last.Texture == texture && last.Shading == shading && last.Clip == clip &&
         (shading != DrawShading::DistanceField || last.Style == style))
       return last;
   }
-  DrawCommand& command = _commands.emplace_back();
+  if (_commandCount == _commands.size()) _commands.emplace_back();
+  DrawCommand& command = _commands[_commandCount++];
   command.Texture = texture;
   command.Shading = shading;
   command.Style = style;
   command.Clip = clip;
   command.FirstIndex = static_cast<uint32_t>(_indices.size());
+  command.IndexCount = 0;
   return command;
 }
 
@@ -43,7 +45,7 @@ void DrawList::AddTriangles(const DrawVertex* vertices, uint32_t vertexCount, co
 void DrawList::Clear() {
   _vertices.clear();
   _indices.clear();
-  _commands.clear();
+  _commandCount = 0;
 }
 
 }  // namespace Engine

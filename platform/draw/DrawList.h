@@ -5,6 +5,7 @@
 // share one command, so a whole screen takes a handful of draw calls.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -74,12 +75,13 @@ class DrawList {
                     DrawShading shading = DrawShading::Sprite, const DistanceFieldStyle& style = {},
                     const Rect& clip = {});
 
-  // Empties the list and keeps its memory, so a steady frame allocates nothing.
+  // Empties the list and keeps its memory, so a steady frame allocates nothing: commands stay
+  // constructed (their texture paths keep their buffers) and are overwritten by the next frame.
   void Clear();
 
   const std::vector<DrawVertex>& Vertices() const { return _vertices; }
   const std::vector<uint32_t>& Indices() const { return _indices; }
-  const std::vector<DrawCommand>& Commands() const { return _commands; }
+  std::span<const DrawCommand> Commands() const { return {_commands.data(), _commandCount}; }
 
  private:
   DrawCommand& CommandFor(const DrawTexture& texture, DrawShading shading, const DistanceFieldStyle& style,
@@ -87,7 +89,8 @@ class DrawList {
 
   std::vector<DrawVertex> _vertices;
   std::vector<uint32_t> _indices;
-  std::vector<DrawCommand> _commands;
+  std::vector<DrawCommand> _commands;  // the first _commandCount are this frame's
+  size_t _commandCount = 0;
 };
 
 }  // namespace Engine

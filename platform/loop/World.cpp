@@ -97,6 +97,7 @@ void World::Frame(double frameSeconds) {
   _clock.Tick(frameSeconds);
   Lifecycle::GuardCall([this] { _scenes.ApplyPendingLoad(); });
   RunHooks(_phaseHooks[static_cast<int>(FramePhase::FixedStep)]);
+  _input.BeginFrame();
   RunHooks(_phaseHooks[static_cast<int>(FramePhase::Input)]);
   _lifecycle.RunStarts();
   _lifecycle.RunUpdates();

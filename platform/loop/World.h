@@ -6,7 +6,7 @@
 //   1. clock tick
 //   2. pending scene load takes effect
 //   3. fixed physics steps            (frame hooks: FixedStep)
-//   4. input and pointer events       (frame hooks: Input)
+//   4. input and pointer events       (polled input forgets the last frame, then frame hooks: Input)
 //   5. pending start steps
 //   6. per-frame steps (Update)
 //   7. timed sequences
@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/audio/engine/Audio.h"
+#include "platform/input/Input.h"
 #include "platform/loop/Clock.h"
 #include "platform/loop/RoutineRunner.h"
 #include "platform/object/Lifecycle.h"
@@ -68,6 +69,7 @@ class World {
   Trace& GetTrace() { return _trace; }
   RandomSource& GetRandom() { return _random; }
   Display& GetDisplay() { return _display; }
+  Input& GetInput() { return _input; }
   Haptics& GetHaptics() { return _haptics; }
   TweenManager& GetTweens() { return _tweens; }
   Audio& GetAudio() { return _audio; }
@@ -114,6 +116,7 @@ class World {
   TweenManager _tweens;
   Settings _settings;
   Display _display;
+  Input _input;
   Haptics _haptics;
   Audio _audio{_trace};
   AnalyticsService _analytics{_settings, _trace};

@@ -1,6 +1,9 @@
 #pragma once
 // Interface graphics. A graphic has a colour (multiplied into what it draws); an image draws a
-// sprite, or a plain rectangle of its colour without one, optionally filled only in part.
+// sprite, or a plain rectangle of its colour without one:
+//   Simple  the sprite stretched over the rectangle (or fitted inside it with preserveAspect)
+//   Sliced  9-slice: the sprite's borders keep their pixel size, edges and centre stretch
+//   Filled  only a part, fillAmount of it, cut horizontally, vertically or as a pie (radial 360)
 
 #include "platform/math/Color.h"
 #include "platform/object/Component.h"
@@ -31,10 +34,24 @@ class Graphic : public Component {
 class Image : public Graphic {
  public:
   enum class Type { Simple = 0, Sliced = 1, Filled = 2 };
+  enum class FillMethod { Horizontal = 0, Vertical = 1, Radial360 = 2 };
+  // fillOrigin, read by the fill method:
+  //   Horizontal  0 left, 1 right
+  //   Vertical    0 bottom, 1 top
+  //   Radial360   0 bottom, 1 right, 2 top, 3 left (the middle of that edge)
+  enum class OriginHorizontal { Left = 0, Right = 1 };
+  enum class OriginVertical { Bottom = 0, Top = 1 };
+  enum class Origin360 { Bottom = 0, Right = 1, Top = 2, Left = 3 };
 
   Ref<Sprite> sprite;
   Type type = Type::Simple;
-  float fillAmount = 1;  // 0..1, for filled images
+  FillMethod fillMethod = FillMethod::Radial360;
+  int fillOrigin = 0;
+  bool fillClockwise = true;    // radial fills: the direction the pie grows in
+  float fillAmount = 1;         // 0..1, for filled images
+  bool preserveAspect = false;  // Simple and Filled: fit the sprite's proportions inside the rectangle
+
+  void PopulateDrawList(DrawList& list, const GraphicDrawContext& context) const override;
 
   static void RegisterType();
 };

@@ -20,9 +20,10 @@ std::optional<App::Options> Parse(std::vector<const char*> args, std::string& er
   return App::ParseOptions(static_cast<int>(args.size()), args.data(), error);
 }
 
-// Runs the game binary and returns its standard output.
-std::string RunGame(const std::string& arguments, int& status) {
-  const std::string command = std::string(KELGAME_BINARY) + " " + arguments + " 2>/dev/null";
+// Runs the game binary and returns its standard output, with its log lines if asked.
+std::string RunGame(const std::string& arguments, int& status, bool withLog = false) {
+  const std::string command =
+      std::string(KELGAME_BINARY) + " " + arguments + (withLog ? " 2>&1" : " 2>/dev/null");
   std::string out;
   FILE* pipe = popen(command.c_str(), "r");
   std::array<char, 4096> buf{};
@@ -51,6 +52,40 @@ TEST(AppOptions, ParsesEveryOptionAndRefusesBadOnes) {
     EXPECT_FALSE(Parse(bad, error)) << bad[0];
     EXPECT_FALSE(error.empty());
   }
+}
+
+TEST(AppOptions, ParsesTheScreenOptionsAndRefusesBadSizes) {
+  std::string error;
+  auto o = Parse({"--size", "720x1280", "--screenshot", "shot.png", "--scene", "UI_Test"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->width, 720);
+  EXPECT_EQ(o->height, 1280);
+  EXPECT_EQ(o->screenshot, "shot.png");
+  EXPECT_EQ(o->scene, "UI_Test");
+  const auto defaults = Parse({}, error);
+  EXPECT_EQ(defaults->width, 540) << "portrait by default";
+  EXPECT_EQ(defaults->height, 960);
+  for (const char* bad : {"720", "720x", "x1280", "0x10", "10x-1", "720*1280", "99999x10", "1.5x2"}) {
+    EXPECT_FALSE(Parse({"--size", bad}, error)) << bad;
+    EXPECT_NE(error.find("--size"), std::string::npos) << bad;
+  }
+}
+
+TEST(AppRun, AHeadlessScreenshotIsAPngOfTheScreenSizeOrSaysWhyNot) {
+  Testing::TempDirectory dir("screenshot");
+  const auto shot = dir.Path() / "shot.png";
+  int status = 0;
+  const std::string out = RunGame("--headless --frames 2 --size 48x80 --scene UI_Test --screenshot " +
+                                      shot.string() + " --data-dir " + dir.Path().string(),
+                                  status, true);
+  EXPECT_EQ(status, 0) << out;
+  if (out.find("screenshots are unavailable") != std::string::npos) GTEST_SKIP() << out;
+  std::ifstream in(shot, std::ios::binary);
+  unsigned char header[24] = {};
+  ASSERT_TRUE(in.read(reinterpret_cast<char*>(header), sizeof header)) << out;
+  EXPECT_EQ(header[1], 'P');
+  EXPECT_EQ(header[19], 48) << "width in the header chunk";
+  EXPECT_EQ(header[23], 80) << "height in the header chunk";
 }
 
 TEST(AppRun, AHeadlessRunBootsTheTemplateAndLoadsTheLevelWithoutErrors) {

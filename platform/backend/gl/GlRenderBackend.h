@@ -1,0 +1,61 @@
+#pragma once
+// The OpenGL 3.3 core backend. Frames are drawn into a framebuffer object of the frame's size, so
+// offscreen and window frames come out the same and can be read back; a window backend shows each
+// finished frame by copying it to the window's framebuffer.
+//
+// Drawing: one upload of the draw list's vertices and indices per frame, then one draw call per
+// command with its texture, shader (sprite or distance field) and scissor rectangle. Colours are
+// premultiplied (textures when they are uploaded, vertex colours in the shader) and blended with
+// ONE, ONE_MINUS_SRC_ALPHA.
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/backend/gl/GlTextures.h"
+#include "platform/render/RenderBackend.h"
+
+namespace Engine {
+
+class GlRenderBackend final : public RenderBackend {
+ public:
+  // Needs an OpenGL 3.3 core context current on this thread. Nullptr, with a log line, when there is
+  // none or its shaders do not build.
+  static std::unique_ptr<GlRenderBackend> Create(const std::filesystem::path& contentDirectory);
+  ~GlRenderBackend() override;
+  GlRenderBackend(const GlRenderBackend&) = delete;
+  GlRenderBackend& operator=(const GlRenderBackend&) = delete;
+
+  // Where EndFrame copies the frame: the window's default framebuffer of this many pixels, or
+  // nowhere (width 0).
+  void SetPresentSize(int width, int height) { _presentWidth = width, _presentHeight = height; }
+
+  void BeginFrame(int width, int height, Color clear) override;
+  void Draw(const DrawList& list) override;
+  void EndFrame() override;
+  bool ReadPixels(PixelImage& out) override;
+  int DrawCalls() const override { return _drawCalls; }
+
+ private:
+  struct SpriteProgram {
+    unsigned program = 0;
+    int screenSize = -1;
+  };
+  struct DistanceFieldProgram {
+    unsigned program = 0;
+    int screenSize = -1, softness = -1, outlineWidth = -1, outlineColor = -1;
+  };
+  explicit GlRenderBackend(const std::filesystem::path& contentDirectory);
+  bool Build();
+  void ResizeTarget(int width, int height);
+
+  GlTextures _textures;
+  SpriteProgram _sprite;
+  DistanceFieldProgram _distanceField;
+  unsigned _vertexArray = 0, _vertexBuffer = 0, _indexBuffer = 0;
+  unsigned _framebuffer = 0, _colorTexture = 0;
+  int _width = 0, _height = 0;  // of the render target
+  int _presentWidth = 0, _presentHeight = 0;
+  int _drawCalls = 0;
+};
+
+}  // namespace Engine

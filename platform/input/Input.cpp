@@ -1,0 +1,91 @@
+#include "platform/input/Input.h"
+
+namespace Engine {
+
+namespace {
+Input* g_current = nullptr;
+}
+
+Input& Input::Current() {
+  return *g_current;
+}
+Input::Input() {
+  g_current = this;
+}
+Input::~Input() {
+  if (g_current == this) g_current = nullptr;
+}
+
+void Input::BeginFrame() {
+  _mouseDown = {};
+  _mouseUp = {};
+  _pointerDown = _pointerUp = false;
+  int kept = 0;
+  for (int i = 0; i < _touchCount; ++i) {
+    Touch& touch = _touches[static_cast<size_t>(i)];
+    if (touch.Phase == TouchPhase::Ended || touch.Phase == TouchPhase::Canceled) continue;
+    touch.Phase = TouchPhase::Stationary;
+    touch.DeltaPosition = {};
+    _touches[static_cast<size_t>(kept++)] = touch;
+  }
+  _touchCount = kept;
+  if (_primaryFinger >= 0 && !FindTouch(_primaryFinger)) _primaryFinger = -1;
+}
+
+void Input::MouseMoved(Vector2 position) {
+  _mousePosition = position;
+  if (_primaryFinger < 0) _pointerPosition = position;
+}
+
+void Input::MouseButton(int button, bool down, Vector2 position) {
+  MouseMoved(position);
+  if (!Valid(button)) return;
+  _mouseHeld[button] = down;
+  (down ? _mouseDown : _mouseUp)[button] = true;
+  if (button != 0 || _primaryFinger >= 0) return;
+  _pointerHeld = down;
+  (down ? _pointerDown : _pointerUp) = true;
+}
+
+Touch* Input::FindTouch(int fingerId) {
+  for (int i = 0; i < _touchCount; ++i) {
+    if (_touches[static_cast<size_t>(i)].FingerId == fingerId) return &_touches[static_cast<size_t>(i)];
+  }
+  return nullptr;
+}
+
+void Input::FingerDown(int fingerId, Vector2 position) {
+  Touch* touch = FindTouch(fingerId);
+  if (!touch) {
+    if (_touchCount == MAX_TOUCHES) return;  // more fingers than a phone reports: ignored
+    touch = &_touches[static_cast<size_t>(_touchCount++)];
+  }
+  *touch = {fingerId, position, {}, TouchPhase::Began};
+  if (_primaryFinger >= 0 && _primaryFinger != fingerId) return;
+  _primaryFinger = fingerId;
+  _pointerPosition = position;
+  _pointerHeld = _pointerDown = true;
+}
+
+void Input::FingerMoved(int fingerId, Vector2 position) {
+  Touch* touch = FindTouch(fingerId);
+  if (!touch) return;
+  touch->DeltaPosition += position - touch->Position;
+  touch->Position = position;
+  if (touch->Phase != TouchPhase::Began) touch->Phase = TouchPhase::Moved;
+  if (fingerId == _primaryFinger) _pointerPosition = position;
+}
+
+void Input::FingerUp(int fingerId, Vector2 position, bool canceled) {
+  Touch* touch = FindTouch(fingerId);
+  if (!touch) return;
+  touch->DeltaPosition += position - touch->Position;
+  touch->Position = position;
+  touch->Phase = canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+  if (fingerId != _primaryFinger) return;
+  _pointerPosition = position;
+  _pointerHeld = false;
+  _pointerUp = true;
+}
+
+}  // namespace Engine

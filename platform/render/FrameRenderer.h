@@ -1,0 +1,41 @@
+#pragma once
+// Draws a frame at the loop's render step: every root canvas of the active and the persistent scene
+// in sorting order, lowest first (the 3D scene, seen by the main camera, will draw before them).
+// Inside a canvas, graphics draw in hierarchy order: an object before its children, children in
+// sibling order, so later siblings cover earlier ones. Inactive objects and disabled graphics draw
+// nothing; nested canvases draw as part of the canvas above them.
+
+#include <vector>
+
+#include "platform/math/Color.h"
+#include "platform/draw/DrawList.h"
+#include "platform/render/RenderBackend.h"
+
+namespace Engine {
+
+class Canvas;
+class SceneManager;
+class SceneObject;
+
+class FrameRenderer {
+ public:
+  static constexpr Color CLEAR_COLOR{0, 0, 0, 1};
+
+  explicit FrameRenderer(RenderBackend& backend) : _backend(backend) {}
+
+  // Draws one frame of this many pixels through the backend.
+  void Render(SceneManager& scenes, int width, int height);
+  // Clears `list` and fills it with the interface of every root canvas, in drawing order.
+  void PopulateInterface(SceneManager& scenes, DrawList& list);
+
+  const DrawList& InterfaceList() const { return _interface; }  // the last frame's
+
+ private:
+  void CollectCanvases(SceneObject& object);
+
+  RenderBackend& _backend;
+  DrawList _interface;
+  std::vector<const Canvas*> _canvases;  // reused every frame, so steady frames allocate nothing
+};
+
+}  // namespace Engine

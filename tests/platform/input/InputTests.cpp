@@ -1,0 +1,95 @@
+// Polled input: edges last one frame, touches go through their phases, and the primary pointer
+// follows the first finger or else the mouse.
+
+#include <gtest/gtest.h>
+
+#include "platform/input/Input.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+using Engine::Input;
+using Engine::TouchPhase;
+using Engine::Vector2;
+
+TEST(Input, MouseButtonEdgesLastOneFrameOfTheLoop) {
+  Testing::TestWorld w;
+  Input& input = w.World().GetInput();
+  input.MouseButton(0, true, {10, 20});
+  EXPECT_TRUE(input.GetMouseButtonDown(0));
+  EXPECT_TRUE(input.GetMouseButton(0));
+  EXPECT_TRUE(input.PointerWentDown());
+  EXPECT_EQ(input.PointerPosition(), Vector2(10, 20));
+  w.Step();  // the loop's input phase forgets the edges
+  EXPECT_FALSE(input.GetMouseButtonDown(0));
+  EXPECT_TRUE(input.GetMouseButton(0));
+  EXPECT_TRUE(input.PointerHeld());
+  input.MouseButton(0, false, {30, 40});
+  EXPECT_TRUE(input.GetMouseButtonUp(0));
+  EXPECT_TRUE(input.PointerWentUp());
+  EXPECT_FALSE(input.PointerHeld());
+  input.MouseButton(1, true, {30, 40});  // other buttons are not the pointer
+  EXPECT_TRUE(input.GetMouseButtonDown(1));
+  EXPECT_FALSE(input.PointerHeld());
+  EXPECT_FALSE(input.GetMouseButton(7));
+}
+
+TEST(Input, TouchesGoThroughTheirPhasesAndLeaveAfterTheFrameTheyEnd) {
+  Input input;
+  struct Step {
+    const char* event;  // what happens to finger 3 this frame
+    TouchPhase phase;
+    Vector2 delta;
+  };
+  const Step steps[] = {
+      {"down", TouchPhase::Began, {0, 0}},
+      {"none", TouchPhase::Stationary, {0, 0}},
+      {"move", TouchPhase::Moved, {5, 5}},
+      {"up", TouchPhase::Ended, {5, 5}},
+  };
+  Vector2 position{100, 100};
+  for (const Step& step : steps) {
+    input.BeginFrame();
+    const std::string event = step.event;
+    if (event == "down") input.FingerDown(3, position);
+    if (event == "move") input.FingerMoved(3, position += step.delta);
+    if (event == "up") input.FingerUp(3, position += step.delta);
+    ASSERT_EQ(input.TouchCount(), 1) << event;
+    EXPECT_EQ(input.GetTouch(0).FingerId, 3) << event;
+    EXPECT_EQ(input.GetTouch(0).Phase, step.phase) << event;
+    EXPECT_EQ(input.GetTouch(0).DeltaPosition, step.delta) << event;
+    EXPECT_EQ(input.GetTouch(0).Position, position) << event;
+  }
+  input.BeginFrame();
+  EXPECT_EQ(input.TouchCount(), 0);
+}
+
+TEST(Input, ThePrimaryPointerIsTheFirstFingerAndTheMouseWhenNoFingerIsDown) {
+  Input input;
+  input.FingerDown(1, {10, 10});
+  input.FingerDown(2, {50, 50});  // a second finger does not take over
+  input.MouseMoved({300, 300});   // nor does the mouse while a finger is down
+  EXPECT_EQ(input.PointerPosition(), Vector2(10, 10));
+  EXPECT_TRUE(input.PointerWentDown());
+  input.BeginFrame();
+  input.FingerUp(2, {50, 50});
+  EXPECT_FALSE(input.PointerWentUp());
+  input.FingerMoved(1, {12, 14});
+  EXPECT_EQ(input.PointerPosition(), Vector2(12, 14));
+  input.FingerUp(1, {12, 14});
+  EXPECT_TRUE(input.PointerWentUp());
+  input.BeginFrame();
+  input.MouseMoved({200, 210});
+  EXPECT_EQ(input.PointerPosition(), Vector2(200, 210));
+}
+
+TEST(Input, FingersBeyondTheLimitAreIgnored) {
+  Input input;
+  for (int finger = 0; finger < Input::MAX_TOUCHES + 3; ++finger)
+    input.FingerDown(finger, {1, 1});
+  EXPECT_EQ(input.TouchCount(), Input::MAX_TOUCHES);
+  input.FingerUp(Input::MAX_TOUCHES + 1, {1, 1});  // never tracked: nothing happens
+  EXPECT_EQ(input.GetTouch(Input::MAX_TOUCHES - 1).Phase, TouchPhase::Began);
+}
+
+}  // namespace

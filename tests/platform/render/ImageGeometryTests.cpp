@@ -1,0 +1,271 @@
+// What images put into the draw list: corners, texture coordinates and tints of simple, sliced and
+// filled images, read without any graphics API.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "tests/platform/render/RenderTestSupport.h"
+
+namespace {
+
+using Engine::DrawList;
+using Engine::Image;
+using Engine::Rect;
+using Engine::Vector2;
+
+constexpr float EPSILON = 1e-3f;
+
+DrawList Draw(const Image& image, const Engine::GraphicDrawContext& context = {}) {
+  DrawList list;
+  image.PopulateDrawList(list, context);
+  return list;
+}
+
+// Total area of the list's triangles, in square pixels.
+float TriangleArea(const DrawList& list) {
+  float area = 0;
+  const auto& v = list.Vertices();
+  const auto& i = list.Indices();
+  for (size_t t = 0; t + 2 < i.size(); t += 3) {
+    const Vector2 a = v[i[t]].Position, b = v[i[t + 1]].Position, c = v[i[t + 2]].Position;
+    area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+  }
+  return area;
+}
+
+void ExpectNear(Vector2 actual, Vector2 expected, const std::string& what) {
+  EXPECT_NEAR(actual.x, expected.x, EPSILON) << what;
+  EXPECT_NEAR(actual.y, expected.y, EPSILON) << what;
+}
+
+TEST(ImageGeometry, SimpleImageCoversItsRectangleWithTheSpriteRegionAndTint) {
+  struct Case {
+    const char* name;
+    bool withSprite;
+    Rect region;  // of a 64 x 64 image
+    Vector2 uvLowerLeft, uvUpperRight;
+    float contextAlpha;
+  };
+  const Case cases[] = {
+      {"plain colour", false, {}, {0, 1}, {1, 0}, 1},
+      {"whole image", true, {}, {0, 1}, {1, 0}, 1},
+      {"region from the image's bottom left", true, {16, 0, 32, 16}, {0.25f, 1}, {0.75f, 0.75f}, 1},
+      {"faded by the groups above", true, {}, {0, 1}, {1, 0}, 0.5f},
+  };
+  for (const Case& c : cases) {
+    Testing::CanvasFixture f;
+    Image* image = f.AddImage({10, 20, 100, 50});
+    image->color = {1, 0.5f, 0.25f, 0.8f};
+    if (c.withSprite) image->sprite = f.MakeSprite({64, 64}, c.region);
+    const DrawList list = Draw(*image, {c.contextAlpha, {}});
+
+    ASSERT_EQ(list.Vertices().size(), 4u) << c.name;
+    ASSERT_EQ(list.Commands().size(), 1u) << c.name;
+    EXPECT_EQ(list.Commands()[0].Texture.Path, c.withSprite ? "images/test.png" : "") << c.name;
+    const auto& v = list.Vertices();
+    ExpectNear(v[0].Position, {10, 20}, c.name);
+    ExpectNear(v[2].Position, {110, 70}, c.name);
+    if (c.withSprite) {
+      ExpectNear(v[0].Uv, c.uvLowerLeft, c.name);
+      ExpectNear(v[2].Uv, c.uvUpperRight, c.name);
+    }
+    EXPECT_EQ(v[0].Tint, Engine::Color(1, 0.5f, 0.25f, 0.8f * c.contextAlpha)) << c.name;
+    EXPECT_FLOAT_EQ(TriangleArea(list), 100 * 50) << c.name;
+  }
+}
+
+TEST(ImageGeometry, SlicedImageKeepsBordersAndShrinksThemWhenTheRectangleIsTooSmall) {
+  struct Case {
+    const char* name;
+    Rect area;
+    float xs[4], ys[4];  // expected grid lines on screen
+  };
+  // Borders left 10, bottom 20, right 30, top 40 on a 100 x 100 image.
+  const Case cases[] = {
+      {"room for every border", {100, 150, 200, 100}, {100, 110, 270, 300}, {150, 170, 210, 250}},
+      {"too narrow: left and right scale to fit", {0, 0, 20, 100}, {0, 5, 5, 20}, {0, 20, 60, 100}},
+      {"too low: bottom and top scale to fit", {0, 0, 100, 30}, {0, 10, 70, 100}, {0, 10, 10, 30}},
+  };
+  for (const Case& c : cases) {
+    Testing::CanvasFixture f;
+    Image* image = f.AddImage(c.area);
+    Engine::Sprite* sprite = f.MakeSprite({100, 100});
+    sprite->border = {10, 20, 30, 40};
+    image->sprite = sprite;
+    image->type = Image::Type::Sliced;
+    const DrawList list = Draw(*image);
+
+    ASSERT_EQ(list.Vertices().size(), 16u) << c.name;
+    EXPECT_EQ(list.Indices().size(), 54u) << c.name;
+    const float us[4] = {0, 0.1f, 0.7f, 1};
+    const float vs[4] = {1, 0.8f, 0.4f, 0};  // v runs down from the image's top row
+    for (int row = 0; row < 4; ++row) {
+      for (int column = 0; column < 4; ++column) {
+        const auto& vertex = list.Vertices()[static_cast<size_t>(row * 4 + column)];
+        const std::string at =
+            std::string(c.name) + " row " + std::to_string(row) + " column " + std::to_string(column);
+        ExpectNear(vertex.Position, {c.xs[column], c.ys[row]}, at);
+        ExpectNear(vertex.Uv, {us[column], vs[row]}, at);
+      }
+    }
+    EXPECT_NEAR(TriangleArea(list), c.area.width * c.area.height, 0.01f) << c.name;
+  }
+}
+
+TEST(ImageGeometry, SlicedImageWithoutBordersOrSpriteDrawsLikeASimpleOne) {
+  Testing::CanvasFixture f;
+  Image* withoutBorder = f.AddImage({0, 0, 50, 50});
+  withoutBorder->sprite = f.MakeSprite({64, 64});
+  Image* withoutSprite = f.AddImage({0, 0, 50, 50});
+  for (Image* image : {withoutBorder, withoutSprite}) {
+    image->type = Image::Type::Sliced;
+    EXPECT_EQ(Draw(*image).Vertices().size(), 4u);
+  }
+}
+
+TEST(ImageGeometry, HorizontalAndVerticalFillsCutTheRectangleAndTheSpriteTogether) {
+  struct Case {
+    const char* name;
+    Image::FillMethod method;
+    int origin;
+    float amount;
+    Rect drawn;  // of the image's 0, 0, 200, 100
+    Vector2 uvLowerLeft, uvUpperRight;
+  };
+  using M = Image::FillMethod;
+  const Case cases[] = {
+      {"from the left", M::Horizontal, 0, 0.25f, {0, 0, 50, 100}, {0, 1}, {0.25f, 0}},
+      {"from the right", M::Horizontal, 1, 0.25f, {150, 0, 50, 100}, {0.75f, 1}, {1, 0}},
+      {"from the bottom", M::Vertical, 0, 0.3f, {0, 0, 200, 30}, {0, 1}, {1, 0.7f}},
+      {"from the top", M::Vertical, 1, 0.3f, {0, 70, 200, 30}, {0, 0.3f}, {1, 0}},
+      {"more than full is full", M::Horizontal, 0, 1.5f, {0, 0, 200, 100}, {0, 1}, {1, 0}},
+  };
+  for (const Case& c : cases) {
+    Testing::CanvasFixture f;
+    Image* image = f.AddImage({0, 0, 200, 100});
+    image->sprite = f.MakeSprite({64, 64});
+    image->type = Image::Type::Filled;
+    image->fillMethod = c.method;
+    image->fillOrigin = c.origin;
+    image->fillAmount = c.amount;
+    const DrawList list = Draw(*image);
+    ASSERT_EQ(list.Vertices().size(), 4u) << c.name;
+    const auto& v = list.Vertices();
+    ExpectNear(v[0].Position, c.drawn.Position(), c.name);
+    ExpectNear(v[2].Position, {c.drawn.XMax(), c.drawn.YMax()}, c.name);
+    ExpectNear(v[0].Uv, c.uvLowerLeft, c.name);
+    ExpectNear(v[2].Uv, c.uvUpperRight, c.name);
+  }
+}
+
+TEST(ImageGeometry, RadialFillSweepsFromItsOriginInTheAskedDirection) {
+  struct Case {
+    const char* name;
+    Image::Origin360 origin;
+    bool clockwise;
+    float amount;
+    Vector2 end;  // where the pie's edge stops, as a fraction of the rectangle from its lower left
+    size_t triangles;
+  };
+  using O = Image::Origin360;
+  const float tan30 = std::tan(3.14159265f / 6);
+  const Case cases[] = {
+      {"bottom clockwise, a quarter ends on the left", O::Bottom, true, 0.25f, {0, 0.5f}, 2},
+      {"bottom counter-clockwise, a quarter ends on the right", O::Bottom, false, 0.25f, {1, 0.5f}, 2},
+      {"top clockwise, an eighth ends in the upper right corner", O::Top, true, 0.125f, {1, 1}, 1},
+      {"left clockwise, a half ends on the right", O::Left, true, 0.5f, {1, 0.5f}, 3},
+      {"right counter-clockwise, 30 degrees", O::Right, false, 1.0f / 12, {1, 0.5f + tan30 / 2}, 1},
+      {"right clockwise, 30 degrees", O::Right, true, 1.0f / 12, {1, 0.5f - tan30 / 2}, 1},
+      {"three quarters from the top clockwise", O::Top, true, 0.75f, {0, 0.5f}, 4},
+      {"full", O::Bottom, true, 1, {0.5f, 0}, 5},
+  };
+  const Rect area{40, 60, 200, 100};
+  for (const Case& c : cases) {
+    Testing::CanvasFixture f;
+    Image* image = f.AddImage(area);
+    image->sprite = f.MakeSprite({64, 64});
+    image->type = Image::Type::Filled;
+    image->fillMethod = Image::FillMethod::Radial360;
+    image->fillOrigin = static_cast<int>(c.origin);
+    image->fillClockwise = c.clockwise;
+    image->fillAmount = c.amount;
+    const DrawList list = Draw(*image);
+
+    ASSERT_FALSE(list.Vertices().empty()) << c.name;
+    EXPECT_EQ(list.Indices().size(), c.triangles * 3) << c.name;
+    ExpectNear(list.Vertices().front().Position, area.Center(), c.name);
+    ExpectNear(list.Vertices().back().Position, area.Position() + Vector2::Scale(c.end, area.Size()), c.name);
+    // Texture coordinates follow the positions: the sprite is cut, not squeezed.
+    for (const auto& vertex : list.Vertices()) {
+      const Vector2 t{(vertex.Position.x - area.x) / area.width, (vertex.Position.y - area.y) / area.height};
+      ExpectNear(vertex.Uv, {t.x, 1 - t.y}, c.name);
+    }
+    // The rectangle is filled as if it were a square, so eighths of a turn cover eighths of it.
+    const float eighths = c.amount * 8;
+    if (std::abs(eighths - std::round(eighths)) < 1e-4f) {
+      EXPECT_NEAR(TriangleArea(list), c.amount * area.width * area.height, 0.5f) << c.name;
+    }
+  }
+}
+
+TEST(ImageGeometry, AnEmptyFillOrRectangleDrawsNothing) {
+  Testing::CanvasFixture f;
+  for (Image::FillMethod method :
+       {Image::FillMethod::Horizontal, Image::FillMethod::Vertical, Image::FillMethod::Radial360}) {
+    Image* image = f.AddImage({0, 0, 100, 100});
+    image->type = Image::Type::Filled;
+    image->fillMethod = method;
+    image->fillAmount = 0;
+    EXPECT_TRUE(Draw(*image).Commands().empty()) << static_cast<int>(method);
+  }
+  EXPECT_TRUE(Draw(*f.AddImage({0, 0, 0, 100})).Commands().empty());
+}
+
+TEST(ImageGeometry, PreserveAspectFitsTheSpriteInsideByThePivot) {
+  struct Case {
+    const char* name;
+    Rect area;
+    Vector2 spriteSize;
+    Vector2 pivot;
+    Rect drawn;
+  };
+  const Case cases[] = {
+      {"wide rectangle, square sprite, centred", {0, 0, 200, 100}, {50, 50}, {0.5f, 0.5f}, {50, 0, 100, 100}},
+      {"wide rectangle, left pivot", {0, 0, 200, 100}, {50, 50}, {0, 0.5f}, {0, 0, 100, 100}},
+      {"tall rectangle, wide sprite, top pivot", {0, 0, 100, 300}, {200, 100}, {0.5f, 1}, {0, 250, 100, 50}},
+      {"same proportions", {0, 0, 100, 50}, {20, 10}, {0.5f, 0.5f}, {0, 0, 100, 50}},
+  };
+  for (const Case& c : cases) {
+    Testing::CanvasFixture f;
+    Image* image = f.AddImage(c.area);
+    auto* rect = image->GetComponent<Engine::ScreenRect>();
+    rect->pivot = c.pivot;
+    rect->anchoredPosition = c.area.Position() + Vector2::Scale(c.area.Size(), c.pivot);
+    image->sprite = f.MakeSprite(c.spriteSize);
+    image->preserveAspect = true;
+    for (Image::Type type : {Image::Type::Simple, Image::Type::Filled}) {
+      image->type = type;
+      image->fillMethod = Image::FillMethod::Horizontal;
+      const DrawList list = Draw(*image);
+      ASSERT_EQ(list.Vertices().size(), 4u) << c.name;
+      ExpectNear(list.Vertices()[0].Position, c.drawn.Position(), c.name);
+      ExpectNear(list.Vertices()[2].Position, {c.drawn.XMax(), c.drawn.YMax()}, c.name);
+    }
+  }
+}
+
+TEST(ImageGeometry, ASpriteWhoseImageCannotBeReadLogsItOnceAndStillDraws) {
+  Testing::CanvasFixture f;
+  auto sprite = std::make_unique<Engine::Sprite>();
+  sprite->texture = "images/missing.png";
+  Image* image = f.AddImage({0, 0, 10, 10});
+  image->sprite = f.World().World().GetResources().Adopt(std::move(sprite));
+  EXPECT_EQ(Draw(*image).Vertices().size(), 4u);
+  EXPECT_EQ(Draw(*image).Vertices().size(), 4u);
+  EXPECT_EQ(f.World().CountLogs(Engine::LogKind::Error), 1) << f.World().LogText();
+  EXPECT_TRUE(f.World().HasLogContaining(Engine::LogKind::Error, "images/missing.png"));
+}
+
+}  // namespace
