@@ -55,6 +55,11 @@ void BM_UpdateFloatTweens(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateFloatTweens)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// One frame of the stepping comparison, out of line so that callgrind reports its cost per call.
+[[gnu::noinline]] void StepFrame(TweenManager& tweens) {
+  tweens.Update(Bench::FRAME_SECONDS, Bench::FRAME_SECONDS);
+}
+
 // Our side of the stepping comparison with tweeny (see StepWork.h and TweenyPeerBench.cpp).
 void BM_StepFloatTweens(benchmark::State& state) {
   const Ease ease =
@@ -68,7 +73,7 @@ void BM_StepFloatTweens(benchmark::State& state) {
   tweens.Update(Bench::FRAME_SECONDS, Bench::FRAME_SECONDS);  // every tween reads its start value here
   const Bench::AllocationScope allocations;
   for (auto _ : state) {
-    tweens.Update(Bench::FRAME_SECONDS, Bench::FRAME_SECONDS);
+    StepFrame(tweens);
     benchmark::ClobberMemory();
   }
   state.SetLabel(Bench::StepEaseLabel(static_cast<int>(state.range(0))));

@@ -14,8 +14,8 @@ namespace {
 
 using FloatTween = tweeny::tween<float>;
 
-// One frame of the peer, kept out of line so that a profiler sees its cost as one function.
-[[gnu::noinline]] void StepAll(std::vector<FloatTween>& tweens, std::vector<float>& values) {
+// One frame of the peer, out of line so that callgrind reports its cost per call.
+[[gnu::noinline]] void TweenyStepFrame(std::vector<FloatTween>& tweens, std::vector<float>& values) {
   for (size_t i = 0; i < tweens.size(); ++i) {
     values[i] = tweens[i].step(1);  // one frame in units of the tween's duration
   }
@@ -35,10 +35,9 @@ void BM_TweenyStepFloatTweens(benchmark::State& state) {
     tweens.push_back(std::move(t));
   }
   std::vector<float> values(tweens.size());
-  StepAll(tweens, values);
   const Bench::AllocationScope allocations;
   for (auto _ : state) {
-    StepAll(tweens, values);
+    TweenyStepFrame(tweens, values);
     benchmark::ClobberMemory();
   }
   state.SetLabel(Bench::StepEaseLabel(static_cast<int>(state.range(0))));
