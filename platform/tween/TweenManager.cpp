@@ -1,9 +1,11 @@
 #include "platform/tween/TweenManager.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <iterator>
 
 #include "platform/math/Mathf.h"
 #include "platform/services/Log.h"
@@ -162,11 +164,19 @@ TweenManager::Allocation TweenManager::Allocate(Kind kind, float duration) {
   _freeHead = r.nextFree;
 
   // Reset every setting; the generation, the callbacks (already empty) and the curve's storage stay.
-  h = Hot{};
-  h.status = Status::Alive;
-  h.kind = kind;
+  h.elapsed = 0;
   h.duration = duration > 0 ? duration : 0;
   h.inverseDuration = h.duration > 0 ? 1.0f / h.duration : 0.0f;
+  h.loop = 0;
+  h.loops = 1;
+  std::fill(std::begin(h.from), std::end(h.from), 0.0f);  // the lanes a value type leaves unused stay 0
+  std::fill(std::begin(h.to), std::end(h.to), 0.0f);
+  h.status = Status::Alive;
+  h.kind = kind;
+  h.ease = DEFAULT_EASE;
+  h.loopType = LoopType::Restart;
+  h.components = 0;
+  h.flags = 0;
   r.nextFree = NO_RECORD;
   r.property = NodeProperty::Position;
   r.axes = static_cast<uint8_t>(Axis::All);
@@ -347,9 +357,14 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
 }
 
 bool TweenManager::TargetsAlive(const Record& r) const {
+  Node* node = nullptr;
+  return TargetsAlive(r, node);
+}
+
+bool TweenManager::TargetsAlive(const Record& r, Node*& node) const {
   if (r.targetHandle.index != 0 && !Object::Find(r.targetHandle)) return false;
-  if (r.owner.index != 0 && !Object::Find(r.owner)) return false;
-  return true;
+  node = NodeOf(r);
+  return r.owner.index == 0 || node != nullptr;
 }
 
 Node* TweenManager::NodeOf(const Record& r) const {
@@ -360,7 +375,8 @@ Node* TweenManager::NodeOf(const Record& r) const {
 
 void TweenManager::Advance(Hot& h, Record& r, float step) {
   try {
-    if (!TargetsAlive(r)) {
+    Node* node = nullptr;
+    if (!TargetsAlive(r, node)) {
       MarkEnded(h, r);
       return;
     }
@@ -369,7 +385,6 @@ void TweenManager::Advance(Hot& h, Record& r, float step) {
       if (r.delayElapsed < r.delay) return;
       step = r.delayElapsed - r.delay;  // the rest of the frame goes to the tween
     }
-    Node* node = NodeOf(r);
     if ((h.flags & STARTED) == 0) Startup(h, r, node);
 
     bool finished = false;
@@ -584,12 +599,12 @@ void TweenManager::Kill(Tween tween, bool complete) {
   if (!s) return;
   Hot& h = *s.hot;
   Record& r = *s.record;
-  if (!complete || !TargetsAlive(r)) {
+  Node* node = nullptr;
+  if (!complete || !TargetsAlive(r, node)) {
     MarkEnded(h, r);
     return;
   }
   try {
-    Node* node = NodeOf(r);
     if ((h.flags & STARTED) == 0) Startup(h, r, node);
     // The end of the last loop; a tween that loops forever ends at the end of its current loop.
     if (h.loops > 0) h.loop = h.loops - 1;

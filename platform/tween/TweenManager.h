@@ -235,6 +235,7 @@ class TweenManager {
   void StepRunningValue(Hot& h, Record& r, float step);
   void Advance(Hot& h, Record& r, float step);
   bool TargetsAlive(const Record& r) const;
+  bool TargetsAlive(const Record& r, Node*& node) const;  // also finds the node of a node tween
   Node* NodeOf(const Record& r) const;
   void Startup(Hot& h, Record& r, Node* node);
   void Apply(Hot& h, Record& r, Node* node);
