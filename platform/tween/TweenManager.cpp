@@ -277,10 +277,10 @@ Tween TweenManager::Shake(Node& node, NodeProperty property, float duration, Vec
   return handle;
 }
 
-// The step itself is inlined into Update: it runs for every tween every frame.
+// The helpers of a step are forced inline: they run for every tween every frame.
 
 [[gnu::always_inline]] inline float TweenManager::LoopProgress(const Hot& h) {
-  // Multiplied, not divided: this runs for every tween every frame. The end is exact.
+  // Multiplied, not divided; the end of the loop is exact all the same.
   float t = h.elapsed < h.duration ? Mathf::Clamp01(h.elapsed * h.inverseDuration) : 1.0f;
   if (h.loopType == LoopType::Yoyo && (h.loop & 1) != 0) t = 1.0f - t;
   return t;
