@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/tween/StepWork.h"
 #include "platform/object/SceneObject.h"
 #include "platform/services/Random.h"
 #include "platform/tween/TweenManager.h"
@@ -53,6 +54,35 @@ void BM_UpdateFloatTweens(benchmark::State& state) {
   benchmark::DoNotOptimize(values.data());
 }
 BENCHMARK(BM_UpdateFloatTweens)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// One frame of the stepping comparison, out of line so that callgrind reports its cost per call.
+[[gnu::noinline]] void StepFrame(TweenManager& tweens) {
+  tweens.Update(Bench::FRAME_SECONDS, Bench::FRAME_SECONDS);
+}
+
+// Our side of the stepping comparison with tweeny (see StepWork.h and TweenyPeerBench.cpp).
+void BM_StepFloatTweens(benchmark::State& state) {
+  const Ease ease =
+      state.range(0) == static_cast<int>(Bench::StepEase::Linear) ? Ease::Linear : Ease::OutQuad;
+  TweenManager tweens(Bench::TWEEN_COUNT);
+  std::vector<float> values(Bench::TWEEN_COUNT);
+  const float duration = static_cast<float>(Bench::STEP_FRAMES) * Bench::FRAME_SECONDS;
+  for (float& v : values) {
+    Tweens::To([&v] { return v; }, [&v](float x) { v = x; }, 1.0f, duration).SetEase(ease);
+  }
+  tweens.Update(Bench::FRAME_SECONDS, Bench::FRAME_SECONDS);  // every tween reads its start value here
+  const Bench::AllocationScope allocations;
+  for (auto _ : state) {
+    StepFrame(tweens);
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(Bench::StepEaseLabel(static_cast<int>(state.range(0))));
+  state.counters["allocs/step"] =
+      static_cast<double>(allocations.Count()) / static_cast<double>(state.iterations());
+  state.counters["time/tween"] = Bench::TimePerTween();
+  benchmark::DoNotOptimize(values.data());
+}
+BENCHMARK(BM_StepFloatTweens)->ArgName("ease")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_UpdateNodeMoveTweens(benchmark::State& state) {
   const auto count = static_cast<int>(state.range(0));

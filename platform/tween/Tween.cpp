@@ -9,9 +9,9 @@ namespace Engine {
 
 Tween& Tween::SetEase(Ease ease) {
   if (TweenManager* m = TweenManager::Find()) {
-    if (auto* r = m->Resolve(*this)) {
-      r->ease = ease;
-      r->useCurve = false;
+    if (auto s = m->Resolve(*this)) {
+      s.hot->ease = ease;
+      TweenManager::SetFlag(*s.hot, TweenManager::CURVE, false);
     }
   }
   return *this;
@@ -19,9 +19,9 @@ Tween& Tween::SetEase(Ease ease) {
 
 Tween& Tween::SetEase(const Curve& curve) {
   if (TweenManager* m = TweenManager::Find()) {
-    if (auto* r = m->Resolve(*this)) {
-      r->curve.Keys = curve.Keys;  // reuses the record's storage once it has held a curve this long
-      r->useCurve = true;
+    if (auto s = m->Resolve(*this)) {
+      s.record->curve.Keys = curve.Keys;  // reuses the record's storage once it has held a curve this long
+      TweenManager::SetFlag(*s.hot, TweenManager::CURVE, true);
     }
   }
   return *this;
@@ -29,16 +29,16 @@ Tween& Tween::SetEase(const Curve& curve) {
 
 Tween& Tween::SetDelay(float seconds) {
   if (TweenManager* m = TweenManager::Find()) {
-    if (auto* r = m->Resolve(*this)) r->delay = seconds > 0 ? seconds : 0;
+    if (auto s = m->Resolve(*this)) s.record->delay = seconds > 0 ? seconds : 0;
   }
   return *this;
 }
 
 Tween& Tween::SetLoops(int count, LoopType type) {
   if (TweenManager* m = TweenManager::Find()) {
-    if (auto* r = m->Resolve(*this)) {
-      r->loops = count < 0 ? -1 : (count == 0 ? 1 : count);
-      r->loopType = type;
+    if (auto s = m->Resolve(*this)) {
+      s.hot->loops = count < 0 ? -1 : (count == 0 ? 1 : count);
+      s.hot->loopType = type;
     }
   }
   return *this;
@@ -46,23 +46,24 @@ Tween& Tween::SetLoops(int count, LoopType type) {
 
 Tween& Tween::SetUpdate(bool unscaled) {
   if (TweenManager* m = TweenManager::Find()) {
-    if (auto* r = m->Resolve(*this)) r->unscaled = unscaled;
+    if (auto s = m->Resolve(*this)) TweenManager::SetFlag(*s.hot, TweenManager::UNSCALED, unscaled);
   }
   return *this;
 }
 
 Tween& Tween::SetId(TweenId id) {
   if (TweenManager* m = TweenManager::Find()) {
-    if (auto* r = m->Resolve(*this)) r->id = id;
+    if (auto s = m->Resolve(*this)) s.record->id = id;
   }
   return *this;
 }
 
 Tween& Tween::SetTarget(const Object* target) {
   if (TweenManager* m = TweenManager::Find()) {
-    if (auto* r = m->Resolve(*this)) {
-      r->targetKey = target;
-      r->targetHandle = target ? target->Handle() : ObjectHandle{};
+    if (auto s = m->Resolve(*this)) {
+      s.record->targetKey = target;
+      s.record->targetHandle = target ? target->Handle() : ObjectHandle{};
+      TweenManager::RefreshGuard(*s.hot, *s.record);
     }
   }
   return *this;
@@ -70,9 +71,10 @@ Tween& Tween::SetTarget(const Object* target) {
 
 Tween& Tween::SetTarget(const void* key) {
   if (TweenManager* m = TweenManager::Find()) {
-    if (auto* r = m->Resolve(*this)) {
-      r->targetKey = key;
-      r->targetHandle = {};
+    if (auto s = m->Resolve(*this)) {
+      s.record->targetKey = key;
+      s.record->targetHandle = {};
+      TweenManager::RefreshGuard(*s.hot, *s.record);
     }
   }
   return *this;
@@ -80,7 +82,7 @@ Tween& Tween::SetTarget(const void* key) {
 
 Tween& Tween::SetSnapping(bool snapping) {
   if (TweenManager* m = TweenManager::Find()) {
-    if (auto* r = m->Resolve(*this)) r->snapping = snapping;
+    if (auto s = m->Resolve(*this)) TweenManager::SetFlag(*s.hot, TweenManager::SNAPPING, snapping);
   }
   return *this;
 }
@@ -101,8 +103,8 @@ bool Tween::IsPlaying() const {
 
 float Tween::Duration() const {
   const TweenManager* m = TweenManager::Find();
-  const auto* r = m ? m->Resolve(*this) : nullptr;
-  return r ? r->duration : 0.0f;
+  const auto s = m ? m->Resolve(*this) : TweenManager::Slot{};
+  return s ? s.hot->duration : 0.0f;
 }
 
 WaitQuery Tween::AsWaitQuery() const {

@@ -1,8 +1,11 @@
 #include "platform/tween/TweenManager.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <exception>
+#include <iterator>
 
 #include "platform/math/Mathf.h"
 #include "platform/services/Log.h"
@@ -12,6 +15,17 @@ namespace Engine {
 namespace {
 
 TweenManager* g_current = nullptr;
+
+// Logs the exception being handled; called from a catch block, so that play goes on.
+void LogCaught(const char* unknownWhat) {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Log::Exception(e);
+  } catch (...) {
+    Log::Exception(unknownWhat);
+  }
+}
 
 float LerpExact(float a, float b, float f) {
   // The ends are hit exactly, whatever a + (b - a) rounds to.
@@ -132,11 +146,11 @@ TweenManager* TweenManager::Find() {
 
 void TweenManager::Grow() {
   const auto base = static_cast<uint32_t>(Capacity());
-  _chunks.push_back(std::make_unique<Record[]>(CHUNK_SIZE));
-  Record* chunk = _chunks.back().get();
+  _chunks.push_back(std::make_unique<Chunk>());
+  Record* records = _chunks.back()->records;
   // Thread the new records onto the free list so that the lowest index comes out first.
   for (int i = CHUNK_SIZE - 1; i >= 0; --i) {
-    chunk[i].nextFree = _freeHead;
+    records[i].nextFree = _freeHead;
     _freeHead = base + static_cast<uint32_t>(i);
   }
   _active.reserve(static_cast<size_t>(Capacity()));
@@ -145,29 +159,30 @@ void TweenManager::Grow() {
 TweenManager::Allocation TweenManager::Allocate(Kind kind, float duration) {
   if (_freeHead == NO_RECORD) Grow();
   const uint32_t index = _freeHead;
+  Hot& h = HotAt(index);
   Record& r = At(index);
   _freeHead = r.nextFree;
 
   // Reset every setting; the generation, the callbacks (already empty) and the curve's storage stay.
+  h.elapsed = 0;
+  h.duration = duration > 0 ? duration : 0;
+  h.inverseDuration = h.duration > 0 ? 1.0f / h.duration : 0.0f;
+  h.loop = 0;
+  h.loops = 1;
+  std::fill(std::begin(h.from), std::end(h.from), 0.0f);  // the lanes a value type leaves unused stay 0
+  std::fill(std::begin(h.to), std::end(h.to), 0.0f);
+  h.status = Status::Alive;
+  h.kind = kind;
+  h.ease = DEFAULT_EASE;
+  h.loopType = LoopType::Restart;
+  h.components = 0;
+  h.flags = 0;
   r.nextFree = NO_RECORD;
-  r.status = Status::Alive;
-  r.kind = kind;
   r.property = NodeProperty::Position;
   r.axes = static_cast<uint8_t>(Axis::All);
-  r.components = 0;
-  r.ease = DEFAULT_EASE;
-  r.useCurve = false;
-  r.loopType = LoopType::Restart;
-  r.unscaled = false;
-  r.snapping = false;
   r.fadeOut = true;
-  r.started = false;
-  r.loops = 1;
   r.delay = 0;
-  r.duration = duration > 0 ? duration : 0;
   r.delayElapsed = 0;
-  r.elapsed = 0;
-  r.loop = 0;
   r.id = {};
   r.targetKey = nullptr;
   r.targetHandle = {};
@@ -179,7 +194,7 @@ TweenManager::Allocation TweenManager::Allocate(Kind kind, float duration) {
 
   _active.push_back(index);
   ++_activeCount;
-  return {r, Tween(index, r.generation)};
+  return {h, r, Tween(index, r.generation)};
 }
 
 TweenManager::Allocation TweenManager::AllocateNode(Kind kind, Node& node, NodeProperty property,
@@ -188,6 +203,7 @@ TweenManager::Allocation TweenManager::AllocateNode(Kind kind, Node& node, NodeP
   a.record.property = property;
   a.record.owner = node.GetSceneObject().Handle();
   a.record.targetKey = &node;
+  RefreshGuard(a.hot, a.record);
   return a;
 }
 
@@ -196,67 +212,116 @@ void TweenManager::Release(uint32_t index) {
   r.getter.Reset();
   r.setter.Reset();
   r.onComplete.Reset();
-  r.status = Status::Free;
+  HotAt(index).status = Status::Free;
   r.nextFree = _freeHead;
   _freeHead = index;
 }
 
-TweenManager::Record* TweenManager::Resolve(Tween tween) {
-  if (tween._generation == 0 || tween._index >= static_cast<uint32_t>(Capacity())) return nullptr;
+TweenManager::Slot TweenManager::Resolve(Tween tween) {
+  if (tween._generation == 0 || tween._index >= static_cast<uint32_t>(Capacity())) return {};
+  Hot& h = HotAt(tween._index);
   Record& r = At(tween._index);
-  return r.status == Status::Alive && r.generation == tween._generation ? &r : nullptr;
+  if (h.status != Status::Alive || r.generation != tween._generation) return {};
+  return {&h, &r};
 }
 
-const TweenManager::Record* TweenManager::Resolve(Tween tween) const {
+TweenManager::Slot TweenManager::Resolve(Tween tween) const {
   return const_cast<TweenManager*>(this)->Resolve(tween);
 }
 
 Tween TweenManager::NodeTo(Node& node, NodeProperty property, Vector3 endValue, float duration, Axis axes) {
-  auto [r, handle] = AllocateNode(Kind::NodeVector, node, property, duration);
+  auto [h, r, handle] = AllocateNode(Kind::NodeVector, node, property, duration);
   r.axes = static_cast<uint8_t>(axes);
-  Pack(endValue, r.to);
+  Pack(endValue, h.to);
   return handle;
 }
 
 Tween TweenManager::NodeRotateTo(Node& node, NodeProperty property, Quaternion endValue, float duration) {
   const NodeProperty p =
       property == NodeProperty::Rotation ? NodeProperty::Rotation : NodeProperty::LocalRotation;
-  auto [r, handle] = AllocateNode(Kind::NodeRotation, node, p, duration);
+  auto [h, r, handle] = AllocateNode(Kind::NodeRotation, node, p, duration);
   r.toRotation = endValue.Normalized();
   return handle;
 }
 
 Tween TweenManager::NodeRotateBy(Node& node, Vector3 eulerDelta, float duration, Space space) {
   const NodeProperty p = space == Space::World ? NodeProperty::Rotation : NodeProperty::LocalRotation;
-  auto [r, handle] = AllocateNode(Kind::NodeRotateBy, node, p, duration);
-  Pack(eulerDelta, r.to);
+  auto [h, r, handle] = AllocateNode(Kind::NodeRotateBy, node, p, duration);
+  Pack(eulerDelta, h.to);
   return handle;
 }
 
 Tween TweenManager::Punch(Node& node, NodeProperty property, Vector3 punch, float duration, int vibrato,
                           float elasticity) {
-  auto [r, handle] = AllocateNode(Kind::Punch, node, property, duration);
-  Pack(punch, r.to);
+  auto [h, r, handle] = AllocateNode(Kind::Punch, node, property, duration);
+  Pack(punch, h.to);
   r.vibrato = vibrato;
   r.elasticity = elasticity < 0 ? 0 : elasticity;
-  const int n = static_cast<int>(static_cast<float>(vibrato) * r.duration);
+  const int n = static_cast<int>(static_cast<float>(vibrato) * h.duration);
   r.segments = n < 2 ? 2 : n;
   return handle;
 }
 
 Tween TweenManager::Shake(Node& node, NodeProperty property, float duration, Vector3 strength, int vibrato,
                           float randomness, bool fadeOut) {
-  auto [r, handle] = AllocateNode(Kind::Shake, node, property, duration);
-  Pack(strength, r.to);
+  auto [h, r, handle] = AllocateNode(Kind::Shake, node, property, duration);
+  Pack(strength, h.to);
   r.vibrato = vibrato;
   r.randomness = randomness;
   r.fadeOut = fadeOut;
-  const int n = static_cast<int>(static_cast<float>(vibrato) * r.duration);
+  const int n = static_cast<int>(static_cast<float>(vibrato) * h.duration);
   r.segments = n < 2 ? 2 : n;
   // One draw from the engine's source per shake; the path itself is replayed from this seed.
   RandomSource& source = _random ? *_random : Random::Source();
   r.seed = (static_cast<uint64_t>(source.NextU32()) << 32) | source.NextU32();
   return handle;
+}
+
+// The helpers of a step are forced inline: they run for every tween every frame.
+
+[[gnu::always_inline]] inline float TweenManager::LoopProgress(const Hot& h) {
+  // Multiplied, not divided; the end of the loop is exact all the same.
+  float t = h.elapsed < h.duration ? Mathf::Clamp01(h.elapsed * h.inverseDuration) : 1.0f;
+  if (h.loopType == LoopType::Yoyo && (h.loop & 1) != 0) t = 1.0f - t;
+  return t;
+}
+
+[[gnu::always_inline]] inline float TweenManager::Fraction(const Hot& h, float eased) {
+  return h.loopType == LoopType::Incremental ? static_cast<float>(h.loop) + eased : eased;
+}
+
+[[gnu::always_inline]] inline float TweenManager::EaseOf(const Hot& h, const Record& r, float t) {
+  return (h.flags & CURVE) != 0 ? r.curve.Evaluate(t) : EvaluateEase(h.ease, t);
+}
+
+[[gnu::always_inline]] inline void TweenManager::WriteValue(const Hot& h, Record& r, float f) {
+  // All four lanes at once (the unused ones are 0); the ends are hit exactly, whatever
+  // a + (b - a) * f rounds to.
+  float v[4];
+  if (f == 0.0f || f == 1.0f) {
+    std::memcpy(v, f == 0.0f ? h.from : h.to, sizeof v);
+  } else {
+    for (int c = 0; c < 4; ++c) {
+      v[c] = h.from[c] + (h.to[c] - h.from[c]) * f;
+    }
+  }
+  if ((h.flags & SNAPPING) != 0) {
+    for (float& x : v) {
+      x = std::round(x);
+    }
+  }
+  r.setter(v);
+}
+
+// The same as Advance for the tweens Update picks: no guard, start or loop end to see to.
+[[gnu::always_inline]] inline void TweenManager::StepRunningValue(Hot& h, Record& r, float step) {
+  h.elapsed += step;
+  try {
+    WriteValue(h, r, Fraction(h, EaseOf(h, r, LoopProgress(h))));
+  } catch (...) {
+    LogCaught("unknown exception in a tween");
+    if (h.status == Status::Alive) MarkEnded(h, r);
+  }
 }
 
 void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
@@ -266,9 +331,18 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
   size_t kept = 0;
   for (size_t i = 0; i < count; ++i) {
     const uint32_t index = _active[i];
-    Record& r = At(index);
-    if (r.status == Status::Alive) Advance(r, r.unscaled ? unscaledDeltaTime : deltaTime);
-    if (r.status == Status::Alive) {
+    Hot& h = HotAt(index);
+    if (h.status == Status::Alive) {
+      const float step = (h.flags & UNSCALED) != 0 ? unscaledDeltaTime : deltaTime;
+      // Most tweens, most frames: a running value tween with nothing to guard, inside its loop.
+      if (h.kind == Kind::Value && (h.flags & (STARTED | GUARDED)) == STARTED &&
+          h.elapsed + step < h.duration) {
+        StepRunningValue(h, At(index), step);
+      } else {
+        Advance(h, At(index), step);
+      }
+    }
+    if (h.status == Status::Alive) {
       _active[kept++] = index;
     } else {
       Release(index);
@@ -283,9 +357,14 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
 }
 
 bool TweenManager::TargetsAlive(const Record& r) const {
+  Node* node = nullptr;
+  return TargetsAlive(r, node);
+}
+
+bool TweenManager::TargetsAlive(const Record& r, Node*& node) const {
   if (r.targetHandle.index != 0 && !Object::Find(r.targetHandle)) return false;
-  if (r.owner.index != 0 && !Object::Find(r.owner)) return false;
-  return true;
+  node = NodeOf(r);
+  return r.owner.index == 0 || node != nullptr;
 }
 
 Node* TweenManager::NodeOf(const Record& r) const {
@@ -294,10 +373,11 @@ Node* TweenManager::NodeOf(const Record& r) const {
   return o ? &static_cast<SceneObject*>(o)->GetNode() : nullptr;
 }
 
-void TweenManager::Advance(Record& r, float step) {
+void TweenManager::Advance(Hot& h, Record& r, float step) {
   try {
-    if (!TargetsAlive(r)) {
-      MarkEnded(r);
+    Node* node = nullptr;
+    if (!TargetsAlive(r, node)) {
+      MarkEnded(h, r);
       return;
     }
     if (r.delayElapsed < r.delay) {
@@ -305,48 +385,44 @@ void TweenManager::Advance(Record& r, float step) {
       if (r.delayElapsed < r.delay) return;
       step = r.delayElapsed - r.delay;  // the rest of the frame goes to the tween
     }
-    Node* node = NodeOf(r);
-    if (!r.started) Startup(r, node);
+    if ((h.flags & STARTED) == 0) Startup(h, r, node);
 
     bool finished = false;
-    if (r.duration <= 0) {
-      r.loop = r.loops < 0 ? 0 : r.loops - 1;
-      r.elapsed = 0;
+    if (h.duration <= 0) {
+      h.loop = h.loops < 0 ? 0 : h.loops - 1;
+      h.elapsed = 0;
       finished = true;
     } else {
-      r.elapsed += step;
-      if (r.elapsed >= r.duration) {
-        const int passed = static_cast<int>(r.elapsed / r.duration);
-        const int remaining = r.loops < 0 ? passed : r.loops - 1 - r.loop;
+      h.elapsed += step;
+      if (h.elapsed >= h.duration) {
+        const int passed = static_cast<int>(h.elapsed / h.duration);
+        const int remaining = h.loops < 0 ? passed : h.loops - 1 - h.loop;
         if (passed > remaining) {
-          r.loop += remaining;
-          r.elapsed = r.duration;
+          h.loop += remaining;
+          h.elapsed = h.duration;
           finished = true;
         } else {
-          r.loop += passed;
-          r.elapsed -= static_cast<float>(passed) * r.duration;
+          h.loop += passed;
+          h.elapsed -= static_cast<float>(passed) * h.duration;
         }
       }
     }
-    Apply(r, node);
-    if (finished) End(r, true);
-  } catch (const std::exception& e) {
-    Log::Exception(e);
-    if (r.status == Status::Alive) MarkEnded(r);
+    Apply(h, r, node);
+    if (finished) End(h, r, true);
   } catch (...) {
-    Log::Exception("unknown exception in a tween");
-    if (r.status == Status::Alive) MarkEnded(r);
+    LogCaught("unknown exception in a tween");
+    if (h.status == Status::Alive) MarkEnded(h, r);
   }
 }
 
-void TweenManager::Startup(Record& r, Node* node) {
-  r.started = true;
-  switch (r.kind) {
+void TweenManager::Startup(Hot& h, Record& r, Node* node) {
+  h.flags |= STARTED;
+  switch (h.kind) {
     case Kind::Value:
-      r.getter(r.from);
+      r.getter(h.from);
       break;
     case Kind::NodeVector:
-      Pack(Read(*node, r.property), r.from);
+      Pack(Read(*node, r.property), h.from);
       break;
     case Kind::NodeRotation: {
       r.fromRotation = r.property == NodeProperty::Rotation ? node->Rotation() : node->LocalRotation();
@@ -366,40 +442,28 @@ void TweenManager::Startup(Record& r, Node* node) {
       break;
     case Kind::Punch:
     case Kind::Shake:
-      Pack(Read(*node, r.property), r.from);
+      Pack(Read(*node, r.property), h.from);
       r.fromRotation = node->LocalRotation();
       break;
   }
 }
 
-float TweenManager::EaseOf(const Record& r, float t) const {
-  return r.useCurve ? r.curve.Evaluate(t) : EvaluateEase(r.ease, t);
-}
+void TweenManager::Apply(Hot& h, Record& r, Node* node) {
+  const float t = LoopProgress(h);
+  const float eased = EaseOf(h, r, t);
+  const float f = Fraction(h, eased);
+  const bool snapping = (h.flags & SNAPPING) != 0;
 
-void TweenManager::Apply(Record& r, Node* node) {
-  // Progress through the current loop; a yoyo's odd loops run backwards, ease included.
-  float t = r.duration > 0 ? Mathf::Clamp01(r.elapsed / r.duration) : 1.0f;
-  if (r.loopType == LoopType::Yoyo && (r.loop & 1) != 0) t = 1.0f - t;
-  const float eased = EaseOf(r, t);
-  const float loopOffset = r.loopType == LoopType::Incremental ? static_cast<float>(r.loop) : 0.0f;
-  const float f = loopOffset + eased;
-
-  switch (r.kind) {
-    case Kind::Value: {
-      float v[4];
-      for (int c = 0; c < r.components; ++c) {
-        v[c] = LerpExact(r.from[c], r.to[c], f);
-        if (r.snapping) v[c] = std::round(v[c]);
-      }
-      r.setter(v);
+  switch (h.kind) {
+    case Kind::Value:
+      WriteValue(h, r, f);
       break;
-    }
     case Kind::NodeVector: {
       Vector3 v = r.axes == static_cast<uint8_t>(Axis::All) ? Vector3{} : Read(*node, r.property);
       for (int c = 0; c < 3; ++c) {
         if ((r.axes & (1u << c)) == 0) continue;
-        v[c] = LerpExact(r.from[c], r.to[c], f);
-        if (r.snapping) v[c] = std::round(v[c]);
+        v[c] = LerpExact(h.from[c], h.to[c], f);
+        if (snapping) v[c] = std::round(v[c]);
       }
       Write(*node, r.property, v);
       break;
@@ -428,7 +492,7 @@ void TweenManager::Apply(Record& r, Node* node) {
       break;
     }
     case Kind::NodeRotateBy: {
-      const Vector3 delta = Unpack<Vector3>(r.to);
+      const Vector3 delta = Unpack<Vector3>(h.to);
       const Quaternion step =
           Quaternion::Euler(delta * f) * Quaternion::Inverse(Quaternion::Euler(delta * r.applied));
       if (r.property == NodeProperty::Rotation) {
@@ -445,30 +509,30 @@ void TweenManager::Apply(Record& r, Node* node) {
     }
     case Kind::Punch:
     case Kind::Shake: {
-      Vector3 offset = PathOffset(r, t);
-      const Vector3 base = Unpack<Vector3>(r.from);
+      Vector3 offset = PathOffset(h, r, t);
+      const Vector3 base = Unpack<Vector3>(h.from);
       if (offset == Vector3{} && IsRotation(r.property)) {
         node->SetLocalRotation(r.fromRotation);  // back exactly where it began
         break;
       }
       Vector3 v = base + offset;
-      if (r.snapping) v = Snap(v);
+      if (snapping) v = Snap(v);
       Write(*node, r.property, v);
       break;
     }
   }
 }
 
-Vector3 TweenManager::PathOffset(Record& r, float t) const {
+Vector3 TweenManager::PathOffset(const Hot& h, Record& r, float t) const {
   const int n = r.segments;
   float progress = 0;
-  const bool growing = r.kind == Kind::Punch || r.fadeOut;
+  const bool growing = h.kind == Kind::Punch || r.fadeOut;
   const int i = LocateSegment(n, growing, t, r.segmentHint, progress);
   Vector3 from, to;
-  if (r.kind == Kind::Punch) {
+  if (h.kind == Kind::Punch) {
     // Waypoint k: the punch, then alternating back-swings (scaled by the elasticity) and swings,
     // shrinking linearly; the last one is the start value.
-    const Vector3 punch = Unpack<Vector3>(r.to);
+    const Vector3 punch = Unpack<Vector3>(h.to);
     auto waypoint = [&](int k) -> Vector3 {
       if (k < 0 || k >= n - 1) return {};
       if (k == 0) return punch;
@@ -479,14 +543,14 @@ Vector3 TweenManager::PathOffset(Record& r, float t) const {
     from = waypoint(i - 1);
     to = waypoint(i);
   } else {
-    ShakeSegment(r, i, from, to);
+    ShakeSegment(h, r, i, from, to);
   }
-  const float e = EaseOf(r, progress);
+  const float e = EaseOf(h, r, progress);
   if (e == 1.0f) return to;
   return from + (to - from) * e;
 }
 
-void TweenManager::ShakeSegment(Record& r, int segment, Vector3& from, Vector3& to) const {
+void TweenManager::ShakeSegment(const Hot& h, Record& r, int segment, Vector3& from, Vector3& to) const {
   ShakeCursor& c = r.shake;
   const int n = r.segments;
   if (c.index < 0 || segment < c.index) {
@@ -495,7 +559,7 @@ void TweenManager::ShakeSegment(Record& r, int segment, Vector3& from, Vector3& 
     c.angle = c.random.Range(0.0f, 360.0f);
     c.current = {};
   }
-  const Vector3 strength = Unpack<Vector3>(r.to);
+  const Vector3 strength = Unpack<Vector3>(h.to);
   while (c.index < segment) {
     ++c.index;
     if (c.index > 0) c.angle = c.angle - 180.0f + c.random.Range(-r.randomness, r.randomness);
@@ -510,48 +574,46 @@ void TweenManager::ShakeSegment(Record& r, int segment, Vector3& from, Vector3& 
   to = segment >= n - 1 ? Vector3{} : c.current;
 }
 
-void TweenManager::MarkEnded(Record& r) {
-  r.status = Status::Ended;
+void TweenManager::MarkEnded(Hot& h, Record& r) {
+  h.status = Status::Ended;
   if (++r.generation == 0) r.generation = 1;
   --_activeCount;
 }
 
-void TweenManager::End(Record& r, bool complete) {
-  if (r.status != Status::Alive) return;
+void TweenManager::End(Hot& h, Record& r, bool complete) {
+  if (h.status != Status::Alive) return;
   if (complete && !TargetsAlive(r)) complete = false;
-  MarkEnded(r);
+  MarkEnded(h, r);
   if (!complete || !r.onComplete) return;
   // The record stays out of the free list until the sweep, so the callback runs in place even if
   // it creates or kills tweens.
   try {
     r.onComplete();
-  } catch (const std::exception& e) {
-    Log::Exception(e);
   } catch (...) {
-    Log::Exception("unknown exception in a tween's completion callback");
+    LogCaught("unknown exception in a tween's completion callback");
   }
 }
 
 void TweenManager::Kill(Tween tween, bool complete) {
-  Record* r = Resolve(tween);
-  if (!r) return;
-  if (!complete || !TargetsAlive(*r)) {
-    MarkEnded(*r);
+  const Slot s = Resolve(tween);
+  if (!s) return;
+  Hot& h = *s.hot;
+  Record& r = *s.record;
+  Node* node = nullptr;
+  if (!complete || !TargetsAlive(r, node)) {
+    MarkEnded(h, r);
     return;
   }
   try {
-    Node* node = NodeOf(*r);
-    if (!r->started) Startup(*r, node);
+    if ((h.flags & STARTED) == 0) Startup(h, r, node);
     // The end of the last loop; a tween that loops forever ends at the end of its current loop.
-    if (r->loops > 0) r->loop = r->loops - 1;
-    r->elapsed = r->duration;
-    Apply(*r, node);
-  } catch (const std::exception& e) {
-    Log::Exception(e);
+    if (h.loops > 0) h.loop = h.loops - 1;
+    h.elapsed = h.duration;
+    Apply(h, r, node);
   } catch (...) {
-    Log::Exception("unknown exception in a tween");
+    LogCaught("unknown exception in a tween");
   }
-  End(*r, true);
+  End(h, r, true);
 }
 
 int TweenManager::Kill(const void* target, bool complete) {
@@ -560,9 +622,8 @@ int TweenManager::Kill(const void* target, bool complete) {
   const size_t count = _active.size();  // tweens started by callbacks on the way are kept
   for (size_t i = 0; i < count; ++i) {
     const uint32_t index = _active[i];
-    const Record& r = At(index);
-    if (r.status == Status::Alive && r.targetKey == target) {
-      Kill(Tween(index, r.generation), complete);
+    if (HotAt(index).status == Status::Alive && At(index).targetKey == target) {
+      Kill(Tween(index, At(index).generation), complete);
       ++killed;
     }
   }
@@ -575,9 +636,8 @@ int TweenManager::KillById(TweenId id, bool complete) {
   const size_t count = _active.size();
   for (size_t i = 0; i < count; ++i) {
     const uint32_t index = _active[i];
-    const Record& r = At(index);
-    if (r.status == Status::Alive && r.id == id) {
-      Kill(Tween(index, r.generation), complete);
+    if (HotAt(index).status == Status::Alive && At(index).id == id) {
+      Kill(Tween(index, At(index).generation), complete);
       ++killed;
     }
   }
@@ -589,9 +649,8 @@ int TweenManager::KillAll(bool complete) {
   const size_t count = _active.size();
   for (size_t i = 0; i < count; ++i) {
     const uint32_t index = _active[i];
-    const Record& r = At(index);
-    if (r.status == Status::Alive) {
-      Kill(Tween(index, r.generation), complete);
+    if (HotAt(index).status == Status::Alive) {
+      Kill(Tween(index, At(index).generation), complete);
       ++killed;
     }
   }
@@ -599,19 +658,18 @@ int TweenManager::KillAll(bool complete) {
 }
 
 bool TweenManager::IsActive(Tween tween) const {
-  return Resolve(tween) != nullptr;
+  return static_cast<bool>(Resolve(tween));
 }
 
 bool TweenManager::IsPlaying(Tween tween) const {
-  const Record* r = Resolve(tween);
-  return r && (r->started || r->delayElapsed >= r->delay);
+  const Slot s = Resolve(tween);
+  return s && ((s.hot->flags & STARTED) != 0 || s.record->delayElapsed >= s.record->delay);
 }
 
 bool TweenManager::IsTweening(const void* target) const {
   if (!target) return false;
   for (const uint32_t index : _active) {
-    const Record& r = At(index);
-    if (r.status == Status::Alive && r.targetKey == target) return true;
+    if (HotAt(index).status == Status::Alive && At(index).targetKey == target) return true;
   }
   return false;
 }
@@ -619,8 +677,7 @@ bool TweenManager::IsTweening(const void* target) const {
 bool TweenManager::IsTweeningId(TweenId id) const {
   if (!id.IsSet()) return false;
   for (const uint32_t index : _active) {
-    const Record& r = At(index);
-    if (r.status == Status::Alive && r.id == id) return true;
+    if (HotAt(index).status == Status::Alive && At(index).id == id) return true;
   }
   return false;
 }

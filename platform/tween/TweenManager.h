@@ -124,6 +124,13 @@ class TweenManager {
   enum class Status : uint8_t { Free, Alive, Ended };  // Ended: handles stale, waiting for the sweep
   enum class Kind : uint8_t { Value, NodeVector, NodeRotation, NodeRotateBy, Punch, Shake };
 
+  // Bits of Hot::flags.
+  static constexpr uint8_t UNSCALED = 1;   // advances by unscaled time
+  static constexpr uint8_t STARTED = 2;    // start values read, so the delay is over
+  static constexpr uint8_t GUARDED = 4;    // an engine object's liveness is checked every step
+  static constexpr uint8_t CURVE = 8;      // eased by the record's curve instead of `ease`
+  static constexpr uint8_t SNAPPING = 16;  // written components are rounded to whole numbers
+
   // Where a shake's random path stands: waypoint `index` and the one before it. Rewinding (a new
   // loop, a yoyo leg) replays the path from the tween's seed.
   struct ShakeCursor {
@@ -133,38 +140,49 @@ class TweenManager {
     Vector3 previous, current;
   };
 
-  struct Record {
+  // The part of a tween that a step inside a loop reads and writes: one cache line, in an array of
+  // its own, so that stepping many tweens streams through little memory. The rest is its Record.
+  struct alignas(64) Hot {
+    // progress
+    float elapsed = 0;          // in the current loop, seconds
+    float duration = 0;         // of one loop, seconds
+    float inverseDuration = 0;  // 1 / duration, so that a step multiplies; 0 for a zero duration
+    int loop = 0;               // loops already finished
+    int loops = 1;              // -1: forever
+    // values: vectors in from/to (up to four floats); a punch's punch, a shake's strength in `to`
+    float from[4] = {};
+    float to[4] = {};
+    // settings
+    Status status = Status::Free;
+    Kind kind = Kind::Value;
+    Ease ease = DEFAULT_EASE;
+    LoopType loopType = LoopType::Restart;
+    uint8_t components = 0;  // of a value tween
+    uint8_t flags = 0;
+  };
+  static_assert(sizeof(Hot) == 64, "a tween's hot part is one cache line");
+
+  struct alignas(64) Record {
+    // The setter first: a value tween's step calls it, so it shares a cache line with nothing else.
+    SmallFunction<void(const float*), ACCESSOR_CAPACITY> setter;
+    SmallFunction<void(float*), ACCESSOR_CAPACITY> getter;
+    SmallFunction<void(), CALLBACK_CAPACITY> onComplete;
+    Curve curve;  // keeps its capacity across reuse
     // lifetime
     uint32_t generation = 1;
     uint32_t nextFree = 0;
-    Status status = Status::Free;
-    Kind kind = Kind::Value;
     NodeProperty property = NodeProperty::Position;
     uint8_t axes = static_cast<uint8_t>(Axis::All);
-    uint8_t components = 0;  // of a value tween
-    // settings
-    Ease ease = DEFAULT_EASE;
-    bool useCurve = false;
-    LoopType loopType = LoopType::Restart;
-    bool unscaled = false;
-    bool snapping = false;
     bool fadeOut = true;
-    bool started = false;  // start values read
-    int loops = 1;         // -1: forever
+    // delay
     float delay = 0;
-    float duration = 0;
-    // progress
     float delayElapsed = 0;
-    float elapsed = 0;  // in the current loop
-    int loop = 0;       // loops already finished
     // identity
     TweenId id;
     const void* targetKey = nullptr;
     ObjectHandle targetHandle;  // liveness of an engine-object target
     ObjectHandle owner;         // the scene object of a node tween's node
-    // values: vectors in from/to (up to four floats), rotations in the quaternions
-    float from[4] = {};
-    float to[4] = {};
+    // rotations
     Quaternion fromRotation, toRotation;
     float arc = 0;         // angle between the two on the 4-sphere, radians; 0: interpolate linearly
     float inverseSin = 0;  // 1 / sin(arc)
@@ -177,37 +195,61 @@ class TweenManager {
     float randomness = 0;
     uint64_t seed = 0;
     ShakeCursor shake;
-    // callbacks
-    SmallFunction<void(float*), ACCESSOR_CAPACITY> getter;
-    SmallFunction<void(const float*), ACCESSOR_CAPACITY> setter;
-    SmallFunction<void(), CALLBACK_CAPACITY> onComplete;
-    Curve curve;  // keeps its capacity across reuse
+  };
+
+  // Records and their hot parts, side by side by index; chunks never move.
+  struct Chunk {
+    Hot hot[CHUNK_SIZE];
+    Record records[CHUNK_SIZE];
+  };
+
+  // One live tween's two parts; both null for a stale handle.
+  struct Slot {
+    Hot* hot = nullptr;
+    Record* record = nullptr;
+    explicit operator bool() const { return hot != nullptr; }
   };
 
   struct Allocation {
+    Hot& hot;
     Record& record;
     Tween handle;
   };
 
-  Record& At(uint32_t index) { return _chunks[index / CHUNK_SIZE][index % CHUNK_SIZE]; }
-  const Record& At(uint32_t index) const { return _chunks[index / CHUNK_SIZE][index % CHUNK_SIZE]; }
-  Record* Resolve(Tween tween);
-  const Record* Resolve(Tween tween) const;
+  Hot& HotAt(uint32_t index) { return _chunks[index / CHUNK_SIZE]->hot[index % CHUNK_SIZE]; }
+  const Hot& HotAt(uint32_t index) const { return _chunks[index / CHUNK_SIZE]->hot[index % CHUNK_SIZE]; }
+  Record& At(uint32_t index) { return _chunks[index / CHUNK_SIZE]->records[index % CHUNK_SIZE]; }
+  const Record& At(uint32_t index) const { return _chunks[index / CHUNK_SIZE]->records[index % CHUNK_SIZE]; }
+  Slot Resolve(Tween tween);
+  Slot Resolve(Tween tween) const;
   Allocation Allocate(Kind kind, float duration);
   Allocation AllocateNode(Kind kind, Node& node, NodeProperty property, float duration);
   void Grow();
   void Release(uint32_t index);
 
-  void Advance(Record& r, float step);
+  static void SetFlag(Hot& h, uint8_t flag, bool on) { h.flags = on ? (h.flags | flag) : (h.flags & ~flag); }
+  static void RefreshGuard(Hot& h, const Record& r) {
+    SetFlag(h, GUARDED, r.targetHandle.index != 0 || r.owner.index != 0);
+  }
+
+  void StepRunningValue(Hot& h, Record& r, float step);
+  void Advance(Hot& h, Record& r, float step);
   bool TargetsAlive(const Record& r) const;
+  bool TargetsAlive(const Record& r, Node*& node) const;  // also finds the node of a node tween
   Node* NodeOf(const Record& r) const;
-  void Startup(Record& r, Node* node);
-  void Apply(Record& r, Node* node);
-  void End(Record& r, bool complete);
-  void MarkEnded(Record& r);
-  float EaseOf(const Record& r, float t) const;
-  Vector3 PathOffset(Record& r, float t) const;
-  void ShakeSegment(Record& r, int segment, Vector3& from, Vector3& to) const;
+  void Startup(Hot& h, Record& r, Node* node);
+  void Apply(Hot& h, Record& r, Node* node);
+  void WriteValue(const Hot& h, Record& r, float f);
+  void End(Hot& h, Record& r, bool complete);
+  void MarkEnded(Hot& h, Record& r);
+  // Progress through the current loop, 0 to 1; a yoyo's odd loops run backwards, ease included.
+  static float LoopProgress(const Hot& h);
+  // The eased progress as a fraction of the way from `from` to `to`: incremental loops add one
+  // for each loop already finished.
+  static float Fraction(const Hot& h, float eased);
+  static float EaseOf(const Hot& h, const Record& r, float t);
+  Vector3 PathOffset(const Hot& h, Record& r, float t) const;
+  void ShakeSegment(const Hot& h, Record& r, int segment, Vector3& from, Vector3& to) const;
   static bool KeepWaiting(void* context, uint64_t data);
 
   template <class T>
@@ -215,7 +257,7 @@ class TweenManager {
   template <class T>
   static T Unpack(const float* in);
 
-  std::vector<std::unique_ptr<Record[]>> _chunks;
+  std::vector<std::unique_ptr<Chunk>> _chunks;
   std::vector<uint32_t> _active;  // records not yet swept, in creation order; capacity kept at Capacity()
   uint32_t _freeHead = NO_RECORD;
   int _activeCount = 0;
@@ -264,17 +306,17 @@ Tween TweenManager::To(Getter&& getter, Setter&& setter,
   using T = std::remove_cvref_t<std::invoke_result_t<Getter&>>;
   static_assert(TweenValue<T>, "Tweens::To animates float, Vector2, Vector3 or Color");
   static_assert(std::is_invocable_v<Setter&, T>, "the setter must take the getter's value type");
-  auto [r, handle] = Allocate(Kind::Value, duration);
+  auto [h, r, handle] = Allocate(Kind::Value, duration);
   if constexpr (std::is_same_v<T, float>) {
-    r.components = 1;
+    h.components = 1;
   } else if constexpr (std::is_same_v<T, Vector2>) {
-    r.components = 2;
+    h.components = 2;
   } else if constexpr (std::is_same_v<T, Vector3>) {
-    r.components = 3;
+    h.components = 3;
   } else {
-    r.components = 4;
+    h.components = 4;
   }
-  Pack(endValue, r.to);
+  Pack(endValue, h.to);
   r.getter.Emplace([g = std::forward<Getter>(getter)](float* out) mutable { Pack<T>(g(), out); });
   r.setter.Emplace([s = std::forward<Setter>(setter)](const float* in) mutable { s(Unpack<T>(in)); });
   return handle;
@@ -285,7 +327,7 @@ Tween TweenManager::To(Getter&& getter, Setter&& setter,
 template <class F>
 Engine::Tween& Engine::Tween::OnComplete(F&& callback) {
   if (TweenManager* m = TweenManager::Find()) {
-    if (auto* r = m->Resolve(*this)) r->onComplete.Emplace(std::forward<F>(callback));
+    if (auto s = m->Resolve(*this)) s.record->onComplete.Emplace(std::forward<F>(callback));
   }
   return *this;
 }
