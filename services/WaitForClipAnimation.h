@@ -13,14 +13,20 @@ class WaitForClipAnimation : public IAnimationJob {
   void Initialize(Engine::AudioSource* source);
 
   bool Execute(float deltaTime) override;
+  // Identity with the source it was given, also once that source is destroyed; false without one.
   bool CheckAnimatedObject(const void* animatedObject) const override {
-    return animatedObject == audioSource.Get();
+    return animatedObject && animatedObject == _target;
   }
   bool IsValid() const override { return static_cast<bool>(audioSource); }
-  void Clear() override { audioSource.Reset(); }
+  void Clear() override {
+    audioSource.Reset();
+    _target = nullptr;
+  }
 
  private:
   Engine::Ref<Engine::AudioSource> audioSource;
+  const void* _target =
+      nullptr;      // the source's identity; the reference above reads empty once it is destroyed
   float delay = 0;  // the clip's length, seconds
   float t = 0;      // seconds since the clip started
 };
