@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+
+#include "core/EditorDebug.h"
 #include "core/ExtensionFunctions.h"
 #include "core/Extensions.h"
 #include "core/SimplePool.h"
@@ -164,4 +168,27 @@ TEST(ExtensionsTest, FillAmountMovesOneFullFillPerSecond) {
   w.StepSeconds(0.27);
   EXPECT_FLOAT_EQ(image->fillAmount, 0.5f);
   EXPECT_FALSE(Engine::Tweens::IsTweening(image));
+}
+
+TEST(EditorDebugTest, ForwardsTheMessageUnchangedToItsLogKind) {
+  Testing::TestWorld w;
+  auto* context = Engine::SceneObject::Create("context")->AddComponent<Engine::Image>();
+  const std::runtime_error failure("it broke");
+  const struct {
+    std::function<void()> call;
+    Engine::LogKind kind;
+    const char* message;
+  } cases[] = {
+      {[&] { EditorDebug::Log("plain", context); }, Engine::LogKind::Info, "plain"},
+      {[&] { EditorDebug::Warning("careful", context); }, Engine::LogKind::Warning, "careful"},
+      {[&] { EditorDebug::Error("wrong"); }, Engine::LogKind::Error, "wrong"},
+      {[&] { EditorDebug::Exception(failure, context); }, Engine::LogKind::Exception, "it broke"},
+  };
+  for (const auto& c : cases) {
+    w.ClearCaptures();
+    c.call();
+    ASSERT_EQ(w.Logs().size(), 1u) << c.message;
+    EXPECT_EQ(w.Logs()[0].kind, c.kind) << c.message;
+    EXPECT_EQ(w.Logs()[0].message, c.message);
+  }
 }
