@@ -119,6 +119,18 @@ TEST(ExtensionFunctionsTest, RemoveAtFastAndShuffle) {
   EXPECT_EQ(ExtensionFunctions::GetRandomElement(one), 7);
 }
 
+TEST(ExtensionFunctionsTest, AnIndexOutOfRangeOrAnEmptyContainerStopsADebugBuild) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "release builds compile the checks out";
+#else
+  std::vector<int> v{1, 2};
+  std::vector<int> empty;
+  EXPECT_DEATH(ExtensionFunctions::RemoveAtFast(v, 2), "ExtensionFunctions\\.h:[0-9]+: .*index out of range");
+  EXPECT_DEATH(ExtensionFunctions::RemoveAtFast(v, -1), "index out of range");
+  EXPECT_DEATH(ExtensionFunctions::GetRandomElement(empty), "a random element of an empty container");
+#endif
+}
+
 TEST(ExtensionsTest, ClampPositionKeepsTheOtherAxes) {
   Testing::TestWorld w;
   Engine::Node& n = Engine::SceneObject::Create("bone")->GetNode();
