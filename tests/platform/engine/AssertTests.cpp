@@ -27,6 +27,11 @@ TEST(HardErrors, AMissingServiceOrAnInvalidIndexStopsADebugBuild) {
       {"the display, without a world", [] { Display::Current(); },
        "Display\\.cpp:[0-9]+: .*no display exists"},
       {"settings, without a world", [] { Settings::Current(); }, "World\\.cpp:[0-9]+: .*no world exists"},
+      {"an object handle that was never issued",
+       [] {
+         Object::Find({0xFFFFFFF0u, 1});
+       },
+       "Object\\.cpp:[0-9]+: .*handle that was never issued"},
       {"a child that is not there",
        [] {
          Testing::TestWorld w;
