@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!options->dumpSave.empty()) return App::DumpSave(options->dumpSave);
+  // The window backend is where a run without --headless will go.
+  if (!options->headless) std::fputs("kelgame: this build has no window yet; running headless\n", stderr);
 
   Engine::WorldOptions worldOptions;
   worldOptions.contentDirectory =

@@ -111,7 +111,6 @@ class SceneObject final : public Object {
   friend class Node;
   friend class Scene;
   void SetSceneRecursive(Scene* scene);
-  void StopRoutinesRecursive();
 
   Node _node{*this};
   Scene* _scene = nullptr;
