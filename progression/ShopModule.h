@@ -133,8 +133,8 @@ class ShopModule : public Engine::Component {
   void WriteSaveData();
   void SendContentUnlocked(const CustomizationItem& item) const;
 
-  // Hooks of the shop screen, called where the screen takes part; they do nothing until the
-  // screen is built with the interface toolkit.
+  // PENDING(interface): hooks of the shop screen, called where the screen takes part; they do
+  // nothing until the screen is built.
   void WireScreenButtons() {}    // creation: the buy button's fade group, the button handlers
   void DestroyTabButtons() {}    // SetConfiguration: the previous configuration's tab buttons
   void BuildTabButton(int) {}    // SetConfiguration: tab button i into shopTabs[i]
