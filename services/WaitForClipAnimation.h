@@ -25,10 +25,9 @@ class WaitForClipAnimation : public IAnimationJob {
 
  private:
   Engine::Ref<Engine::AudioSource> audioSource;
-  const void* _target =
-      nullptr;      // the source's identity; the reference above reads empty once it is destroyed
-  float delay = 0;  // the clip's length, seconds
-  float t = 0;      // seconds since the clip started
+  const void* _target = nullptr;  // the source's identity, kept after the source is destroyed
+  float delay = 0;                // the clip's length, seconds
+  float t = 0;                    // seconds since the clip started
 };
 
 }  // namespace KelTemplateNamespace

@@ -1,7 +1,6 @@
 #pragma once
 // Hard tier, KEL_ASSERT: our own mistakes (no instance behind a service, an invalid id, handle or index).
-// Soft tier, the log: bad data and bad input (saves, content, settings, touches) log one line and go on
-// safely.
+// Soft tier, the log: bad data and bad input (saves, content, settings, touches) log a line and go on.
 
 #include <cstdio>
 #include <cstdlib>
