@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/KelTemplate.h"
 #include "platform/loop/Time.h"
 #include "platform/scene/SceneManager.h"
 
@@ -17,7 +18,37 @@ void AnimationModule::UnregisterAnimationSystem(IAnimationSystem* system) {
   if (it != animationSystems.end()) animationSystems.erase(it);
 }
 
+std::vector<IAnimationSystem*>& AnimationModule::WaitingSystems() {
+  static std::vector<IAnimationSystem*> waiting;
+  return waiting;
+}
+
+void AnimationModule::RegisterWithPublishedModule(IAnimationSystem* system) {
+  if (!system) return;
+  if (AnimationModule* module = KelTemplate::Animation()) {
+    module->TakeOnWaitingSystems();
+    module->RegisterAnimationSystem(system);
+  } else {
+    WaitingSystems().push_back(system);
+  }
+}
+
+void AnimationModule::UnregisterFromPublishedModule(IAnimationSystem* system) {
+  auto& waiting = WaitingSystems();
+  const auto it = std::find(waiting.begin(), waiting.end(), system);
+  if (it != waiting.end()) waiting.erase(it);
+  if (AnimationModule* module = KelTemplate::Animation()) module->UnregisterAnimationSystem(system);
+}
+
+void AnimationModule::TakeOnWaitingSystems() {
+  auto& waiting = WaitingSystems();
+  if (waiting.empty() || KelTemplate::Animation() != this) return;
+  animationSystems.insert(animationSystems.end(), waiting.begin(), waiting.end());
+  waiting.clear();
+}
+
 void AnimationModule::Clear(bool invalidAnimationsOnly) {
+  TakeOnWaitingSystems();
   for (size_t i = animationSystems.size(); i-- > 0;) {
     if (i < animationSystems.size()) animationSystems[i]->Clear(invalidAnimationsOnly, true);
   }
@@ -37,6 +68,7 @@ void AnimationModule::OnActiveSceneChanged(Engine::Scene&) {
 }
 
 void AnimationModule::Update() {
+  TakeOnWaitingSystems();
   const float d = Engine::Time::UnscaledDeltaTime();
   if (d <= 0) return;
   // From the last registered down: a system created during the pass waits for the next frame.

@@ -22,6 +22,10 @@ class AnimationModule : public Engine::Component {
 
   void RegisterAnimationSystem(IAnimationSystem* system);
   void UnregisterAnimationSystem(IAnimationSystem* system);
+  // Registers with the module the template root publishes; a system made before there is one waits
+  // and is taken on by the published module before its next step.
+  static void RegisterWithPublishedModule(IAnimationSystem* system);
+  static void UnregisterFromPublishedModule(IAnimationSystem* system);
   // Every registered system, last registered first; valid jobs that are removed finish first.
   void Clear(bool invalidAnimationsOnly = false);
 
@@ -34,6 +38,8 @@ class AnimationModule : public Engine::Component {
 
  private:
   void OnActiveSceneChanged(Engine::Scene& scene);
+  void TakeOnWaitingSystems();
+  static std::vector<IAnimationSystem*>& WaitingSystems();  // made while no module was published
 
   std::vector<IAnimationSystem*> animationSystems;
   Engine::Event<Engine::Scene&>::HandlerId _sceneHandler = 0;

@@ -8,9 +8,7 @@
 
 #include "core/AnimationModule.h"
 #include "core/IAnimationJob.h"
-#include "core/KelTemplate.h"
 #include "platform/loop/World.h"
-#include "platform/services/Log.h"
 
 namespace KelTemplateNamespace {
 
@@ -40,13 +38,12 @@ class AnimationSystem final : public IAnimationSystem {
   static void StopAnimation(const void* animatedObject, bool completeAnimations = true) {
     if (!instance) return;
     AnimationSystem& s = *instance;
+    const Walk walk(s);
     for (size_t i = s.animations.size(); i-- > 0;) {
-      if (i < s.animations.size() && !s.animations[i].stopped &&
-          s.animations[i].job->CheckAnimatedObject(animatedObject)) {
+      if (s.IsRunning(i) && s.animations[i].job->CheckAnimatedObject(animatedObject)) {
         s.Remove(i, completeAnimations);
       }
     }
-    if (!s._executing) s.ReleaseStopped();
   }
 
   static void StopAllAnimations(bool completeAnimations = true) {
@@ -69,68 +66,70 @@ class AnimationSystem final : public IAnimationSystem {
   // Unregisters and forgets the system; its running jobs simply stop being advanced.
   static void Kill() {
     if (!instance) return;
-    if (AnimationModule* module = KelTemplate::Animation()) module->UnregisterAnimationSystem(instance.get());
+    AnimationModule::UnregisterFromPublishedModule(instance.get());
     Retired().push_back(std::move(instance));
   }
 
   static AnimationSystem* Instance() { return instance.get(); }
   int RunningCount() const {
     int n = 0;
-    for (const Running& r : animations)
-      n += !r.stopped;
+    for (size_t i = 0; i < animations.size(); ++i)
+      n += IsRunning(i);
     return n;
   }
   int PooledCount() const { return static_cast<int>(animationsPool.size()); }
   float AnimationSpeed() const { return animationSpeed; }
 
+  // From the last job to the first; jobs added during the pass wait for the next one.
   void Execute(float deltaTime) override {
     const float step = animationSpeed * deltaTime;
-    // From the end; jobs added during the pass wait for the next one. Jobs that end or are stopped
-    // during the pass are only marked, and leave the list once the pass is over, so no job moves
-    // while the pass walks the list and none is advanced twice.
-    _executing = true;
+    const Walk walk(*this);
     for (size_t i = animations.size(); i-- > 0;) {
-      if (i >= animations.size() || animations[i].stopped) continue;
+      if (!IsRunning(i)) continue;
       T* job = animations[i].job.get();
-      if (!job->Execute(step)) MarkEnded(i, job);
+      // A job stopped during its own step has been pooled already.
+      if (!job->Execute(step) && IsRunning(i)) Release(i);
     }
-    _executing = false;
-    ReleaseStopped();
   }
 
+  // From the last job to the first, each one finished (when asked and valid), cleared and pooled
+  // before the next; a finishing step that stops a job still waiting for its turn finishes it there.
+  // Jobs started by finishing steps keep running.
   void Clear(bool invalidAnimationsOnly, bool completeAnimations = true) override {
-    if (invalidAnimationsOnly) {
-      for (size_t i = animations.size(); i-- > 0;) {
-        if (i < animations.size() && !animations[i].stopped && !animations[i].job->IsValid()) {
-          Remove(i, completeAnimations);
-        }
+    const Walk walk(*this);
+    for (size_t i = animations.size(); i-- > 0;) {
+      if (IsRunning(i) && (!invalidAnimationsOnly || !animations[i].job->IsValid())) {
+        Remove(i, completeAnimations);
       }
-      if (!_executing) ReleaseStopped();
-      return;
     }
-    // The list is swapped out first: finishing steps may start or stop jobs of this class.
-    std::swap(animations, _clearing);
-    _stoppedCount = 0;
-    for (Running& r : _clearing) {
-      if (!r.stopped && completeAnimations && r.job->IsValid()) r.job->Execute(IAnimationJob::FINISH_NOW);
-    }
-    for (Running& r : _clearing) {
-      r.job->Clear();
-      animationsPool.push_back(std::move(r.job));
-    }
-    _clearing.clear();
   }
 
  private:
+  // A slot of the running list. A job that leaves goes back to the pool at once, where a later
+  // NewAnimation may take it, but its slot stays, empty, until the outermost walk of the list is over:
+  // while a pass, a stop or a clear walks the list, no job moves, so none is advanced twice.
   struct Running {
-    std::unique_ptr<T> job;
-    bool stopped = false;  // ended or stopped during a pass; leaves the list after it
+    std::unique_ptr<T> job;  // null once pooled
+    bool leaving = false;    // its finishing step runs; a nested stop or clear must not repeat it
+  };
+
+  // Marks a walk of the running list; the empty slots go when the outermost walk ends.
+  class Walk {
+   public:
+    explicit Walk(AnimationSystem& system) : _system(system) { ++_system._walks; }
+    ~Walk() {
+      if (--_system._walks == 0) _system.DropEmptySlots();
+    }
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+
+   private:
+    AnimationSystem& _system;
   };
 
   AnimationSystem(int initialCapacity, float speed) : animationSpeed(speed) {
     const int capacity = initialCapacity < 0 ? 0 : initialCapacity;
     animations.reserve(static_cast<size_t>(capacity));
-    _clearing.reserve(static_cast<size_t>(capacity));
     animationsPool.reserve(static_cast<size_t>(capacity));
     for (int i = 0; i < capacity; ++i)
       animationsPool.push_back(std::make_unique<T>());
@@ -138,13 +137,10 @@ class AnimationSystem final : public IAnimationSystem {
 
   static void Create(int capacity, float speed) {
     instance.reset(new AnimationSystem(capacity, speed));
-    if (AnimationModule* module = KelTemplate::Animation()) {
-      module->RegisterAnimationSystem(instance.get());
-    } else {
-      Engine::Log::Error("An animation job system was created before the animation module was published");
-    }
+    AnimationModule::RegisterWithPublishedModule(instance.get());
     // Class-wide state ends with the world.
     Engine::World::Current().AddShutdownHook([] {
+      AnimationModule::UnregisterFromPublishedModule(instance.get());
       instance.reset();
       Retired().clear();
     });
@@ -155,34 +151,30 @@ class AnimationSystem final : public IAnimationSystem {
     return retired;
   }
 
-  // A job that returned false; its slot is looked up again, a stop it made may have moved it.
-  void MarkEnded(size_t i, T* job) {
-    if (i >= animations.size() || animations[i].job.get() != job) {
-      for (i = 0; i < animations.size() && animations[i].job.get() != job; ++i) {
-      }
-      if (i == animations.size()) return;
-    }
-    animations[i].stopped = true;
-    ++_stoppedCount;
-  }
+  bool IsRunning(size_t i) const { return animations[i].job && !animations[i].leaving; }
 
-  // Marks the job in slot i stopped (the caller pools it); a valid job finishes first when asked.
+  // Takes the job in slot i out; a valid job finishes first when asked.
   void Remove(size_t i, bool complete) {
-    if (i >= animations.size() || animations[i].stopped) return;
+    animations[i].leaving = true;
     T* job = animations[i].job.get();
-    animations[i].stopped = true;
-    ++_stoppedCount;
     if (complete && job->IsValid()) job->Execute(IAnimationJob::FINISH_NOW);
+    Release(i);
   }
 
-  // Pools every stopped job: cleared, then swapped out of the list (order carries no meaning).
-  void ReleaseStopped() {
-    if (_stoppedCount == 0) return;
-    _stoppedCount = 0;
+  // Clears the job in slot i and pools it; the slot stays, empty, until the walk is over.
+  void Release(size_t i) {
+    Running& slot = animations[i];
+    slot.job->Clear();
+    animationsPool.push_back(std::move(slot.job));
+    ++_emptySlots;
+  }
+
+  // Swap removal from the end: the order of running jobs carries no meaning.
+  void DropEmptySlots() {
+    if (_emptySlots == 0) return;
+    _emptySlots = 0;
     for (size_t i = animations.size(); i-- > 0;) {
-      if (i >= animations.size() || !animations[i].stopped) continue;
-      animations[i].job->Clear();
-      animationsPool.push_back(std::move(animations[i].job));
+      if (animations[i].job) continue;
       if (i + 1 != animations.size()) animations[i] = std::move(animations.back());
       animations.pop_back();
     }
@@ -190,11 +182,10 @@ class AnimationSystem final : public IAnimationSystem {
 
   static inline std::unique_ptr<AnimationSystem> instance;
   std::vector<Running> animations;
-  std::vector<Running> _clearing;  // the list being cleared; kept for its capacity
   std::vector<std::unique_ptr<T>> animationsPool;
   float animationSpeed = 1.0f;
-  bool _executing = false;
-  size_t _stoppedCount = 0;  // marked stopped since the last release
+  int _walks = 0;          // walks of the running list under way (a job's step may stop or clear)
+  size_t _emptySlots = 0;  // slots emptied since the last drop
 };
 
 }  // namespace KelTemplateNamespace

@@ -4,7 +4,6 @@
 // arguments are compiled in.
 
 #include <exception>
-#include <string>
 #include <string_view>
 
 #include "platform/object/Object.h"
@@ -12,23 +11,18 @@
 
 namespace KelTemplateNamespace::EditorDebug {
 
-inline std::string WithContext(std::string_view message, const Engine::Object* context) {
-  std::string s(message);
-  if (context) s += " (" + context->Name() + ")";
-  return s;
+// The context is the object a message is about; the log takes the message unchanged, without it.
+inline void Log(std::string_view message, const Engine::Object* /*context*/ = nullptr) {
+  Engine::Log::Info(message);
 }
-
-inline void Log(std::string_view message, const Engine::Object* context = nullptr) {
-  Engine::Log::Info(WithContext(message, context));
+inline void Warning(std::string_view message, const Engine::Object* /*context*/ = nullptr) {
+  Engine::Log::Warning(message);
 }
-inline void Warning(std::string_view message, const Engine::Object* context = nullptr) {
-  Engine::Log::Warning(WithContext(message, context));
+inline void Error(std::string_view message, const Engine::Object* /*context*/ = nullptr) {
+  Engine::Log::Error(message);
 }
-inline void Error(std::string_view message, const Engine::Object* context = nullptr) {
-  Engine::Log::Error(WithContext(message, context));
-}
-inline void Exception(const std::exception& e, const Engine::Object* context = nullptr) {
-  Engine::Log::Exception(WithContext(e.what(), context));
+inline void Exception(const std::exception& e, const Engine::Object* /*context*/ = nullptr) {
+  Engine::Log::Exception(e);
 }
 
 }  // namespace KelTemplateNamespace::EditorDebug

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/services/Assert.h"
 #include "platform/services/Random.h"
 #include "platform/tween/Tween.h"
 
@@ -18,6 +19,7 @@ namespace KelTemplateNamespace::ExtensionFunctions {
 // Moves the last element into `index` and drops the last slot; order is not kept.
 template <class T>
 void RemoveAtFast(std::vector<T>& list, int index) {
+  KEL_ASSERT(index >= 0 && static_cast<size_t>(index) < list.size(), "index out of range");
   const auto i = static_cast<size_t>(index);
   if (i + 1 != list.size()) list[i] = std::move(list.back());
   list.pop_back();
@@ -26,6 +28,7 @@ void RemoveAtFast(std::vector<T>& list, int index) {
 // The element at a uniformly random index. The container must not be empty.
 template <class T>
 T& GetRandomElement(std::span<T> items) {
+  KEL_ASSERT(!items.empty(), "a random element of an empty container");
   return items[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(items.size())))];
 }
 template <class T>

@@ -17,6 +17,7 @@ class KelBehaviour : public Engine::Component {
   static void TriggerLevelFinished(bool success);
   static void TriggerLevelClosed();
 
+  // Null where a behaviour was destroyed during a broadcast that is still under way.
   static const std::vector<KelBehaviour*>& Behaviours() { return List(); }
 
  protected:
@@ -31,6 +32,10 @@ class KelBehaviour : public Engine::Component {
 
  private:
   static std::vector<KelBehaviour*>& List();
+  template <class Hook>
+  static void Broadcast(Hook hook);
+
+  static inline int _broadcasts = 0;  // broadcasts under way (a hook may raise another)
 };
 
 }  // namespace KelTemplateNamespace

@@ -1,7 +1,8 @@
 #pragma once
 // The level list screen's part of GalleryModule: one cell per configured level, built on the first
-// opening after a configuration is installed. The cells arrive with the interface toolkit; until then
-// none is ever built and the refreshes have nothing to do.
+// opening after a configuration is installed.
+// PENDING(interface): the cells arrive with the interface toolkit; until then none is ever built and the
+// refreshes have nothing to do.
 
 #include <vector>
 

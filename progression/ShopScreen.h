@@ -1,7 +1,8 @@
 #pragma once
 // The shop screen's part of ShopModule: one tab button per configured tab, the item cells, the buy
-// button and the screen's timed sequences. The module calls it where the screen takes part; the
-// screen's parts arrive with the interface toolkit, and until then these steps have nothing to do.
+// button and the screen's timed sequences. The module calls it where the screen takes part.
+// PENDING(interface): the screen's parts arrive with the interface toolkit; until then the empty steps
+// below have nothing to do.
 
 #include <vector>
 

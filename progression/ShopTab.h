@@ -2,8 +2,8 @@
 // One tab button of the shop screen. The shop screen makes one per configured tab from a template
 // and drives it; this component only holds the button's parts.
 //
-// The parts are an interface image for the icon, one for the background and a button. Until the
-// interface toolkit's component types exist they are held as plain component references.
+// The parts are an interface image for the icon, one for the background and a button.
+// PENDING(interface): they are plain component references until the toolkit's image and button exist.
 
 #include "platform/object/Component.h"
 #include "platform/object/Ref.h"

@@ -7,6 +7,7 @@ namespace KelTemplateNamespace {
 
 void WaitForClipAnimation::Initialize(Engine::AudioSource* source) {
   audioSource = source;
+  _target = source;
   const Engine::AudioClipAsset* clip = source ? source->Clip() : nullptr;
   delay = clip ? clip->Length() : 0;
   t = 0;

@@ -13,16 +13,21 @@ class WaitForClipAnimation : public IAnimationJob {
   void Initialize(Engine::AudioSource* source);
 
   bool Execute(float deltaTime) override;
+  // Identity with the source it was given, also once that source is destroyed; false without one.
   bool CheckAnimatedObject(const void* animatedObject) const override {
-    return animatedObject == audioSource.Get();
+    return animatedObject && animatedObject == _target;
   }
   bool IsValid() const override { return static_cast<bool>(audioSource); }
-  void Clear() override { audioSource.Reset(); }
+  void Clear() override {
+    audioSource.Reset();
+    _target = nullptr;
+  }
 
  private:
   Engine::Ref<Engine::AudioSource> audioSource;
-  float delay = 0;  // the clip's length, seconds
-  float t = 0;      // seconds since the clip started
+  const void* _target = nullptr;  // the source's identity, kept after the source is destroyed
+  float delay = 0;                // the clip's length, seconds
+  float t = 0;                    // seconds since the clip started
 };
 
 }  // namespace KelTemplateNamespace

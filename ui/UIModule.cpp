@@ -6,8 +6,8 @@
 
 namespace KelTemplateNamespace {
 
-// The element table, menus and fades arrive with the interface toolkit; until then showing and
-// hiding change nothing and nothing is visible.
+// PENDING(interface): the element table, menus, celebration particles and flying coins. Until then
+// showing and hiding change nothing and nothing is visible.
 void UIModule::Show(UIElementType, float, float, float) {}
 void UIModule::Hide(UIElementType, float, float) {}
 bool UIModule::IsVisible(UIElementType) const {
@@ -31,7 +31,8 @@ void UIModule::FadeToScene(const std::string& sceneName, float) {
   ChangeScene(Engine::SceneManager::Current().BuildIndexOf(sceneName));
 }
 
-// Without the fade: the level closes and the scene loads at the start of the next frame.
+// PENDING(interface): the fade. Until then the level closes and the scene loads at the start of the
+// next frame.
 void UIModule::ChangeScene(int buildIndex) {
   if (buildIndex < 0 || buildIndex >= Engine::SceneManager::Current().SceneCountInBuild()) {
     Engine::SceneManager::Current().LoadScene(buildIndex);  // logs the refusal

@@ -1,12 +1,12 @@
 #include "platform/loop/World.h"
 
-#include <cassert>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "platform/loop/Time.h"
 #include "platform/object/ObjectTable.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/services/Assert.h"
 #include "platform/services/Log.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataDirectory.h"
@@ -24,7 +24,7 @@ World::World(WorldOptions options)
       _haptics(_settings, _trace),
       _resources(_options.contentDirectory / "resources") {
   // One world at a time: class-wide state of the game belongs to the current one.
-  assert(!g_current && "a second world was created while one exists");
+  KEL_ASSERT(!g_current, "a second world was created while one exists");
   g_current = this;
   _options.dataDirectory = DataDirectory::Resolve(_options.dataDirectory);
   const bool toStderr = _options.logToStandardError;
@@ -51,6 +51,7 @@ World::~World() {
 }
 
 World& World::Current() {
+  KEL_ASSERT(g_current, "no world exists: engine services are reached only while one runs");
   return *g_current;
 }
 bool World::Exists() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/object/Component.h"
+#include "platform/services/Assert.h"
 #include "platform/services/Log.h"
 
 namespace Engine {
@@ -23,6 +24,7 @@ Lifecycle::~Lifecycle() {
 }
 
 Lifecycle& Lifecycle::Current() {
+  KEL_ASSERT(g_current, "no component lifecycle exists: the world makes one");
   return *g_current;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/object/Scene.h"
 #include "platform/object/SceneObject.h"
+#include "platform/services/Assert.h"
 #include "platform/services/Log.h"
 
 namespace Engine {
@@ -97,6 +98,7 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
 }
 
 Node& Node::GetChild(int index) const {
+  KEL_ASSERT(index >= 0 && index < ChildCount(), "child index out of range");
   return _children[static_cast<size_t>(index)]->GetNode();
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/object/ObjectTable.h"
+#include "platform/services/Assert.h"
 
 namespace Engine {
 
@@ -47,6 +48,8 @@ void ObjectTable::Unregister(ObjectHandle handle) {
 
 Object* ObjectTable::Lookup(ObjectHandle handle) {
   const auto& slots = Slots();
+  // The table never shrinks: an index past its end was never handed out.
+  KEL_ASSERT(handle.index < slots.size(), "an object handle that was never issued");
   if (handle.index == 0 || handle.index >= slots.size()) return nullptr;
   const Slot& slot = slots[handle.index];
   return slot.generation == handle.generation ? slot.object : nullptr;

@@ -29,15 +29,11 @@ class Ref {
   explicit operator bool() const { return Get() != nullptr; }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
-  operator T*() const { return Get(); }  // NOLINT
 
   // Identity: the same target, or both empty (a destroyed target counts as empty).
   bool operator==(const Ref& other) const { return Get() == other.Get(); }
   bool operator==(std::nullptr_t) const { return Get() == nullptr; }
   bool operator==(const T* other) const { return Get() == other; }
-  // Without this, a plain T* is ambiguous between the overload above and the built-in comparison
-  // through operator T*.
-  bool operator==(T* other) const requires(!std::is_const_v<T>) { return Get() == other; }
 
   void Reset() { _handle = {}; }
   ObjectHandle Handle() const { return _handle; }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/Assert.h"
+
 namespace Engine {
 
 class SceneObject;
@@ -24,7 +26,10 @@ class Scene {
   bool IsLive() const { return _live; }
 
   int RootCount() const { return static_cast<int>(_roots.size()); }
-  SceneObject* GetRoot(int index) const { return _roots[static_cast<size_t>(index)].get(); }
+  SceneObject* GetRoot(int index) const {
+    KEL_ASSERT(index >= 0 && index < RootCount(), "root index out of range");
+    return _roots[static_cast<size_t>(index)].get();
+  }
   // Destroys every top-level object (and so everything in the scene), also those that the
   // destruction steps themselves create in the scene.
   void DestroyAll();

@@ -7,6 +7,7 @@
 
 #include "platform/object/Node.h"
 #include "platform/object/Object.h"
+#include "platform/services/Assert.h"
 
 namespace Engine {
 
@@ -87,7 +88,10 @@ class SceneObject final : public Object {
     }
   }
   int ComponentCount() const { return static_cast<int>(_components.size()); }
-  Component& GetComponentAt(int index) const { return *_components[static_cast<size_t>(index)]; }
+  Component& GetComponentAt(int index) const {
+    KEL_ASSERT(index >= 0 && index < ComponentCount(), "component index out of range");
+    return *_components[static_cast<size_t>(index)];
+  }
 
   // Takes ownership of a component. With runLifecycle its creation and enable steps run now (when
   // the object is active in a live scene); loaders pass false and wake the whole tree at the end.
@@ -107,7 +111,6 @@ class SceneObject final : public Object {
   friend class Node;
   friend class Scene;
   void SetSceneRecursive(Scene* scene);
-  void StopRoutinesRecursive();
 
   Node _node{*this};
   Scene* _scene = nullptr;

@@ -6,7 +6,6 @@
 namespace Engine {
 
 void LoadContext::Error(const std::string& message) {
-  ++_errors;
   std::string line = _file;
   if (!_object.empty()) line += ": object '" + _object + "'";
   if (!_field.empty()) line += ", field '" + _field + "'";

@@ -15,14 +15,12 @@ class LoadContext {
  public:
   explicit LoadContext(std::string file) : _file(std::move(file)) {}
 
-  const std::string& File() const { return _file; }
   void SetObject(std::string name) { _object = std::move(name); }
   void SetField(std::string name) { _field = std::move(name); }
   const std::string& Field() const { return _field; }
 
   // Logs one error naming the file, the object and the field being read.
   void Error(const std::string& message);
-  int ErrorCount() const { return _errors; }
 
   // Local ids of the file's objects and components.
   void AddLocalId(int64_t id, Object& object);
@@ -41,7 +39,6 @@ class LoadContext {
     std::function<bool(Object&)> assign;
   };
   std::string _file, _object, _field;
-  int _errors = 0;
   std::unordered_map<int64_t, ObjectHandle> _ids;
   std::vector<Pending> _pending;
 };

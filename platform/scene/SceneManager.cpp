@@ -2,6 +2,7 @@
 
 #include "platform/object/ObjectTable.h"
 #include "platform/object/SceneObject.h"
+#include "platform/services/Assert.h"
 #include "platform/services/Log.h"
 
 namespace Engine {
@@ -21,6 +22,7 @@ SceneManager::~SceneManager() {
 }
 
 SceneManager& SceneManager::Current() {
+  KEL_ASSERT(g_current, "no scene manager exists: the world makes one");
   return *g_current;
 }
 

@@ -6,15 +6,6 @@
 
 namespace Engine {
 
-const FieldInfo* TypeInfo::FindField(const std::string& fieldName) const {
-  for (const TypeInfo* t = this; t; t = t->base) {
-    for (const FieldInfo& f : t->fields) {
-      if (f.name == fieldName) return &f;
-    }
-  }
-  return nullptr;
-}
-
 TypeRegistry& TypeRegistry::Instance() {
   static TypeRegistry registry;
   return registry;

@@ -39,8 +39,6 @@ struct TypeInfo {
   std::function<void*(Object*)> fromObject;
   std::vector<FieldInfo> fields;
   const TypeInfo* base = nullptr;
-
-  const FieldInfo* FindField(const std::string& fieldName) const;
 };
 
 class TypeRegistry {

@@ -1,5 +1,7 @@
 #include "platform/services/Display.h"
 
+#include "platform/services/Assert.h"
+
 #ifndef KEL_APP_VERSION
 #define KEL_APP_VERSION "0.0.0"
 #endif
@@ -11,6 +13,7 @@ Display* g_current = nullptr;
 }
 
 Display& Display::Current() {
+  KEL_ASSERT(g_current, "no display exists: the world makes one");
   return *g_current;
 }
 Display::Display() {

@@ -5,6 +5,7 @@
 #include "core/AnimationModule.h"
 #include "core/AnimationSystem.h"
 #include "core/KelTemplate.h"
+#include "core/TemplateRegistration.h"
 #include "platform/loop/Time.h"
 #include "platform/object/SceneObject.h"
 #include "platform/scene/SceneManager.h"
@@ -250,4 +251,61 @@ TEST_F(AnimationJobs, AFinishingStepThatStopsAJobAtLevelCloseFinishesEachOnceAnd
   EXPECT_EQ(AnimationSystem<MeddlingJob>::Instance()->RunningCount(), 0);
   for (int i = 0; i < 6; ++i)
     EXPECT_NE(AnimationSystem<MeddlingJob>::NewAnimation(), nullptr);
+}
+
+TEST_F(AnimationJobs, LevelCloseFinishesAndPoolsFromTheLastJobToTheFirst) {
+  // Two jobs on one dial: the one started first finishes last, so its end state is the one that stays.
+  Dial* d = MakeDial();
+  DialJob* first = AnimationSystem<DialJob>::NewAnimation();
+  first->Initialize(d, 5);
+  DialJob* second = AnimationSystem<DialJob>::NewAnimation();
+  second->Initialize(d, 7);
+  w.Step();
+  KelBehaviour::TriggerLevelClosed();
+  EXPECT_EQ(d->value, 5.0f);
+  EXPECT_EQ(AnimationSystem<DialJob>::NewAnimation(), first) << "pooled last, so handed out first";
+  EXPECT_EQ(AnimationSystem<DialJob>::NewAnimation(), second);
+}
+
+TEST_F(AnimationJobs, AJobThatEndsInAPassIsPooledAtOnceAndReusedLaterInThatPass) {
+  Dial* d = MakeDial();
+  DialJob* reused = nullptr;
+  DialJob* starter = AnimationSystem<DialJob>::NewAnimation();
+  DialJob* ending = AnimationSystem<DialJob>::NewAnimation();
+  const int pooled = AnimationSystem<DialJob>::Instance()->PooledCount();
+  starter->Initialize(d, 10, [&] {
+    reused = AnimationSystem<DialJob>::NewAnimation();
+    reused->Initialize(MakeDial("late"), 10);
+  });
+  ending->Initialize(d, 0);  // last in the list: it ends first in the pass, before the starter's step
+  w.Step();
+  EXPECT_EQ(reused, ending);
+  EXPECT_EQ(AnimationSystem<DialJob>::Instance()->PooledCount(), pooled);
+  EXPECT_EQ(ending->steps, 1) << "the reused job waits for the next pass";
+  EXPECT_EQ(starter->steps, 1);
+  w.Step();
+  EXPECT_EQ(ending->steps, 2);
+  EXPECT_EQ(starter->steps, 2);
+  EXPECT_EQ(AnimationSystem<DialJob>::Instance()->RunningCount(), 2);
+}
+
+TEST(AnimationJobsBeforeTheModule, ASystemMadeBeforeTheModuleIsPublishedRunsOnceItIs) {
+  Testing::ContentFixture content;
+  content.WriteResource("KelTemplate", CoreTesting::ROOT_ONLY_TEMPLATE);
+  Testing::TestWorld w({.contentDirectory = content.Directory()});
+  ASSERT_EQ(KelTemplate::Animation(), nullptr);
+  Dial* d = Engine::SceneObject::Create("dial")->AddComponent<Dial>();
+  d->GetSceneObject().KeepAcrossScenes();
+  AnimationSystem<DialJob>::NewAnimation()->Initialize(d, 10);
+  EXPECT_TRUE(w.Logs().empty()) << w.LogText();
+  w.Step();
+  EXPECT_EQ(d->value, 0.0f) << "no module, nothing advances";
+
+  RegisterCoreTypes();
+  KelTemplate::Initialize();
+  ASSERT_NE(KelTemplate::Animation(), nullptr);
+  w.Step(6);
+  EXPECT_NEAR(d->value, 0.1f, 1e-4f);
+  KelBehaviour::TriggerLevelClosed();
+  EXPECT_EQ(d->value, 10.0f) << "the module's clean-ups reach it too";
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/KelBehaviour.h"
@@ -70,6 +71,34 @@ TEST_F(LifecycleBroadcast, ABehaviourCreatedDuringABroadcastIsReachedByIt) {
   first->onClosed = [] { Engine::SceneObject::Create("late")->AddComponent<Listener>(); };
   KelBehaviour::TriggerLevelClosed();
   EXPECT_EQ(g_calls, (std::vector<std::string>{"first:closed", "late:closed"}));
+}
+
+TEST_F(LifecycleBroadcast, AHookThatDestroysABehaviourSkipsNoOtherListedOne) {
+  struct Case {
+    const char* name;
+    int hookOf;     // whose hook destroys
+    int destroyed;  // which behaviour it destroys
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"itself", 0, 0, {"0:closed", "1:closed", "2:closed"}},
+      {"an earlier one", 1, 0, {"0:closed", "1:closed", "2:closed"}},
+      {"a later one, before its turn", 0, 1, {"0:closed", "2:closed"}},
+  };
+  for (const Case& c : cases) {
+    g_calls.clear();
+    Listener* listeners[3];
+    for (int i = 0; i < 3; ++i)
+      listeners[i] = Engine::SceneObject::Create(std::to_string(i))->AddComponent<Listener>();
+    Listener* victim = listeners[c.destroyed];
+    listeners[c.hookOf]->onClosed = [victim] { Engine::Object::Destroy(victim); };
+    KelBehaviour::TriggerLevelClosed();
+    EXPECT_EQ(g_calls, c.calls) << c.name;
+    EXPECT_EQ(std::count(KelBehaviour::Behaviours().begin(), KelBehaviour::Behaviours().end(), nullptr), 0)
+        << c.name << ": the destroyed one leaves the list after the broadcast";
+    for (Listener* l : listeners)
+      Engine::Object::Destroy(l);
+  }
 }
 
 TEST_F(LifecycleBroadcast, DestroyedAndNeverRegisteredBehavioursLeaveTheList) {

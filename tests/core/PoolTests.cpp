@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+
+#include "core/EditorDebug.h"
 #include "core/ExtensionFunctions.h"
 #include "core/Extensions.h"
 #include "core/SimplePool.h"
@@ -115,6 +119,18 @@ TEST(ExtensionFunctionsTest, RemoveAtFastAndShuffle) {
   EXPECT_EQ(ExtensionFunctions::GetRandomElement(one), 7);
 }
 
+TEST(ExtensionFunctionsTest, AnIndexOutOfRangeOrAnEmptyContainerStopsADebugBuild) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "release builds compile the checks out";
+#else
+  std::vector<int> v{1, 2};
+  std::vector<int> empty;
+  EXPECT_DEATH(ExtensionFunctions::RemoveAtFast(v, 2), "ExtensionFunctions\\.h:[0-9]+: .*index out of range");
+  EXPECT_DEATH(ExtensionFunctions::RemoveAtFast(v, -1), "index out of range");
+  EXPECT_DEATH(ExtensionFunctions::GetRandomElement(empty), "a random element of an empty container");
+#endif
+}
+
 TEST(ExtensionsTest, ClampPositionKeepsTheOtherAxes) {
   Testing::TestWorld w;
   Engine::Node& n = Engine::SceneObject::Create("bone")->GetNode();
@@ -164,4 +180,27 @@ TEST(ExtensionsTest, FillAmountMovesOneFullFillPerSecond) {
   w.StepSeconds(0.27);
   EXPECT_FLOAT_EQ(image->fillAmount, 0.5f);
   EXPECT_FALSE(Engine::Tweens::IsTweening(image));
+}
+
+TEST(EditorDebugTest, ForwardsTheMessageUnchangedToItsLogKind) {
+  Testing::TestWorld w;
+  auto* context = Engine::SceneObject::Create("context")->AddComponent<Engine::Image>();
+  const std::runtime_error failure("it broke");
+  const struct {
+    std::function<void()> call;
+    Engine::LogKind kind;
+    const char* message;
+  } cases[] = {
+      {[&] { EditorDebug::Log("plain", context); }, Engine::LogKind::Info, "plain"},
+      {[&] { EditorDebug::Warning("careful", context); }, Engine::LogKind::Warning, "careful"},
+      {[&] { EditorDebug::Error("wrong"); }, Engine::LogKind::Error, "wrong"},
+      {[&] { EditorDebug::Exception(failure, context); }, Engine::LogKind::Exception, "it broke"},
+  };
+  for (const auto& c : cases) {
+    w.ClearCaptures();
+    c.call();
+    ASSERT_EQ(w.Logs().size(), 1u) << c.message;
+    EXPECT_EQ(w.Logs()[0].kind, c.kind) << c.message;
+    EXPECT_EQ(w.Logs()[0].message, c.message);
+  }
 }

@@ -10,6 +10,7 @@
 #include "platform/storage/Settings.h"
 #include "services/AudioModule.h"
 #include "tests/support/BootedWorld.h"
+#include "services/WaitForClipAnimation.h"
 #include "tests/support/TestWorld.h"
 
 using namespace KelTemplateNamespace;
@@ -112,6 +113,23 @@ TEST_F(Sound, AfterASceneChangeTheNextClipGetsANewSource) {
   Engine::AudioSource* after = Audio().Play2DClip(Clip(0.1f), false);
   ASSERT_NE(after, nullptr);
   EXPECT_FALSE(after->IsDestroyed());
+}
+
+TEST_F(Sound, AClipWaitKnowsItsSourceByIdentityAlsoOnceTheSourceIsDestroyed) {
+  WaitForClipAnimation unused;
+  EXPECT_FALSE(unused.CheckAnimatedObject(nullptr)) << "a job without a source animates nothing";
+
+  Engine::AudioSource* source = Audio().FetchAudioSource();
+  Engine::AudioSource* other = Audio().FetchAudioSource();
+  WaitForClipAnimation job;
+  job.Initialize(source);
+  Engine::Object::Destroy(source);
+  EXPECT_FALSE(job.IsValid());
+  EXPECT_TRUE(job.CheckAnimatedObject(source));
+  EXPECT_FALSE(job.CheckAnimatedObject(other));
+  EXPECT_FALSE(job.CheckAnimatedObject(nullptr));
+  job.Clear();
+  EXPECT_FALSE(job.CheckAnimatedObject(source));
 }
 
 TEST_F(Sound, ButtonClicksPlayOnlyWithSoundAndClicksOn) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "EngineTestSupport.h"
@@ -39,6 +40,12 @@ TEST_F(ObjectModelTest, RefIsEmptyWhenNeverSet) {
   EXPECT_TRUE(never == null) << "two empty references are equal";
   EXPECT_EQ(Object::Find(never.Handle()), nullptr);
 }
+
+// A reference never turns into a raw pointer by itself (raw pointers must not cross a frame); it
+// reads as a bool only where one is asked for.
+static_assert(!std::is_convertible_v<Ref<SceneObject>, SceneObject*>);
+static_assert(!std::is_convertible_v<Ref<SceneObject>, bool>);
+static_assert(std::is_constructible_v<bool, Ref<SceneObject>>);
 
 TEST_F(ObjectModelTest, RefEmptiesTheMomentItsTargetIsDestroyed) {
   SceneObject* box = SceneObject::Create("Box");

@@ -173,7 +173,8 @@ TEST(ShopModule, UnlocksAndEquipsWriteOnlyWhenAsked) {
   EXPECT_EQ(ShopSaves(w), 3);
   EXPECT_EQ(shop.Data().unlockedItems, Strings({"hat_a", "hat_b", "hat_c", "hat_free", "gown_a", "gown_b"}));
   EXPECT_FALSE(shop.IsCustomizationUnlocked("hat_none"));
-  EXPECT_TRUE(shop.IsCustomizationUnlocked(shop.GetAllCustomizations("Hat").front())) << "free by price";
+  EXPECT_TRUE(shop.IsCustomizationUnlocked(shop.GetAllCustomizations("Hat").front().Get()))
+      << "free by price";
 }
 
 TEST(ShopModule, TabsWrapAroundAndRaiseTheTabChange) {
