@@ -3,37 +3,11 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include "platform/unicode/Utf8.h"
 
 namespace Engine {
 
 namespace {
-
-// The length of the valid UTF-8 sequence that starts at `pos`, or 0 when there is none there: a stray
-// continuation byte, a cut-off sequence, an overlong form, a surrogate or a value beyond U+10FFFF.
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
-  const auto byteAt = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byteAt(pos);
-  std::size_t length = 0;
-  char32_t minimum = 0;
-  char32_t codePoint = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, minimum = 0x80, codePoint = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, minimum = 0x800, codePoint = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, minimum = 0x10000, codePoint = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (text.size() - pos < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    const unsigned char next = byteAt(pos + i);
-    if ((next & 0xC0) != 0x80) return 0;
-    codePoint = (codePoint << 6) | (next & 0x3F);
-  }
-  if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return 0;
-  return length;
-}
 
 // Writes text as a JSON string, quotes included.
 void AppendQuoted(std::string& out, std::string_view text, const JsonOptions& options) {
@@ -45,7 +19,7 @@ void AppendQuoted(std::string& out, std::string_view text, const JsonOptions& op
     const auto c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
       if (!repair) continue;
-      if (const std::size_t length = Utf8SequenceLength(text, i); length > 0) {
+      if (char32_t codePoint = 0; const std::size_t length = Utf8::Decode(text, i, codePoint)) {
         i += length - 1;
         continue;
       }

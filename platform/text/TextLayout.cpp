@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include "platform/unicode/Utf8.h"
 
 namespace Engine {
 
@@ -13,36 +14,10 @@ constexpr char32_t REPLACEMENT = 0xFFFD;
 
 // The next character of UTF-8 text; a malformed sequence reads as one replacement character per byte.
 char32_t DecodeUtf8(std::string_view text, size_t& i) {
-  const auto lead = static_cast<unsigned char>(text[i]);
-  int extra = 0;
-  char32_t cp = 0;
-  if (lead < 0x80) {
-    ++i;
-    return lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    extra = 1, cp = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2, cp = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3, cp = lead & 0x07;
-  } else {
-    ++i;
-    return REPLACEMENT;
-  }
-  if (i + static_cast<size_t>(extra) >= text.size()) {  // cut short by the end of the text
-    ++i;
-    return REPLACEMENT;
-  }
-  for (int k = 1; k <= extra; ++k) {
-    const auto next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-    if ((next & 0xC0) != 0x80) {
-      ++i;
-      return REPLACEMENT;
-    }
-    cp = (cp << 6) | (next & 0x3F);
-  }
-  i += static_cast<size_t>(extra) + 1;
-  return cp;
+  char32_t codePoint = 0;
+  const std::size_t length = Utf8::Decode(text, i, codePoint);
+  i += length > 0 ? length : 1;
+  return length > 0 ? codePoint : REPLACEMENT;
 }
 
 }  // namespace

@@ -78,10 +78,4 @@ int64_t ListCapacity(std::size_t count);
 // whatever version the assembly name carries.
 bool IsListTypeName(std::string_view typeName, std::string_view elementType);
 
-// UTF-8 as .NET writes it: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsValidUtf8(std::string_view text);
-// Decodes one code point at `text[pos]`; returns its length in bytes, or 0 when the bytes there are not
-// valid UTF-8 (then `codePoint` holds nothing useful).
-std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char32_t& codePoint);
-
 }  // namespace Engine::Nrbf::Format

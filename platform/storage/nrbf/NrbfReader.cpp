@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/storage/nrbf/NrbfFormat.h"
+#include "platform/unicode/Utf8.h"
 
 namespace Engine::Nrbf {
 
@@ -117,7 +118,7 @@ class Cursor {
                    Num(static_cast<int64_t>(Remaining())) + " bytes are left");
     }
     const std::string_view text(reinterpret_cast<const char*>(_data.data()) + _pos, length);
-    if (!Format::IsValidUtf8(text)) Fail(at, std::string(what) + " is not valid UTF-8");
+    if (!Utf8::IsValid(text)) Fail(at, std::string(what) + " is not valid UTF-8");
     _pos += length;
     return text;
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/storage/nrbf/NrbfFormat.h"
+#include "platform/unicode/Utf8.h"
 
 namespace Engine::Nrbf {
 
@@ -79,7 +80,7 @@ class ByteSink {
 // `what` names the text in the message, followed by the member's name when there is one. The message is
 // made only when the check fails: every save runs these checks.
 void CheckText(std::string_view text, std::string_view what, std::string_view member = {}) {
-  if (Format::IsValidUtf8(text)) return;
+  if (Utf8::IsValid(text)) return;
   std::string message(what);
   if (!member.empty()) message.append(" '").append(member).append("'");
   throw std::invalid_argument(message + " is not valid UTF-8");
