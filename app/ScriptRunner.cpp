@@ -50,14 +50,17 @@ void ScriptRunner::RunCommands() {
     ContinueGesture(now);
     if (_gesture.active) return;
   }
-  while (_next < _script.Commands.size()) {
+  // A wait at the end holds the end of the script back too.
+  while (now + TIME_TOLERANCE >= _resumeAt) {
+    if (_next == _script.Commands.size()) {
+      _finished = true;
+      return;
+    }
     const ScriptCommand& command = _script.Commands[_next];
-    if (now + TIME_TOLERANCE < _resumeAt) return;
     if (command.IsPointer() && _sampledFrame == _frame) return;
     ++_next;
     if (!Execute(command, now) || _finished || _gesture.active) return;
   }
-  _finished = true;
 }
 
 bool ScriptRunner::Execute(const ScriptCommand& command, double now) {

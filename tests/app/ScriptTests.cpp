@@ -168,9 +168,10 @@ TEST(ScriptRunner, EachCommandFeedsItsSamplesOnTheFramesItsTimesGive) {
       "finger 2\n"
       "down 5 5\n"  // one pointer command a frame
       "wait 0.25\n"
-      "up 6 7\n");
+      "up 6 7\n"
+      "wait 0.1\n");
   const int frames = w.RunToEnd();
-  EXPECT_EQ(frames, 25) << "the run ends with the frame of the last command";
+  EXPECT_EQ(frames, 31) << "the script ends when its last wait is over";
   const ScriptedWorld::Sample expected[] = {
       {4, 0, TouchPhase::Began, {10, 20}}, {5, 0, TouchPhase::Ended, {10, 20}},
       {6, 0, TouchPhase::Began, {0, 0}},   {7, 0, TouchPhase::Moved, {10, 0}},
