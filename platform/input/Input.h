@@ -6,10 +6,14 @@
 // BeginFrame just before, which forgets the last frame's edges and ended touches. The primary pointer
 // is the finger that touched an empty screen, until it lifts; with no such finger, the left mouse
 // button.
+//
+// Every pointer sample fed here is also announced through PointerSampled, so that the interface's
+// pointer events and the pointer trace see the window's and a script's pointers through one path.
 
 #include <array>
 
 #include "platform/math/Vector2.h"
+#include "platform/object/Event.h"
 
 namespace Engine {
 
@@ -22,10 +26,21 @@ struct Touch {
   TouchPhase Phase = TouchPhase::Began;
 };
 
+// One pointer sample as it was fed: touches by finger id, the mouse as MOUSE_POINTER with its left
+// button (Began: pressed, Moved: moved with or without the button, Ended: released).
+struct PointerSample {
+  int PointerId = 0;
+  TouchPhase Phase = TouchPhase::Began;
+  Vector2 Position;
+};
+
 class Input {
  public:
   static constexpr int MAX_TOUCHES = 10;
-  static constexpr int MOUSE_BUTTONS = 3;  // left, right, middle
+  static constexpr int MOUSE_BUTTONS = 3;   // left, right, middle
+  static constexpr int MOUSE_POINTER = -1;  // the mouse's pointer id; fingers are 0 and up
+
+  Event<const PointerSample&> PointerSampled;  // after the polled state took the sample in
 
   static Input& Current();
   Input();
@@ -60,6 +75,7 @@ class Input {
  private:
   static bool Valid(int button) { return button >= 0 && button < MOUSE_BUTTONS; }
   Touch* FindTouch(int fingerId);
+  void SetMousePosition(Vector2 position);
 
   Vector2 _mousePosition;
   std::array<bool, MOUSE_BUTTONS> _mouseHeld{}, _mouseDown{}, _mouseUp{};

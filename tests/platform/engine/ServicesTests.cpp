@@ -266,5 +266,20 @@ TEST(DisplayTest, TheSafeAreaFollowsTheSizeUntilSetExplicitly) {
   EXPECT_EQ(d.SleepTimeout(), Display::NEVER_SLEEP);
 }
 
+TEST(DisplayTest, SafeAreaInsetsFollowEverySizeAndReplaceAFixedArea) {
+  Display d;
+  d.SetSafeArea({1, 2, 3, 4});
+  d.SetSafeAreaInsets(10, 40, 20, 80);  // left, bottom, right, top
+  struct Case {
+    int width, height;
+    Rect safe;
+  };
+  for (const Case& c : {Case{540, 960, Rect(10, 40, 510, 840)}, Case{1080, 1920, Rect(10, 40, 1050, 1800)},
+                        Case{25, 100, Rect(10, 40, 0, 0)}}) {  // insets wider than the screen
+    d.SetSize(c.width, c.height);
+    EXPECT_EQ(d.SafeArea(), c.safe) << c.width << "x" << c.height;
+  }
+}
+
 }  // namespace
 }  // namespace Engine
