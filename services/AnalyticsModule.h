@@ -85,13 +85,13 @@ class AnalyticsModule : public Engine::Component, public ITemplateModule {
   // A remote value as a configuration source would store it; monostate is a stored none.
   using RemoteValue = std::variant<std::monostate, std::string, int, float, bool>;
 
-  // which outside services this build serves
-  static constexpr bool FacebookSDKEnabled = true;
-  static constexpr bool GameAnalyticsSDKEnabled = true;
-  static constexpr bool FirebaseSDKEnabled = false;
-  static constexpr bool OrvaneSDKEnabled = false;
-  static constexpr bool QexSDKEnabled = false;
-  static constexpr bool TalvonSDKEnabled = false;
+  // which outside services this build serves: read-only properties
+  static constexpr bool FacebookSDKEnabled() { return true; }
+  static constexpr bool GameAnalyticsSDKEnabled() { return true; }
+  static constexpr bool FirebaseSDKEnabled() { return false; }
+  static constexpr bool OrvaneSDKEnabled() { return false; }
+  static constexpr bool QexSDKEnabled() { return false; }
+  static constexpr bool TalvonSDKEnabled() { return false; }
 
   // Called once by the template root at the end of its start-up.
   void Initialize();
