@@ -41,7 +41,7 @@ class AnalyticsModule : public Engine::Component, public ITemplateModule {
   struct Progression {
     int level = 0;
     std::optional<std::string> levelName;  // wins over `level` when set and not empty
-    Checkpoint checkpoint = Checkpoint::First(0);
+    AnalyticsModule::Checkpoint checkpoint = AnalyticsModule::Checkpoint::First(0);
     bool hasCheckpoint = false;
     int score = -1;
     bool hasScore = false;
@@ -51,12 +51,12 @@ class AnalyticsModule : public Engine::Component, public ITemplateModule {
     Progression(const char* lvl) : levelName(std::string(lvl)) {}  // NOLINT(google-explicit-constructor)
     Progression(int lvl, int scr) : level(lvl), score(scr), hasScore(true) {}
     Progression(std::string lvl, int scr) : levelName(std::move(lvl)), score(scr), hasScore(true) {}
-    Progression(int lvl, Checkpoint cp) : level(lvl), checkpoint(cp), hasCheckpoint(true) {}
-    Progression(std::string lvl, Checkpoint cp)
+    Progression(int lvl, AnalyticsModule::Checkpoint cp) : level(lvl), checkpoint(cp), hasCheckpoint(true) {}
+    Progression(std::string lvl, AnalyticsModule::Checkpoint cp)
         : levelName(std::move(lvl)), checkpoint(cp), hasCheckpoint(true) {}
-    Progression(int lvl, Checkpoint cp, int scr)
+    Progression(int lvl, AnalyticsModule::Checkpoint cp, int scr)
         : level(lvl), checkpoint(cp), hasCheckpoint(true), score(scr), hasScore(true) {}
-    Progression(std::string lvl, Checkpoint cp, int scr)
+    Progression(std::string lvl, AnalyticsModule::Checkpoint cp, int scr)
         : levelName(std::move(lvl)), checkpoint(cp), hasCheckpoint(true), score(scr), hasScore(true) {}
   };
 
@@ -65,7 +65,7 @@ class AnalyticsModule : public Engine::Component, public ITemplateModule {
   // One named value attached to a custom event.
   struct Parameter {
     std::string name;
-    ValueType valueType = ValueType::String;
+    AnalyticsModule::ValueType valueType = AnalyticsModule::ValueType::String;
     std::optional<std::string> valueString;
     double valueDouble = 0;
     int valueInt = 0;

@@ -21,7 +21,7 @@ struct GraphicDrawContext {
 
 class Graphic : public Component {
  public:
-  Color color = Color::White();
+  Engine::Color color = Engine::Color::White();
 
   // Adds this graphic's triangles, in screen pixels, to the frame's draw list. The renderer calls it for
   // every graphic on an active object, in drawing order.
@@ -43,7 +43,7 @@ class Image : public Graphic {
   enum class OriginVertical { Bottom = 0, Top = 1 };
   enum class Origin360 { Bottom = 0, Right = 1, Top = 2, Left = 3 };
 
-  Ref<Sprite> sprite;
+  Ref<Engine::Sprite> sprite;
   Type type = Type::Simple;
   FillMethod fillMethod = FillMethod::Radial360;
   int fillOrigin = 0;
