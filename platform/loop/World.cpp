@@ -98,6 +98,7 @@ void World::Frame(double frameSeconds) {
   Lifecycle::GuardCall([this] { _scenes.ApplyPendingLoad(); });
   RunHooks(_phaseHooks[static_cast<int>(FramePhase::FixedStep)]);
   RunHooks(_phaseHooks[static_cast<int>(FramePhase::Input)]);
+  Lifecycle::GuardCall([this] { _events.Process(); });
   _lifecycle.RunStarts();
   _lifecycle.RunUpdates();
   _routines.Run(_clock.FrameCount());

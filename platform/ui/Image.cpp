@@ -9,6 +9,7 @@ void Image::RegisterType() {
   r.Enum<Type>("Image.Type", {{"Simple", 0}, {"Sliced", 1}, {"Filled", 2}});
   r.Component<Image>("Image")
       .Field("color", &Image::color)
+      .Field("raycastTarget", &Image::raycastTarget)
       .Field("sprite", &Image::sprite)
       .Field("type", &Image::type)
       .Field("fillAmount", &Image::fillAmount);
