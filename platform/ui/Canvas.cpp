@@ -1,10 +1,12 @@
 #include "platform/ui/Canvas.h"
 
+#include <cstring>
+
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/services/Display.h"
 #include "platform/ui/CanvasScaler.h"
-#include "platform/ui/ScreenRect.h"
+#include "platform/ui/ExactComponent.h"
 
 namespace Engine {
 
@@ -12,7 +14,7 @@ namespace {
 
 void CollectFrom(SceneObject& object, std::vector<Canvas*>& out) {
   if (!object.ActiveSelf()) return;
-  if (auto* canvas = object.GetComponent<Canvas>(); canvas && canvas->IsActiveAndEnabled()) {
+  if (auto* canvas = GetExactComponent<Canvas>(object); canvas && canvas->IsActiveAndEnabled()) {
     out.push_back(canvas);
     return;  // canvases below draw as part of this one
   }
@@ -24,28 +26,62 @@ void CollectFrom(SceneObject& object, std::vector<Canvas*>& out) {
 }  // namespace
 
 bool Canvas::IsRootCanvas() const {
-  const Node* parent = GetNode().Parent();
-  return !parent || !parent->GetSceneObject().GetComponentInParent<Canvas>(true);
+  for (const Node* n = GetNode().Parent(); n; n = n->Parent()) {
+    if (GetExactComponent<Canvas>(n->GetSceneObject())) return false;
+  }
+  return true;
 }
 
 float Canvas::ScaleFactor() const {
-  const CanvasScaler* scaler = GetComponent<CanvasScaler>();
+  const CanvasScaler* scaler = GetExactComponent<CanvasScaler>(GetSceneObject());
   if (!scaler || !scaler->Enabled()) return 1;
   const Display& display = Display::Current();
   return scaler->ScaleFactor({static_cast<float>(display.Width()), static_cast<float>(display.Height())});
 }
 
-Rect Canvas::PlaceOnScreen() const {
+bool Canvas::Inputs::operator==(const Inputs& o) const {
+  return width == o.width && height == o.height && scaled == o.scaled &&
+         referenceResolution == o.referenceResolution && match == o.match && pivot == o.pivot &&
+         localPosition == o.localPosition && localScale == o.localScale && localRotation == o.localRotation &&
+         std::memcmp(parentToWorld.m, o.parentToWorld.m, sizeof(parentToWorld.m)) == 0;
+}
+
+Canvas::Inputs Canvas::Snapshot() const {
   const Display& display = Display::Current();
-  const Vector2 screen{static_cast<float>(display.Width()), static_cast<float>(display.Height())};
-  const ScreenRect* rect = GetComponent<ScreenRect>();
-  const Vector2 pivot = rect ? rect->pivot : Vector2{0.5f, 0.5f};
+  const SceneObject& object = GetSceneObject();
+  const auto* scaler = GetExactComponent<CanvasScaler>(object);
+  const auto* rect = GetExactComponent<ScreenRect>(object);
+  const Node& node = GetNode();
+  Inputs in;
+  in.width = display.Width();
+  in.height = display.Height();
+  in.scaled = scaler && scaler->Enabled();
+  if (in.scaled) {
+    in.referenceResolution = scaler->referenceResolution;
+    in.match = scaler->matchWidthOrHeight;
+  }
+  in.pivot = rect ? rect->pivot : Vector2{0.5f, 0.5f};
+  in.localPosition = node.LocalPosition();
+  in.localScale = node.LocalScale();
+  in.localRotation = node.LocalRotation();
+  if (node.Parent()) in.parentToWorld = node.Parent()->LocalToWorldMatrix();
+  return in;
+}
+
+const LayoutFrame& Canvas::PlaceOnScreen() const {
+  const Inputs now = Snapshot();
+  if (_frame.stamp != 0 && now == _inputs) return _frame;
+  const Vector2 screen{static_cast<float>(now.width), static_cast<float>(now.height)};
   const float scale = ScaleFactor();
   Node& node = GetNode();
-  node.SetPosition({screen.x * pivot.x, screen.y * pivot.y, 0});
+  node.SetPosition({screen.x * now.pivot.x, screen.y * now.pivot.y, 0});
   node.SetLocalScale({scale, scale, scale});
   const Vector2 size = screen / scale;
-  return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+  _frame = {node.LocalToWorldMatrix(),
+            {-now.pivot.x * size.x, -now.pivot.y * size.y, size.x, size.y},
+            LayoutFrame::NextStamp()};
+  _inputs = Snapshot();
+  return _frame;
 }
 
 void Canvas::CollectRootCanvases(SceneManager& scenes, std::vector<Canvas*>& out) {

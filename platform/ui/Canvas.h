@@ -7,28 +7,48 @@
 
 #include <vector>
 
+#include "platform/math/Matrix4x4.h"
 #include "platform/math/Rect.h"
 #include "platform/object/Component.h"
+#include "platform/ui/ScreenRect.h"
 
 namespace Engine {
 
 class SceneManager;
 
-class Canvas : public Component {
+class Canvas final : public Component {
  public:
   int sortingOrder = 0;  // root canvases are drawn in this order, lowest first; hit tests go the other way
 
   bool IsRootCanvas() const;  // no canvas on any object above, active or not
   float ScaleFactor() const;  // screen pixels per canvas unit
   // Places a root canvas's node over the screen (at its pivot, scaled by the scale factor) and
-  // returns its rectangle in its own space, in canvas units.
-  Rect PlaceOnScreen() const;
+  // returns its layout: its rectangle in its own space, in canvas units. Kept until the screen, the
+  // scaler, the pivot or the poses change.
+  const LayoutFrame& PlaceOnScreen() const;
 
   // The root canvases of the active and the persistent scene that draw, in drawing order: by
   // sortingOrder, ties in scene order. Clears `out` first; allocates nothing once `out` has room.
   static void CollectRootCanvases(SceneManager& scenes, std::vector<Canvas*>& out);
 
   static void RegisterType();
+
+ private:
+  struct Inputs {
+    int width = 0, height = 0;
+    bool scaled = false;
+    Vector2 referenceResolution;
+    float match = 0;
+    Vector2 pivot;
+    Vector3 localPosition, localScale;
+    Quaternion localRotation;
+    Matrix4x4 parentToWorld;
+    bool operator==(const Inputs& o) const;
+  };
+  Inputs Snapshot() const;
+
+  mutable Inputs _inputs;
+  mutable LayoutFrame _frame;
 };
 
 }  // namespace Engine

@@ -9,7 +9,7 @@
 
 namespace Engine {
 
-class CanvasScaler : public Component {
+class CanvasScaler final : public Component {
  public:
   Vector2 referenceResolution{1080, 1920};  // pixels, portrait
   float matchWidthOrHeight = 0;             // 0..1

@@ -1,12 +1,14 @@
 #include "platform/ui/EventSystem.h"
 
 #include <string>
+#include <typeinfo>
 
 #include "platform/object/Lifecycle.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/Log.h"
 #include "platform/services/Trace.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ExactComponent.h"
 #include "platform/ui/FadeGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
@@ -19,6 +21,7 @@ namespace {
 EventSystem* g_current = nullptr;
 
 constexpr size_t SAMPLES_RESERVED = 64;
+constexpr size_t CANVASES_RESERVED = 16;
 
 // The nearest enabled component implementing I on `object` or above it. Objects inside a
 // non-interactable fade group take no events, so the search starts above the outermost such group.
@@ -27,7 +30,7 @@ Component* FindHandler(SceneObject* object) {
   if (!object) return nullptr;
   const Node* from = &object->GetNode();
   for (const Node* n = from; n; n = n->Parent()) {
-    const auto* group = n->GetSceneObject().GetComponent<FadeGroup>();
+    const auto* group = GetExactComponent<FadeGroup>(n->GetSceneObject());
     if (group && group->Enabled() && !group->interactable) from = n->Parent();
   }
   for (const Node* n = from; n; n = n->Parent()) {
@@ -64,6 +67,7 @@ EventSystem& EventSystem::Current() {
 EventSystem::EventSystem(SceneManager& scenes, Trace& trace) : _scenes(scenes), _trace(trace) {
   _samples.reserve(SAMPLES_RESERVED);
   _handling.reserve(SAMPLES_RESERVED);
+  _canvases.reserve(CANVASES_RESERVED);
   g_current = this;
 }
 
@@ -191,7 +195,9 @@ void EventSystem::Release(PointerState& state, PointerEventData& event, SceneObj
 
   Send<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(event); });
   if (click && !dragged && clickTarget && FindHandler<IPointerClickHandler>(hit) == clickTarget.Get()) {
-    const std::string name = clickTarget->GetSceneObject().Name();  // the handler may destroy it
+    // Named before the call, which may destroy the object; only when traced, so clicks allocate nothing.
+    std::string name;
+    if (_trace.Enabled()) name = clickTarget->GetSceneObject().Name();
     if (Send<IPointerClickHandler>(clickTarget, [&](IPointerClickHandler& h) { h.OnPointerClick(event); }))
       _trace.Write("click", {{"name", name}});
   }
@@ -211,31 +217,51 @@ void EventSystem::UpdateHover(PointerState& state, const PointerEventData& event
 Graphic* EventSystem::Raycast(Vector2 screenPoint) {
   Canvas::CollectRootCanvases(_scenes, _canvases);
   for (size_t i = _canvases.size(); i-- > 0;) {
-    if (Graphic* hit = HitIn(_canvases[i]->GetSceneObject(), screenPoint)) return hit;
+    const Canvas& canvas = *_canvases[i];
+    const LayoutFrame& frame = canvas.PlaceOnScreen();
+    if (Graphic* hit = HitIn(canvas.GetSceneObject(), screenPoint, &canvas.GetNode(), frame, &frame))
+      return hit;
   }
   return nullptr;
 }
 
-Graphic* EventSystem::HitIn(SceneObject& object, Vector2 point) {
+Graphic* EventSystem::HitIn(SceneObject& object, Vector2 point, const Node* parentNode,
+                            const LayoutFrame& parentFrame, const LayoutFrame* ownFrame) {
   if (!object.ActiveSelf()) return nullptr;
-  if (const auto* group = object.GetComponent<FadeGroup>(); group && group->Enabled() && !group->blocksInput)
-    return nullptr;
-  const ScreenRect* rect = object.GetComponent<ScreenRect>();
-  if (const auto* mask = object.GetComponent<RectMask>(); mask && mask->Enabled()) {
-    if (!rect || !rect->ScreenRectangle().Contains(point)) return nullptr;
+  // One pass over the components finds the parts that matter (a hit test visits every object).
+  const FadeGroup* group = nullptr;
+  const ScreenRect* rect = nullptr;
+  const RectMask* mask = nullptr;
+  for (int i = 0; i < object.ComponentCount(); ++i) {
+    Component& c = object.GetComponentAt(i);
+    const std::type_info& type = typeid(c);
+    if (type == typeid(ScreenRect)) {
+      rect = static_cast<const ScreenRect*>(&c);
+    } else if (type == typeid(FadeGroup)) {
+      group = static_cast<const FadeGroup*>(&c);
+    } else if (type == typeid(RectMask)) {
+      mask = static_cast<const RectMask*>(&c);
+    }
   }
-  // What draws later lies on top: children after their parent, later siblings after earlier ones.
+  if (group && group->Enabled() && !group->blocksInput) return nullptr;
+  // The layout comes down the walk, so no element looks up its parents.
   const Node& node = object.GetNode();
+  if (rect && !ownFrame) {
+    ownFrame = &rect->LayoutWithin(parentNode, parentFrame);
+    parentNode = &node;
+  }
+  const LayoutFrame& inside = rect ? *ownFrame : parentFrame;
+  // A mask clips to its own rectangle (one without a rectangle clips nothing).
+  if (mask && mask->Enabled() && ownFrame && !ownFrame->ScreenBounds().Contains(point)) return nullptr;
+  // What draws later lies on top: children after their parent, later siblings after earlier ones.
   for (int i = node.ChildCount(); i-- > 0;) {
-    if (Graphic* hit = HitIn(node.GetChild(i).GetSceneObject(), point)) return hit;
+    if (Graphic* hit = HitIn(node.GetChild(i).GetSceneObject(), point, parentNode, inside, nullptr))
+      return hit;
   }
   if (!rect) return nullptr;
-  for (int i = object.ComponentCount(); i-- > 0;) {
-    auto* graphic = dynamic_cast<Graphic*>(&object.GetComponentAt(i));
-    if (graphic && graphic->raycastTarget && graphic->IsActiveAndEnabled() && !Object::IsNone(graphic) &&
-        rect->ContainsScreenPoint(point))
-      return graphic;
-  }
+  Graphic* graphic = rect->ObjectGraphic();
+  if (graphic && graphic->raycastTarget && graphic->IsActiveAndEnabled() && ownFrame->Contains(point))
+    return graphic;
   return nullptr;
 }
 

@@ -26,6 +26,8 @@ namespace Engine {
 class Canvas;
 class Component;
 class Graphic;
+class Node;
+struct LayoutFrame;
 class SceneManager;
 class SceneObject;
 class Trace;
@@ -84,7 +86,9 @@ class EventSystem {
   void Move(PointerState& state, PointerEventData& event);
   void Release(PointerState& state, PointerEventData& event, SceneObject* hit, bool click);
   void UpdateHover(PointerState& state, const PointerEventData& event, SceneObject* hit);
-  Graphic* HitIn(SceneObject& object, Vector2 point);
+  // `ownFrame`: the object's layout when the caller has it (a root canvas's), else null.
+  Graphic* HitIn(SceneObject& object, Vector2 point, const Node* parentNode, const LayoutFrame& parentFrame,
+                 const LayoutFrame* ownFrame);
 
   SceneManager& _scenes;
   Trace& _trace;

@@ -1,6 +1,7 @@
 #include "platform/ui/FadeGroup.h"
 
 #include "platform/scene/TypeRegistry.h"
+#include "platform/ui/ExactComponent.h"
 #include "platform/ui/NonDrawingGraphic.h"
 #include "platform/ui/RectMask.h"
 
@@ -8,7 +9,7 @@ namespace Engine {
 
 bool FadeGroup::InteractableAt(const SceneObject& object) {
   for (const Node* n = &object.GetNode(); n; n = n->Parent()) {
-    const auto* group = n->GetSceneObject().GetComponent<FadeGroup>();
+    const auto* group = GetExactComponent<FadeGroup>(n->GetSceneObject());
     if (group && group->Enabled() && !group->interactable) return false;
   }
   return true;

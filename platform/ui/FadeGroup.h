@@ -8,7 +8,7 @@
 
 namespace Engine {
 
-class FadeGroup : public Component {
+class FadeGroup final : public Component {
  public:
   float alpha = 1;
   bool interactable = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/ExactComponent.h"
 #include "platform/ui/FadeGroup.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/ScreenRect.h"
@@ -24,10 +25,10 @@ Rect Intersect(const Rect& a, const Rect& b) {
 
 GraphicDrawContext Enter(const SceneObject& object, const GraphicDrawContext& above) {
   GraphicDrawContext context = above;
-  if (const auto* group = object.GetComponent<FadeGroup>(); group && group->Enabled())
+  if (const auto* group = GetExactComponent<FadeGroup>(object); group && group->Enabled())
     context.Alpha *= group->alpha;
-  const auto* mask = object.GetComponent<RectMask>();
-  const auto* rect = mask && mask->Enabled() ? object.GetComponent<ScreenRect>() : nullptr;
+  const auto* mask = GetExactComponent<RectMask>(object);
+  const auto* rect = mask && mask->Enabled() ? GetExactComponent<ScreenRect>(object) : nullptr;
   if (!rect) return context;
   const Rect own = rect->ScreenRectangle();
   if (!HasClip(above.Clip)) {

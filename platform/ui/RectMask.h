@@ -7,7 +7,7 @@
 
 namespace Engine {
 
-class RectMask : public Component {
+class RectMask final : public Component {
  public:
   static void RegisterType();
 };

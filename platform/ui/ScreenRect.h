@@ -13,18 +13,42 @@
 // scale and rotation act about the pivot, and the world pose of an element in a root canvas is in
 // screen pixels. Layout is computed on read: every query below brings the node up to date with
 // the screen and the parents first. Moving the node directly (setting its local position) moves
-// the element: the next read takes the new place into anchoredPosition.
+// the element: the next read takes the new place into anchoredPosition. Results are kept until
+// a field, the node's pose, the layout parent or the screen changes, so reading is cheap.
 
 #include <array>
 
+#include <cstdint>
+
+#include "platform/math/Matrix4x4.h"
 #include "platform/math/Rect.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 #include "platform/object/Component.h"
+#include "platform/object/Ref.h"
 
 namespace Engine {
 
-class ScreenRect : public Component {
+class Graphic;
+
+// An element laid out: its rectangle in its own space and the matrix from there to screen pixels.
+// `stamp` changes whenever either does, which tells the elements below to lay out again.
+struct LayoutFrame {
+  Matrix4x4 localToWorld;
+  Rect rect;
+  uint64_t stamp = 0;
+
+  std::array<Vector3, 4> WorldCorners() const;  // bottom left, top left, top right, bottom right
+  Rect ScreenBounds() const;                    // of the world corners
+  // Screen pixels to the frame's own space; false (and `local` untouched) when scaled to nothing.
+  bool ToLocal(Vector2 screenPoint, Vector2& local) const;
+  // Closed on every edge, so a point on a shared edge hits the element drawn on top.
+  bool Contains(Vector2 screenPoint) const;
+
+  static uint64_t NextStamp();  // a stamp no frame had before; never 0
+};
+
+class ScreenRect final : public Component {
  public:
   enum class Axis { Horizontal = 0, Vertical = 1 };
 
@@ -52,15 +76,35 @@ class ScreenRect : public Component {
   // Gives the rectangle this size (in the parent's units) along one axis, keeping its anchors.
   void SetSizeWithCurrentAnchors(Axis axis, float size);
 
+  // The layout, brought up to date.
+  const LayoutFrame& CurrentLayout() const;
+  // The same, for a walk down the tree that has the layout parent at hand: `parent` is the node
+  // that holds it and `frame` its layout. Not for a root canvas's own rectangle.
+  const LayoutFrame& LayoutWithin(const Node* parent, const LayoutFrame& frame) const;
+  // The last graphic on the same object (the one drawn on top), or null; looked up again when the
+  // object's components change.
+  Graphic* ObjectGraphic() const;
+
   static void RegisterType();
 
  private:
-  // Brings the node's pose up to date and returns the local rectangle.
-  Rect Layout();
+  // What the layout was computed from; the same inputs give the same result.
+  struct Inputs {
+    Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    Vector3 localPosition, localScale;
+    Quaternion localRotation;
+    const Node* parent = nullptr;
+    uint64_t parentStamp = 0;
+    bool operator==(const Inputs&) const = default;
+  };
 
-  Vector2 _writtenLocal;     // the node's local position as the last layout left it
-  Vector2 _writtenAnchored;  // anchoredPosition as the last layout saw it
-  bool _laidOut = false;
+  const LayoutFrame& Relayout(const Node* parent, const LayoutFrame& frame);
+  Inputs Snapshot(const Node* parent, uint64_t parentStamp) const;
+
+  Inputs _inputs;
+  LayoutFrame _frame;  // stamp 0: never laid out
+  mutable Ref<Graphic> _graphic;
+  mutable int _graphicKey = -1;  // the object's component count when _graphic was looked up
 };
 
 }  // namespace Engine

@@ -145,6 +145,12 @@ TEST_F(Layout, TheLayoutFollowsTheScreenAndTheParents) {
   panelRect->sizeDelta = {200, 300};
   panelRect->anchoredPosition = {10, 20};
   EXPECT_TRUE(RectNear(fill->ScreenRectangle(), {10, 20, 200, 300}));
+
+  Engine::SceneObject* other = Element("Other", canvas, {300, 400, 50, 60});
+  fill->GetNode().SetParent(&other->GetNode(), false);
+  EXPECT_TRUE(RectNear(fill->ScreenRectangle(), {300, 400, 50, 60})) << "a new parent";
+  canvas->GetNode().SetLocalPosition({0, 0, 0});
+  EXPECT_TRUE(RectNear(fill->ScreenRectangle(), {300, 400, 50, 60})) << "the canvas stays over the screen";
 }
 
 TEST_F(Layout, MovingTheNodeMovesTheElementAndReadsBackAsItsAnchoredPosition) {
@@ -166,6 +172,7 @@ TEST_F(Layout, MovingTheNodeMovesTheElementAndReadsBackAsItsAnchoredPosition) {
 TEST_F(Layout, NodeScaleActsAboutThePivotAndOnTheChildren) {
   ScreenRect* r = Child({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100});
   ScreenRect* inner = Element("Inner", &r->GetSceneObject(), {0, 0, 100, 50})->GetComponent<ScreenRect>();
+  EXPECT_TRUE(RectNear(inner->ScreenRectangle(), {200, 450, 100, 50}));
   r->GetNode().SetLocalScale({0.5f, 0.5f, 1});
   EXPECT_TRUE(RectNear(r->ScreenRectangle(), {250, 475, 100, 50}));
   EXPECT_TRUE(RectNear(inner->ScreenRectangle(), {250, 475, 50, 25}));
