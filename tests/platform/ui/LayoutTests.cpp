@@ -213,6 +213,11 @@ TEST_F(Layout, ScreenPointsConvertToLocalPointsAndBack) {
     EXPECT_NEAR(back.y, c.screen.y, 1e-3f);
     EXPECT_EQ(r->ContainsScreenPoint(c.screen), c.inside);
   }
+
+  r->GetNode().SetLocalEulerAngles({0, 0, 90});  // a quarter turn about its pivot
+  EXPECT_TRUE(RectNear(r->ScreenRectangle(), {85, 175, 30, 50}));
+  EXPECT_TRUE(r->ContainsScreenPoint({100, 220})) << "along its long side, now upright";
+  EXPECT_FALSE(r->ContainsScreenPoint({120, 200})) << "inside the old bounds, outside the turned rectangle";
 }
 
 TEST_F(Layout, ANestedCanvasIsLaidOutLikeAnElement) {
