@@ -181,6 +181,13 @@ void EventSystem::Move(PointerState& state, PointerEventData& event) {
     state.dragging = true;
     event.Dragging = true;
     Send<IBeginDragHandler>(state.drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(event); });
+    // The drag takes the gesture over: a press held by another object (a button in a scroll view)
+    // is released now, without a click.
+    if (state.press.Get() != state.drag.Get()) {
+      const Ref<Component> press = state.press;
+      state.press = state.click = nullptr;
+      Send<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(event); });
+    }
   }
   if (state.dragging) Send<IDragHandler>(state.drag, [&](IDragHandler& h) { h.OnDrag(event); });
 }

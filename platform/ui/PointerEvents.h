@@ -8,7 +8,8 @@
 // drag began and the pointer came up over the object that took the press), then EndDrag.
 // The drag events go to the nearest component implementing IDragHandler (BeginDrag and EndDrag
 // when it implements those too). Up and EndDrag go to the components that took the press and the
-// drag, wherever the pointer lifts.
+// drag, wherever the pointer lifts; when the drag goes to another component than the press (a
+// button in a scroll view), the press gets its Up as the drag begins.
 
 #include "platform/math/Vector2.h"
 

@@ -137,6 +137,28 @@ TEST_F(Dispatch, DragEventsCarryTheDeltaSinceTheGesturesPreviousEvent) {
                           "List:end"}));
 }
 
+// Takes presses and clicks, as a button does, and no drags.
+class PressAndClick : public Engine::Component,
+                      public Engine::IPointerDownHandler,
+                      public Engine::IPointerUpHandler,
+                      public Engine::IPointerClickHandler {
+ public:
+  std::vector<std::string>* log = nullptr;
+  void OnPointerDown(const Engine::PointerEventData&) override { log->push_back("Tap:down"); }
+  void OnPointerUp(const Engine::PointerEventData&) override { log->push_back("Tap:up"); }
+  void OnPointerClick(const Engine::PointerEventData&) override { log->push_back("Tap:click"); }
+};
+
+TEST_F(Dispatch, ADragOfAnotherObjectReleasesThePressAsItBegins) {
+  tap->AddComponent<PressAndClick>()->log = &log;
+  Down({100, 100});
+  Move({100, 150});
+  Move({100, 160});
+  Up({100, 100});
+  EXPECT_EQ(log,
+            (Strings{"Tap:down", "List:begin", "Tap:up", "List:drag", "List:drag", "List:drag", "List:end"}));
+}
+
 TEST_F(Dispatch, UpAndEndDragGoWhereThePressWentWhereverThePointerLifts) {
   Down({500, 500});
   Move({500, 1500});  // off every graphic
