@@ -121,8 +121,11 @@ EventSystem::PointerState* EventSystem::StateFor(int pointerId) {
 void EventSystem::Handle(const Sample& sample) {
   PointerState* state = StateFor(sample.pointerId);
   if (!state) {
-    Log::Warning("pointer " + std::to_string(sample.pointerId) + " ignored: more than " +
-                 std::to_string(MAX_POINTERS) + " pointers at once");
+    if (!_warnedFull) {  // once: every further sample of those pointers would say it again
+      Log::Warning("pointer " + std::to_string(sample.pointerId) + " ignored: more than " +
+                   std::to_string(MAX_POINTERS) + " pointers at once");
+      _warnedFull = true;
+    }
     return;
   }
   if (state->released && sample.phase != PointerPhase::Down) return;  // the rest of a lifted touch

@@ -96,6 +96,7 @@ class EventSystem {
   std::array<PointerState, MAX_POINTERS> _pointers{};
   std::vector<Canvas*> _canvases;  // reused by every hit test
   float _dragThreshold = DEFAULT_DRAG_THRESHOLD;
+  bool _warnedFull = false;
 };
 
 }  // namespace Engine

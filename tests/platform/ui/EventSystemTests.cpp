@@ -202,6 +202,18 @@ TEST_F(Dispatch, PointersAreTrackedApartByTheirIds) {
                           "List:click", "List:up", "List:click"}));
 }
 
+TEST_F(Dispatch, PointersBeyondTheLimitAreIgnoredWithOneWarning) {
+  const int limit = Engine::EventSystem::MAX_POINTERS;
+  for (int finger = 0; finger < limit + 3; ++finger)
+    Events().Pointer(finger, PointerPhase::Down, {500, 500});
+  w.Step();
+  EXPECT_EQ(static_cast<int>(log.size()), limit);
+  EXPECT_EQ(w.CountLogs(Engine::LogKind::Warning), 1);
+  Up({500, 500}, 0);
+  Down({500, 500}, limit + 1);
+  EXPECT_EQ(log.back(), "List:down") << "a lifted finger makes room";
+}
+
 TEST_F(Dispatch, ADownWithoutItsUpOrACancelReleasesWithoutAClick) {
   Down({500, 500});
   Down({510, 500});  // the release was lost
