@@ -261,6 +261,24 @@ TEST_F(Dispatch, AHandlerDestroyedDuringItsGestureHearsNothingMore) {
   EXPECT_EQ(log, (Strings{"List:down"}));
 }
 
+// Counts, in its per-frame step, the events its neighbour has received by then.
+class Probe : public Engine::Component {
+ public:
+  const Recorder* watched = nullptr;
+  std::vector<size_t> seen;
+  void Update() override { seen.push_back(watched->events.size()); }
+};
+
+TEST_F(Dispatch, PointerEventsArriveBeforeTheFramesPerFrameSteps) {
+  auto* probe = list->AddComponent<Probe>();
+  probe->watched = listRecorder;
+  w.Step();
+  Events().Pointer(0, PointerPhase::Down, {500, 500});
+  EXPECT_TRUE(listRecorder->events.empty()) << "samples wait for the input phase";
+  w.Step();
+  EXPECT_EQ(probe->seen, (std::vector<size_t>{0, 1}));
+}
+
 TEST_F(Dispatch, ClicksAreTracedWithTheNameOfTheirObject) {
   Tap({100, 100});
   Tap({500, 100});
