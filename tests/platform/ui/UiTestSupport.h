@@ -1,6 +1,6 @@
 #pragma once
 // A headless world with a 1080x1920 screen and helpers that build interface trees in code and feed
-// the event system the way the window does: one sample per call, handled at the next frame.
+// the event system through the test world: one sample per call, handled at the next frame.
 
 #include <gtest/gtest.h>
 
@@ -93,18 +93,11 @@ class UiTest : public ::testing::Test {
     return r;
   }
 
-  // One sample, then the frame that handles it.
-  void Feed(Engine::PointerPhase phase, Engine::Vector2 p, int pointer = 0) {
-    Events().Pointer(pointer, phase, p);
-    w.Step();
-  }
-  void Down(Engine::Vector2 p, int pointer = 0) { Feed(Engine::PointerPhase::Down, p, pointer); }
-  void Move(Engine::Vector2 p, int pointer = 0) { Feed(Engine::PointerPhase::Move, p, pointer); }
-  void Up(Engine::Vector2 p, int pointer = 0) { Feed(Engine::PointerPhase::Up, p, pointer); }
-  void Tap(Engine::Vector2 p, int pointer = 0) {
-    Down(p, pointer);
-    Up(p, pointer);
-  }
+  void Feed(Engine::PointerPhase phase, Engine::Vector2 p, int pointer = 0) { w.Pointer(phase, p, pointer); }
+  void Down(Engine::Vector2 p, int pointer = 0) { w.PointerDown(p, pointer); }
+  void Move(Engine::Vector2 p, int pointer = 0) { w.PointerMove(p, pointer); }
+  void Up(Engine::Vector2 p, int pointer = 0) { w.PointerUp(p, pointer); }
+  void Tap(Engine::Vector2 p, int pointer = 0) { w.Tap(p, pointer); }
   std::string HitName(Engine::Vector2 p) {
     Engine::Graphic* g = Events().Raycast(p);
     return g ? g->GetSceneObject().Name() : "-";
