@@ -100,6 +100,7 @@ void World::Frame(double frameSeconds) {
   RunHooks(_phaseHooks[static_cast<int>(FramePhase::FixedStep)]);
   _input.BeginFrame();
   RunHooks(_phaseHooks[static_cast<int>(FramePhase::Input)]);
+  Lifecycle::GuardCall([this] { _events.Process(); });
   _lifecycle.RunStarts();
   _lifecycle.RunUpdates();
   _routines.Run(_clock.FrameCount());

@@ -4,8 +4,13 @@
 #include "platform/audio/engine/AudioSource.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/FadeGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/NonDrawingGraphic.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/ScreenRect.h"
 #include "platform/ui/TextLabel.h"
 
@@ -21,6 +26,11 @@ void RegisterEngineTypes() {
   Image::RegisterType();
   FontAsset::RegisterType();
   TextLabel::RegisterType();
+  CanvasScaler::RegisterType();
+  FadeGroup::RegisterType();
+  RectMask::RegisterType();
+  NonDrawingGraphic::RegisterType();
+  Button::RegisterType();
 }
 
 }  // namespace Engine

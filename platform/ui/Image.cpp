@@ -187,6 +187,7 @@ void Image::RegisterType() {
   r.Enum<FillMethod>("Image.FillMethod", {{"Horizontal", 0}, {"Vertical", 1}, {"Radial360", 2}});
   r.Component<Image>("Image")
       .Field("color", &Image::color)
+      .Field("raycastTarget", &Image::raycastTarget)
       .Field("sprite", &Image::sprite)
       .Field("type", &Image::type)
       .Field("fillMethod", &Image::fillMethod)

@@ -22,6 +22,17 @@ struct GraphicDrawContext {
 class Graphic : public Component {
  public:
   Engine::Color color = Engine::Color::White();
+  bool raycastTarget = true;  // pointer hit tests see this graphic
+
+  // A run-time tint (a button's pressed, highlighted or disabled colour), not saved. Drawing
+  // multiplies it into `color`, so code that sets `color` and a button's states never fight.
+  Color Tint() const { return _tint; }
+  void SetTint(Color tint) { _tint = tint; }
+  // The colour to draw with: colour times tint, its alpha times the fade groups above.
+  Color DrawColor(const GraphicDrawContext& context) const {
+    const Color c = color * _tint;
+    return c.WithAlpha(c.a * context.Alpha);
+  }
 
   // Adds this graphic's triangles, in screen pixels, to the frame's draw list. The renderer calls it for
   // every graphic on an active object, in drawing order.
@@ -29,6 +40,9 @@ class Graphic : public Component {
     (void)list;
     (void)context;
   }
+
+ private:
+  Color _tint = Color::White();
 };
 
 class Image : public Graphic {
