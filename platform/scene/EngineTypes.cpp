@@ -4,9 +4,12 @@
 #include "platform/audio/engine/AudioSource.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
+#include "platform/ui/AnimationClip.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ClipAnimation.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScreenRect.h"
+#include "platform/ui/StateAnimator.h"
 
 namespace Engine {
 
@@ -18,6 +21,9 @@ void RegisterEngineTypes() {
   Canvas::RegisterType();
   ScreenRect::RegisterType();
   Image::RegisterType();
+  AnimationClip::RegisterType();
+  ClipAnimation::RegisterType();
+  StateAnimator::RegisterType();
 }
 
 }  // namespace Engine
