@@ -8,7 +8,9 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ClipAnimation.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/ScreenRect.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/StateAnimator.h"
 
 namespace Engine {
@@ -24,6 +26,8 @@ void RegisterEngineTypes() {
   AnimationClip::RegisterType();
   ClipAnimation::RegisterType();
   StateAnimator::RegisterType();
+  LayoutGroup::RegisterType();  // with the grid and the linear layouts
+  ScrollView::RegisterType();
 }
 
 }  // namespace Engine

@@ -1,0 +1,74 @@
+#include "platform/ui/LayoutGroup.h"
+
+#include "platform/scene/TypeRegistry.h"
+#include "platform/services/Log.h"
+#include "platform/ui/GridLayout.h"
+#include "platform/ui/LinearLayout.h"
+
+namespace Engine {
+
+void LayoutGroup::Rebuild() {
+  auto* rect = GetComponent<ScreenRect>();
+  if (!rect) return;
+  auto paddedArea = [this, rect] {
+    const Rect own = rect->ScreenRectangle();
+    return Rect(own.x + Padding.Left, own.y + Padding.Bottom, own.width - Padding.Left - Padding.Right,
+                own.height - Padding.Top - Padding.Bottom);
+  };
+  if (ResizeToFit) {
+    const Vector2 block = Measure(paddedArea().Size());
+    if (GrowsVertically()) {
+      rect->SetSizeWithCurrentAnchors(ScreenRect::Axis::Vertical, block.y + Padding.Top + Padding.Bottom);
+    } else {
+      rect->SetSizeWithCurrentAnchors(ScreenRect::Axis::Horizontal, block.x + Padding.Left + Padding.Right);
+    }
+  }
+  Arrange(paddedArea());
+}
+
+int LayoutGroup::ChildCount() const {
+  int count = 0;
+  ForEachChild([&count](ScreenRect&) { ++count; });
+  return count;
+}
+
+Vector2 LayoutGroup::AlignmentShare() const {
+  const int a = static_cast<int>(ChildAlignment);
+  return {static_cast<float>(a % 3) * 0.5f,   // 0 left, 0.5 centre, 1 right
+          static_cast<float>(a / 3) * 0.5f};  // 0 upper, 0.5 middle, 1 lower
+}
+
+Vector2 LayoutGroup::BlockOffset(const Rect& area, Vector2 blockSize) const {
+  const Vector2 share = AlignmentShare();
+  return {(area.width - blockSize.x) * share.x, (area.height - blockSize.y) * share.y};
+}
+
+void LayoutGroup::Place(ScreenRect& child, Vector2 offset, Vector2 size) const {
+  // Anchored at the parent's top-left corner: the anchored position is the pivot's offset from it.
+  child.anchorMin = child.anchorMax = {0, 1};
+  child.sizeDelta = size;
+  const Vector2 topLeft{Padding.Left + offset.x, -(Padding.Top + offset.y)};
+  child.anchoredPosition = {topLeft.x + size.x * child.pivot.x, topLeft.y - size.y * (1 - child.pivot.y)};
+}
+
+void LayoutGroup::RegisterType() {
+  auto& r = TypeRegistry::Instance();
+  r.Enum<LayoutAlignment>("LayoutAlignment", {{"UpperLeft", 0},
+                                              {"UpperCenter", 1},
+                                              {"UpperRight", 2},
+                                              {"MiddleLeft", 3},
+                                              {"MiddleCenter", 4},
+                                              {"MiddleRight", 5},
+                                              {"LowerLeft", 6},
+                                              {"LowerCenter", 7},
+                                              {"LowerRight", 8}});
+  r.Record<LayoutPadding>("LayoutPadding")
+      .Field("Left", &LayoutPadding::Left)
+      .Field("Right", &LayoutPadding::Right)
+      .Field("Top", &LayoutPadding::Top)
+      .Field("Bottom", &LayoutPadding::Bottom);
+  GridLayout::RegisterType();
+  LinearLayout::RegisterType();
+}
+
+}  // namespace Engine
