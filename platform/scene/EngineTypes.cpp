@@ -2,13 +2,17 @@
 
 #include "platform/audio/engine/AudioClipAsset.h"
 #include "platform/audio/engine/AudioSource.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/TouchTrail.h"
+#include "platform/render/ValueRanges.h"
 #include "platform/ui/AnimationClip.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ClipAnimation.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/ParticleGraphic.h"
 #include "platform/ui/ScreenRect.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/StateAnimator.h"
@@ -28,6 +32,10 @@ void RegisterEngineTypes() {
   StateAnimator::RegisterType();
   LayoutGroup::RegisterType();  // with the grid and the linear layouts
   ScrollView::RegisterType();
+  RegisterValueRanges();
+  ParticleSystem::RegisterType();
+  ParticleGraphic::RegisterType();
+  TouchTrail::RegisterType();
 }
 
 }  // namespace Engine
