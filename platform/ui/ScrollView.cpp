@@ -89,7 +89,8 @@ void ScrollView::SetNormalizedPosition(int axis, float value) {
   if (!content) return;
   const Rect view = ViewRectangle();
   const Rect shown = content->ScreenRectangle();
-  const float hidden = std::fmax(0.0f, Axis(shown.Size(), axis) - Axis(view.Size(), axis));
+  const float hidden = Axis(shown.Size(), axis) - Axis(view.Size(), axis);
+  if (hidden <= 0) return;  // all of it is in view: there is nowhere to scroll to
   const float wanted = Axis(view.Position(), axis) - Mathf::Clamp01(value) * hidden;
   Vector2 position = content->anchoredPosition;
   Axis(position, axis) += wanted - Axis(shown.Position(), axis);

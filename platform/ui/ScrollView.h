@@ -32,7 +32,7 @@ class ScrollView final : public Component,
   float DecelerationRate = 0.135f;  // share of the speed left after one second
 
   float VerticalNormalizedPosition() const;
-  void SetVerticalNormalizedPosition(float value);  // clamped to 0..1; stops a glide
+  void SetVerticalNormalizedPosition(float value);  // clamped to 0..1; stops a glide; none when all fits
   float HorizontalNormalizedPosition() const;
   void SetHorizontalNormalizedPosition(float value);
   Vector2 Velocity() const { return _velocity; }  // pixels per second
