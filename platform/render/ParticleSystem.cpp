@@ -74,7 +74,6 @@ void ParticleSystem::Play() {
   Reserve();
   if (!_emitting) {
     _time = 0;
-    _emissionDebt = 0;
   }
   _playing = true;
   _emitting = true;
@@ -134,6 +133,11 @@ void ParticleSystem::FireBursts(float from, float to) {
   }
 }
 
+int ParticleSystem::EmittedBy(float runTime) const {
+  constexpr float ROUNDING = 1e-4f;  // the run's time is a sum of steps
+  return static_cast<int>(std::floor(std::fmax(0.0f, EmissionRate) * runTime + ROUNDING));
+}
+
 void ParticleSystem::Simulate(float deltaTime) {
   if (deltaTime < 0) deltaTime = 0;
   // Ageing first, so a particle born in this step starts at age 0.
@@ -156,11 +160,11 @@ void ParticleSystem::Simulate(float deltaTime) {
     while (remaining > 0 && _emitting) {
       const bool endsRun = remaining >= duration - from;
       const float step = endsRun ? duration - from : remaining;
-      FireBursts(from, from + step);
-      _emissionDebt += EmissionRate * step;
-      const int owed = static_cast<int>(_emissionDebt);
-      _emissionDebt -= static_cast<float>(owed);
-      Emit(owed);
+      const float to = endsRun ? duration : from + step;
+      FireBursts(from, to);
+      // Counted from the run's start rather than summed per step, so that rounding never loses a
+      // particle: a run of 1 s at 10 per second emits exactly 10.
+      Emit(EmittedBy(to) - EmittedBy(from));
       remaining -= step;
       from = endsRun ? 0 : from + step;
       if (endsRun && !Looping) {

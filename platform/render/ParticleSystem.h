@@ -109,12 +109,12 @@ class ParticleSystem : public Component {
  private:
   void EmitOne();
   void FireBursts(float from, float to);  // bursts in [from, to) of the run
+  int EmittedBy(float runTime) const;     // particles the rate has made this far into a run
   void Reserve();
 
   RandomSource _random;
   std::vector<Particle> _particles;  // capacity MaxParticles, kept
   float _time = 0;
-  float _emissionDebt = 0;  // particles owed by the rate, below one
   bool _playing = false;
   bool _emitting = false;
   bool _playedOnAwake = false;
