@@ -10,10 +10,11 @@ namespace Engine {
 void LayoutGroup::Rebuild() {
   auto* rect = GetComponent<ScreenRect>();
   if (!rect) return;
+  // Children are placed from this rectangle's top-left corner, so only the area's size matters.
   auto paddedArea = [this, rect] {
-    const Rect own = rect->ScreenRectangle();
-    return Rect(own.x + Padding.Left, own.y + Padding.Bottom, own.width - Padding.Left - Padding.Right,
-                own.height - Padding.Top - Padding.Bottom);
+    const Vector2 own = SizeOf(*rect);
+    return Rect(Padding.Left, Padding.Bottom, own.x - Padding.Left - Padding.Right,
+                own.y - Padding.Top - Padding.Bottom);
   };
   if (ResizeToFit) {
     const Vector2 block = Measure(paddedArea().Size());
@@ -24,6 +25,10 @@ void LayoutGroup::Rebuild() {
     }
   }
   Arrange(paddedArea());
+}
+
+Vector2 LayoutGroup::SizeOf(const ScreenRect& rect) {
+  return rect.ScreenRectangle().Size();
 }
 
 int LayoutGroup::ChildCount() const {

@@ -47,7 +47,7 @@ class LayoutGroup : public Component {
 
   // The size the block of children takes in a padded area of that size.
   virtual Vector2 Measure(Vector2 areaSize) const = 0;
-  // Places the children inside `area`: this rectangle less the padding, screen pixels.
+  // Places the children inside `area`: this rectangle less the padding, relative to its corner.
   virtual void Arrange(const Rect& area) = 0;
   // Whether the block grows downwards (its height follows the children) or to the right.
   virtual bool GrowsVertically() const { return true; }
@@ -56,6 +56,8 @@ class LayoutGroup : public Component {
   template <class F>
   void ForEachChild(F&& f) const;
   int ChildCount() const;
+  // A rectangle's size in the units layouts write (its parent's): screen pixels here.
+  static Vector2 SizeOf(const ScreenRect& rect);
   // The top-left corner of the block in `area`, as pixels right of and below the area's top-left
   // corner, for a block of that size.
   Vector2 BlockOffset(const Rect& area, Vector2 blockSize) const;

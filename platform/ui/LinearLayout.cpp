@@ -10,7 +10,7 @@ Vector2 LinearLayout::Measure(Vector2 areaSize) const {
   Vector2 block;
   int count = 0;
   ForEachChild([&](ScreenRect& child) {
-    const Vector2 size = child.ScreenRectangle().Size();
+    const Vector2 size = SizeOf(child);
     if (_vertical) {
       block.y += size.y;
       block.x = StretchCrossAxis ? areaSize.x : std::max(block.x, size.x);
@@ -32,7 +32,7 @@ void LinearLayout::Arrange(const Rect& area) {
   const Vector2 share = AlignmentShare();
   float along = 0;
   ForEachChild([&](ScreenRect& child) {
-    Vector2 size = child.ScreenRectangle().Size();
+    Vector2 size = SizeOf(child);
     if (StretchCrossAxis) (_vertical ? size.x : size.y) = _vertical ? area.width : area.height;
     Vector2 offset;
     if (_vertical) {

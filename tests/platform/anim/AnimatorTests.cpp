@@ -16,6 +16,11 @@
 #include "platform/ui/StateAnimator.h"
 #include "tests/platform/anim/AnimTestSupport.h"
 
+#if __has_include("platform/ui/FadeGroup.h")
+#include "platform/ui/FadeGroup.h"
+#define KEL_HAS_FADE_GROUP 1
+#endif
+
 namespace {
 
 using namespace Engine;
@@ -129,6 +134,18 @@ INSTANTIATE_TEST_SUITE_P(
         TrackCase{"ActiveOffBelowHalf", "Middle/Child", "Active", "[[[0, 1], [0.5, 0]]]", "Linear", 0.3f,
                   [](SceneObject& r) { return ChildOf(r).ActiveSelf() ? 1.0f : 0.0f; }, 0}),
     AnimTests::CaseName());
+
+#ifdef KEL_HAS_FADE_GROUP
+TEST_F(AnimatorTest, AFadeAlphaTrackSetsTheFadeGroup) {
+  WriteResource("Clips/Fade", ClipFile(1, false, "Middle", "FadeAlpha", "[[[0, 0], [1, 1]]]"));
+  SceneObject* root = Make("Root");
+  auto* group = Make("Middle", root)->AddComponent<FadeGroup>();
+  ClipBinding binding;
+  binding.Bind(Clip("Clips/Fade"), *root);
+  binding.Apply(0.4f);
+  EXPECT_NEAR(group->alpha, 0.4f, 1e-5f);
+}
+#endif
 
 TEST_F(AnimatorTest, ClipLengthComesFromTheLastKeyAndLoopsWrap) {
   WriteResource("Clips/Keys", ClipFile(0, true, "", "Position", "[[[0, 0], [0.8, 8]], [[0, 0], [1.6, 16]]]"));

@@ -379,4 +379,27 @@ TEST_F(TrailTest, DrawsAStripThatNarrowsTowardsTheTail) {
   EXPECT_TRUE(single.Vertices().empty()) << "one point makes no ribbon";
 }
 
+TEST_F(TrailTest, GraphicsOfEffectsLoadFromData) {
+  WriteResource("Sprites/Dot", R"({"type": "Sprite", "fields": {"texture": "textures/dot.png"}})");
+  const auto roots = LoadObjects(R"({"objects": [{"name": "Fx", "components": [
+      {"type": "ParticleSystem", "fields": {"PlayOnAwake": false, "Bursts": [{"Time": 0.5, "Count": 3}]}},
+      {"type": "ParticleGraphic", "fields": {"color": [1, 0, 0, 0.5], "Sprite": {"asset": "Sprites/Dot"}}},
+      {"type": "TouchTrail", "fields": {"Lifetime": 0.8, "Width": 12, "MaxPoints": 16,
+        "WidthOverLength": [[0, 1], [1, 0]], "ColorOverLength": {"From": [1, 1, 1, 1], "To": [1, 1, 1, 0]}}}]}]})");
+  ASSERT_EQ(roots.size(), 1u);
+  EXPECT_EQ(world->CountLogs(LogKind::Error), 0) << world->LogText();
+  const auto* system = roots[0]->GetComponent<ParticleSystem>();
+  EXPECT_FALSE(system->IsPlaying());
+  ASSERT_EQ(system->Bursts.size(), 1u);
+  EXPECT_EQ(system->Bursts[0].Count, 3);
+  const auto* graphic = roots[0]->GetComponent<ParticleGraphic>();
+  EXPECT_FLOAT_EQ(graphic->color.a, 0.5f);
+  ASSERT_NE(graphic->Sprite.Get(), nullptr);
+  const auto* loaded = roots[0]->GetComponent<TouchTrail>();
+  EXPECT_FLOAT_EQ(loaded->Lifetime, 0.8f);
+  EXPECT_EQ(loaded->MaxPoints, 16);
+  EXPECT_EQ(loaded->WidthOverLength.Keys.size(), 2u);
+  EXPECT_FLOAT_EQ(loaded->ColorOverLength.To.a, 0);
+}
+
 }  // namespace
