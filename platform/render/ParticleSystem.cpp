@@ -89,16 +89,24 @@ void ParticleSystem::Clear() {
   _particles.clear();
 }
 
-bool ParticleSystem::IsAlive(bool withChildren) const {
-  if (_emitting || !_particles.empty()) return true;
-  if (!withChildren) return false;
-  const Node& node = GetNode();
+namespace {
+
+// Whether any system below `node` (at any depth) is alive on its own.
+bool AnyAliveBelow(const Node& node) {
   for (int i = 0; i < node.ChildCount(); ++i) {
-    if (const auto* child = node.GetChild(i).GetSceneObject().GetComponentInChildren<ParticleSystem>(true)) {
-      if (child->IsAlive(true)) return true;
-    }
+    const SceneObject& child = node.GetChild(i).GetSceneObject();
+    if (const auto* system = child.GetComponent<ParticleSystem>(); system && system->IsAlive(false))
+      return true;
+    if (AnyAliveBelow(child.GetNode())) return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool ParticleSystem::IsAlive(bool withChildren) const {
+  if (_emitting || !_particles.empty()) return true;
+  return withChildren && AnyAliveBelow(GetNode());
 }
 
 void ParticleSystem::Emit(int count) {

@@ -145,7 +145,9 @@ TEST_F(ParticleTest, ARunThatEndedStopsPlayingOnceItsParticlesDie) {
 
 TEST_F(ParticleTest, IsAliveCountsChildrenOnlyWhenAsked) {
   ParticleSystem* parent = MakeSystem();
-  ParticleSystem* child = MakeSystem(Make("Holder", &parent->GetSceneObject()));
+  SceneObject* holder = Make("Holder", &parent->GetSceneObject());
+  MakeSystem(holder);
+  ParticleSystem* child = MakeSystem(holder);  // the second of two under an object without one
   EXPECT_FALSE(parent->IsAlive(true));
   child->Emit(1);
   EXPECT_TRUE(parent->IsAlive(true));
