@@ -8,10 +8,9 @@
 
 #include "platform/math/Rect.h"
 #include "platform/object/Component.h"
+#include "platform/ui/ScreenRect.h"
 
 namespace Engine {
-
-class ScreenRect;
 
 // Where the block of children sits inside the padded area when it does not fill it.
 enum class LayoutAlignment {
@@ -67,12 +66,6 @@ class LayoutGroup : public Component {
   // top-left corner of the padded area.
   void Place(ScreenRect& child, Vector2 offset, Vector2 size) const;
 };
-
-}  // namespace Engine
-
-#include "platform/ui/ScreenRect.h"
-
-namespace Engine {
 
 template <class F>
 void LayoutGroup::ForEachChild(F&& f) const {
