@@ -21,7 +21,7 @@ Vector3 InsideUnitSphere(RandomSource& random) {
 }
 
 struct Spawn {
-  Vector3 position, direction;
+  Vector3 Position, Direction;
 };
 
 Spawn SampleShape(const ParticleShape& shape, RandomSource& random) {
@@ -118,13 +118,13 @@ void ParticleSystem::Emit(int count) {
 void ParticleSystem::EmitOne() {
   const Spawn spawn = SampleShape(Shape, _random);
   Particle p;
-  const Vector3 velocity = spawn.direction * StartSpeed.Pick(_random);
+  const Vector3 velocity = spawn.Direction * StartSpeed.Pick(_random);
   if (SimulationSpace == ParticleSpace::World) {
     const Node& node = GetNode();
-    p.Position = node.TransformPoint(spawn.position);
+    p.Position = node.TransformPoint(spawn.Position);
     p.Velocity = node.TransformDirection(velocity);
   } else {
-    p.Position = spawn.position;
+    p.Position = spawn.Position;
     p.Velocity = velocity;
   }
   p.Lifetime = StartLifetime.Pick(_random);
