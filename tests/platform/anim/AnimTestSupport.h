@@ -15,11 +15,11 @@
 
 namespace AnimTests {
 
-// Names a parameterized case by its `name` member.
+// Names a parameterized case by its `Name` member.
 struct CaseName {
   template <class P>
   std::string operator()(const ::testing::TestParamInfo<P>& info) const {
-    return info.param.name;
+    return info.param.Name;
   }
 };
 

@@ -71,18 +71,18 @@ class AnimatorTest : public AnimTests::WorldTest {
 // ---------------------------------------------------------------------------------------- tracks
 
 struct TrackCase {
-  const char* name;
-  std::string path, property, curves, interpolation;
-  float time;
-  std::function<float(SceneObject& root)> read;
-  float expected;
+  const char* Name;
+  std::string Path, Property, Curves, Interpolation;
+  float Time;
+  std::function<float(SceneObject& root)> Read;
+  float Expected;
 };
 
 class TrackValueTest : public AnimatorTest, public ::testing::WithParamInterface<TrackCase> {};
 
 TEST_P(TrackValueTest, WritesTheValueAtTheSampledTime) {
   const TrackCase& c = GetParam();
-  WriteResource("Clips/Probe", ClipFile(1, false, c.path, c.property, c.curves, c.interpolation));
+  WriteResource("Clips/Probe", ClipFile(1, false, c.Path, c.Property, c.Curves, c.Interpolation));
   SceneObject* root = Make("Root");
   SceneObject* child = Make("Child", Make("Middle", root));
   for (SceneObject* o : {root, child}) {
@@ -91,8 +91,8 @@ TEST_P(TrackValueTest, WritesTheValueAtTheSampledTime) {
   }
   ClipBinding binding;
   binding.Bind(Clip("Clips/Probe"), *root);
-  binding.Apply(c.time);
-  EXPECT_NEAR(c.read(*root), c.expected, 1e-4f) << world->LogText();
+  binding.Apply(c.Time);
+  EXPECT_NEAR(c.Read(*root), c.Expected, 1e-4f) << world->LogText();
   EXPECT_EQ(world->CountLogs(LogKind::Error) + world->CountLogs(LogKind::Warning), 0) << world->LogText();
 }
 
@@ -158,19 +158,19 @@ TEST_F(AnimatorTest, ClipLengthComesFromTheLastKeyAndLoopsWrap) {
 }
 
 struct BrokenClipCase {
-  const char* name;
-  std::string text;
-  std::string expected;  // in the log line besides the clip's name
+  const char* Name;
+  std::string Text;
+  std::string Expected;  // in the log line besides the clip's name
 };
 
 class BrokenClipTest : public AnimatorTest, public ::testing::WithParamInterface<BrokenClipCase> {};
 
 TEST_P(BrokenClipTest, IsOneLogLineNamingTheClip) {
-  WriteResource("Clips/Broken", GetParam().text);
+  WriteResource("Clips/Broken", GetParam().Text);
   Clip("Clips/Broken");
   ASSERT_EQ(world->CountLogs(LogKind::Error), 1) << world->LogText();
   EXPECT_TRUE(world->HasLogContaining(LogKind::Error, "Clips/Broken")) << world->LogText();
-  EXPECT_TRUE(world->HasLogContaining(LogKind::Error, GetParam().expected)) << world->LogText();
+  EXPECT_TRUE(world->HasLogContaining(LogKind::Error, GetParam().Expected)) << world->LogText();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -201,10 +201,10 @@ TEST_F(AnimatorTest, AMissingClipOrChildIsLoggedOnceByName) {
 // --------------------------------------------------------------------------------- state timing
 
 struct TimingCase {
-  const char* name;
-  float stateSpeed, animatorSpeed, fromNormalized;
-  std::vector<float> steps;
-  float normalized, x;
+  const char* Name;
+  float StateSpeed, AnimatorSpeed, FromNormalized;
+  std::vector<float> Steps;
+  float Normalized, X;
 };
 
 class StateTimingTest : public AnimatorTest, public ::testing::WithParamInterface<TimingCase> {};
@@ -214,14 +214,14 @@ TEST_P(StateTimingTest, AdvancesByStepTimesSpeeds) {
   StateAnimator* animator = MakePanel();
   ASSERT_NE(animator, nullptr);
   animator->Transitions.clear();  // only the clock matters here
-  animator->States[1].Speed = c.stateSpeed;
-  animator->Speed = c.animatorSpeed;
-  animator->Play("Show", 0, c.fromNormalized);
-  for (float step : c.steps)
+  animator->States[1].Speed = c.StateSpeed;
+  animator->Speed = c.AnimatorSpeed;
+  animator->Play("Show", 0, c.FromNormalized);
+  for (float step : c.Steps)
     animator->Advance(step);
   EXPECT_EQ(animator->CurrentStateName(), "Show");
-  EXPECT_NEAR(animator->CurrentStateNormalizedTime(), c.normalized, 1e-4f);
-  EXPECT_NEAR(X(*animator), c.x, 1e-3f);
+  EXPECT_NEAR(animator->CurrentStateNormalizedTime(), c.Normalized, 1e-4f);
+  EXPECT_NEAR(X(*animator), c.X, 1e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StateTimingTest,
@@ -278,12 +278,12 @@ TEST_F(AnimatorTest, AnUnknownStateIsLoggedAndIgnored) {
 // ---------------------------------------------------------------------------------- transitions
 
 struct TransitionCase {
-  const char* name;
+  const char* Name;
   // "trigger NAME", "reset NAME" or a time step in seconds. A trigger's transition starts its state
   // at time 0; time past an exit time carries into the next state.
-  std::vector<std::string> actions;
-  std::string state;
-  float normalized;
+  std::vector<std::string> Actions;
+  std::string State;
+  float Normalized;
 };
 
 class TransitionTest : public AnimatorTest, public ::testing::WithParamInterface<TransitionCase> {};
@@ -291,7 +291,7 @@ class TransitionTest : public AnimatorTest, public ::testing::WithParamInterface
 TEST_P(TransitionTest, FollowsTriggersAndExitTimes) {
   StateAnimator* animator = MakePanel();
   animator->Advance(0);
-  for (const std::string& action : GetParam().actions) {
+  for (const std::string& action : GetParam().Actions) {
     if (action.starts_with("trigger ")) {
       animator->SetTrigger(action.substr(8));
     } else if (action.starts_with("reset ")) {
@@ -300,8 +300,8 @@ TEST_P(TransitionTest, FollowsTriggersAndExitTimes) {
       animator->Advance(std::stof(action));
     }
   }
-  EXPECT_EQ(animator->CurrentStateName(), GetParam().state);
-  EXPECT_NEAR(animator->CurrentStateNormalizedTime(), GetParam().normalized, 1e-4f);
+  EXPECT_EQ(animator->CurrentStateName(), GetParam().State);
+  EXPECT_NEAR(animator->CurrentStateNormalizedTime(), GetParam().Normalized, 1e-4f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -390,28 +390,28 @@ TEST_F(ClipAnimationTest, TheDefaultClipPlaysWhenEnabled) {
 // -------------------------------------------------------------------------------- frame updates
 
 struct ClockCase {
-  const char* name;
-  bool unscaled;
-  float timeScale;
-  float expectedX;  // after half a second of frames
+  const char* Name;
+  bool Unscaled;
+  float TimeScale;
+  float ExpectedX;  // after half a second of frames
 };
 
 class AnimatorClockTest : public AnimatorTest, public ::testing::WithParamInterface<ClockCase> {};
 
 TEST_P(AnimatorClockTest, RunsInGameOrUnscaledTime) {
   const ClockCase& c = GetParam();
-  StateAnimator* animator = MakePanel(c.unscaled);
+  StateAnimator* animator = MakePanel(c.Unscaled);
   animator->Transitions.clear();
   animator->Play("Show");
   const auto roots = LoadObjects(R"({"objects": [{"name": "Other", "components": [{"type": "ScreenRect"},
       {"type": "ClipAnimation", "fields": {"UnscaledTime": )" +
-                                 std::string(c.unscaled ? "true" : "false") +
+                                 std::string(c.Unscaled ? "true" : "false") +
                                  R"(, "DefaultClip": {"asset": "Clips/Show"}}}]}]})");
   auto* clips = roots[0]->GetComponent<ClipAnimation>();
-  Time::SetTimeScale(c.timeScale);
+  Time::SetTimeScale(c.TimeScale);
   world->Step(30);
-  EXPECT_NEAR(X(*animator), c.expectedX, 2);
-  EXPECT_NEAR(X(*clips), c.expectedX, 2);
+  EXPECT_NEAR(X(*animator), c.ExpectedX, 2);
+  EXPECT_NEAR(X(*clips), c.ExpectedX, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AnimatorClockTest,

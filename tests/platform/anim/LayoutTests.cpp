@@ -62,11 +62,11 @@ class LayoutTest : public AnimTests::WorldTest {
 // ------------------------------------------------------------------------------------------ grid
 
 struct GridCase {
-  const char* name;
-  GridLayout::Corner corner;
-  LayoutAlignment alignment;
-  int fixedColumns;     // 0: as many as fit
-  Vector2 first, last;  // bottom-left corners of the first and the fifth cell
+  const char* Name;
+  GridLayout::Corner Corner;
+  LayoutAlignment Alignment;
+  int FixedColumns;     // 0: as many as fit
+  Vector2 First, Last;  // bottom-left corners of the first and the fifth cell
 };
 
 class GridTest : public LayoutTest, public ::testing::WithParamInterface<GridCase> {};
@@ -80,18 +80,18 @@ TEST_P(GridTest, PlacesCellsFromTheStartCornerAndAlignsTheBlock) {
   grid->CellSize = {100, 50};
   grid->Spacing = {10, 5};
   grid->Padding = {10, 20, 30, 40};
-  grid->StartCorner = c.corner;
-  grid->ChildAlignment = c.alignment;
-  if (c.fixedColumns > 0) {
+  grid->StartCorner = c.Corner;
+  grid->ChildAlignment = c.Alignment;
+  if (c.FixedColumns > 0) {
     grid->Constraint = GridLayout::ColumnConstraint::FixedColumnCount;
-    grid->ConstraintCount = c.fixedColumns;
+    grid->ConstraintCount = c.FixedColumns;
   }
   const auto cells = AddChildren(*box, std::vector<Vector2>(5, Vector2{7, 7}));
   Make("NoRectangle", &box->GetSceneObject());
   AddChildren(*box, {{7, 7}})[0]->GetSceneObject().SetActive(false);
   grid->Rebuild();
-  EXPECT_TRUE(At(*cells[0], c.first.x, c.first.y, 100, 50));
-  EXPECT_TRUE(At(*cells[4], c.last.x, c.last.y, 100, 50));
+  EXPECT_TRUE(At(*cells[0], c.First.x, c.First.y, 100, 50));
+  EXPECT_TRUE(At(*cells[4], c.Last.x, c.Last.y, 100, 50));
 }
 
 using Corner = GridLayout::Corner;
@@ -145,10 +145,10 @@ TEST_F(LayoutTest, AGridThatFitsItsContentGrowsDownFromItsTop) {
 // ---------------------------------------------------------------------------------------- linear
 
 struct LinearCase {
-  const char* name;
-  bool vertical, stretch;
-  LayoutAlignment alignment;
-  std::vector<Rect> expected;  // one per child
+  const char* Name;
+  bool Vertical, Stretch;
+  LayoutAlignment Alignment;
+  std::vector<Rect> Expected;  // one per child
 };
 
 class LinearLayoutTest : public LayoutTest, public ::testing::WithParamInterface<LinearCase> {};
@@ -158,16 +158,16 @@ class LinearLayoutTest : public LayoutTest, public ::testing::WithParamInterface
 TEST_P(LinearLayoutTest, PlacesChildrenOneAfterTheOther) {
   const LinearCase& c = GetParam();
   ScreenRect* box = MakeBox("Stack");
-  LinearLayout* layout = c.vertical ? static_cast<LinearLayout*>(box->AddComponent<VerticalLayout>())
+  LinearLayout* layout = c.Vertical ? static_cast<LinearLayout*>(box->AddComponent<VerticalLayout>())
                                     : static_cast<LinearLayout*>(box->AddComponent<HorizontalLayout>());
   layout->Padding = {10, 20, 30, 40};
   layout->Spacing = 5;
-  layout->ChildAlignment = c.alignment;
-  layout->StretchCrossAxis = c.stretch;
+  layout->ChildAlignment = c.Alignment;
+  layout->StretchCrossAxis = c.Stretch;
   const auto children = AddChildren(*box, {{100, 20}, {50, 40}, {80, 30}});
   layout->Rebuild();
   for (size_t i = 0; i < children.size(); ++i) {
-    const Rect& e = c.expected[i];
+    const Rect& e = c.Expected[i];
     EXPECT_TRUE(At(*children[i], e.x, e.y, e.width, e.height)) << "child " << i;
   }
 }
@@ -230,12 +230,12 @@ class ScrollTest : public LayoutTest {
 TEST_F(ScrollTest, NormalizedPositionRunsFromBottomToTopAndIsClamped) {
   EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 1);
   const struct {
-    float set, anchoredY, readBack;
+    float Set, AnchoredY, ReadBack;
   } cases[] = {{0, 600, 0}, {0.25f, 450, 0.25f}, {1, 0, 1}, {-3, 600, 0}, {7, 0, 1}};
   for (const auto& c : cases) {
-    scroll->SetVerticalNormalizedPosition(c.set);
-    EXPECT_NEAR(content->anchoredPosition.y, c.anchoredY, 1e-3f) << "set " << c.set;
-    EXPECT_NEAR(scroll->VerticalNormalizedPosition(), c.readBack, 1e-5f) << "set " << c.set;
+    scroll->SetVerticalNormalizedPosition(c.Set);
+    EXPECT_NEAR(content->anchoredPosition.y, c.AnchoredY, 1e-3f) << "set " << c.Set;
+    EXPECT_NEAR(scroll->VerticalNormalizedPosition(), c.ReadBack, 1e-5f) << "set " << c.Set;
   }
 }
 
@@ -250,26 +250,26 @@ TEST_F(ScrollTest, ContentSmallerThanTheViewStaysAtTheTop) {
 }
 
 struct ScrollCase {
-  const char* name;
-  ScrollView::Movement movement;
-  float dragBy;                // pixels up
-  float duringMin, duringMax;  // the content's anchored y while held
-  float settled;               // two seconds after release
+  const char* Name;
+  ScrollView::Movement Movement;
+  float DragBy;                // pixels up
+  float DuringMin, DuringMax;  // the content's anchored y while held
+  float Settled;               // two seconds after release
 };
 
 class ScrollMovementTest : public ScrollTest, public ::testing::WithParamInterface<ScrollCase> {};
 
 TEST_P(ScrollMovementTest, EndsAreElasticClampedOrOpen) {
   const ScrollCase& c = GetParam();
-  scroll->MovementType = c.movement;
-  Drag(900, 900 + c.dragBy);
-  EXPECT_GE(content->anchoredPosition.y, c.duringMin);
-  EXPECT_LE(content->anchoredPosition.y, c.duringMax);
+  scroll->MovementType = c.Movement;
+  Drag(900, 900 + c.DragBy);
+  EXPECT_GE(content->anchoredPosition.y, c.DuringMin);
+  EXPECT_LE(content->anchoredPosition.y, c.DuringMax);
   world->Step();
-  EXPECT_GE(content->anchoredPosition.y, c.duringMin) << "held content stays put";
+  EXPECT_GE(content->anchoredPosition.y, c.DuringMin) << "held content stays put";
   Release();
   world->StepSeconds(2);
-  EXPECT_NEAR(content->anchoredPosition.y, c.settled, 0.5f);
+  EXPECT_NEAR(content->anchoredPosition.y, c.Settled, 0.5f);
   EXPECT_FLOAT_EQ(scroll->Velocity().y, 0);
 }
 

@@ -38,14 +38,14 @@ class ParticleTest : public AnimTests::WorldTest {
 // ------------------------------------------------------------------------------------- emission
 
 struct EmissionCase {
-  const char* name;
-  float rate, lifetime, duration;
-  bool looping;
-  int maxParticles;
-  std::vector<ParticleBurst> bursts;
-  int steps;  // of 0.1 s
-  int expected;
-  bool emitting;
+  const char* Name;
+  float Rate, Lifetime, Duration;
+  bool Looping;
+  int MaxParticles;
+  std::vector<ParticleBurst> Bursts;
+  int Steps;  // of 0.1 s
+  int Expected;
+  bool Emitting;
 };
 
 class EmissionTest : public ParticleTest, public ::testing::WithParamInterface<EmissionCase> {};
@@ -53,16 +53,16 @@ class EmissionTest : public ParticleTest, public ::testing::WithParamInterface<E
 TEST_P(EmissionTest, CountsFollowRateBurstsLifetimeAndLimit) {
   const EmissionCase& c = GetParam();
   ParticleSystem* system = MakeSystem();
-  system->EmissionRate = c.rate;
-  system->StartLifetime = {c.lifetime, c.lifetime};
-  system->Duration = c.duration;
-  system->Looping = c.looping;
-  system->MaxParticles = c.maxParticles;
-  system->Bursts = c.bursts;
+  system->EmissionRate = c.Rate;
+  system->StartLifetime = {c.Lifetime, c.Lifetime};
+  system->Duration = c.Duration;
+  system->Looping = c.Looping;
+  system->MaxParticles = c.MaxParticles;
+  system->Bursts = c.Bursts;
   system->Play();
-  Run(*system, c.steps);
-  EXPECT_EQ(system->ParticleCount(), c.expected);
-  EXPECT_EQ(system->IsEmitting(), c.emitting);
+  Run(*system, c.Steps);
+  EXPECT_EQ(system->ParticleCount(), c.Expected);
+  EXPECT_EQ(system->IsEmitting(), c.Emitting);
   EXPECT_TRUE(system->IsAlive());
 }
 
@@ -165,23 +165,23 @@ TEST_F(ParticleTest, ASystemPlaysOnAwakeAndRunsWithTheGameClock) {
 // ------------------------------------------------------------------------------ shapes and motion
 
 struct ShapeCase {
-  const char* name;
-  ParticleShape shape;
+  const char* Name;
+  ParticleShape Shape;
   // Whether a particle's start position and direction (unit velocity) fit the shape.
-  bool (*fits)(Vector3 position, Vector3 direction);
+  bool (*Fits)(Vector3 position, Vector3 direction);
 };
 
 class ShapeTest : public ParticleTest, public ::testing::WithParamInterface<ShapeCase> {};
 
 TEST_P(ShapeTest, ParticlesStartInsideTheShapeAndFlyItsWay) {
   ParticleSystem* system = MakeSystem();
-  system->Shape = GetParam().shape;
+  system->Shape = GetParam().Shape;
   system->Emit(300);
   ASSERT_EQ(system->ParticleCount(), 300);
   float spread = 0;
   for (const Particle& p : system->Particles()) {
     ASSERT_NEAR(p.Velocity.Magnitude(), 1, 1e-4f);
-    ASSERT_TRUE(GetParam().fits(p.Position, p.Velocity))
+    ASSERT_TRUE(GetParam().Fits(p.Position, p.Velocity))
         << "position (" << p.Position.x << ", " << p.Position.y << ", " << p.Position.z << ") direction ("
         << p.Velocity.x << ", " << p.Velocity.y << ", " << p.Velocity.z << ")";
     spread = std::fmax(spread, std::fabs(p.Position.x));
