@@ -53,10 +53,11 @@ Vector2 ScrollView::OutOfRange(Vector2 position) const {
   const ScreenRect* content = Content.Get();
   if (!content) return {};
   const Rect view = ViewRectangle();
+  const Vector2 scale = PixelsPerUnit();
   Rect shown = content->ScreenRectangle();
-  shown.x += position.x - content->anchoredPosition.x;
-  shown.y += position.y - content->anchoredPosition.y;
-  Vector2 offset;
+  shown.x += (position.x - content->anchoredPosition.x) * scale.x;
+  shown.y += (position.y - content->anchoredPosition.y) * scale.y;
+  Vector2 offset;  // pixels
   for (int axis = 0; axis < 2; ++axis) {
     if (!(axis == 0 ? Horizontal : Vertical)) continue;
     const float viewMin = Axis(view.Position(), axis), viewMax = viewMin + Axis(view.Size(), axis);
@@ -70,7 +71,14 @@ Vector2 ScrollView::OutOfRange(Vector2 position) const {
       Axis(offset, axis) = viewMax - max;
     }
   }
-  return offset;
+  return {offset.x / scale.x, offset.y / scale.y};
+}
+
+Vector2 ScrollView::PixelsPerUnit() const {
+  const ScreenRect* content = Content.Get();
+  const Node* parent = content ? content->GetNode().Parent() : nullptr;
+  const Vector3 scale = parent ? parent->LossyScale() : Vector3::One();
+  return {scale.x != 0 ? std::fabs(scale.x) : 1.0f, scale.y != 0 ? std::fabs(scale.y) : 1.0f};
 }
 
 float ScrollView::NormalizedPosition(int axis) const {
@@ -93,7 +101,7 @@ void ScrollView::SetNormalizedPosition(int axis, float value) {
   if (hidden <= 0) return;  // all of it is in view: there is nowhere to scroll to
   const float wanted = Axis(view.Position(), axis) - Mathf::Clamp01(value) * hidden;
   Vector2 position = content->anchoredPosition;
-  Axis(position, axis) += wanted - Axis(shown.Position(), axis);
+  Axis(position, axis) += (wanted - Axis(shown.Position(), axis)) / Axis(PixelsPerUnit(), axis);
   SetContentPosition(position);
   Axis(_velocity, axis) = 0;
   _previousPosition = position;
@@ -132,14 +140,16 @@ void ScrollView::OnBeginDrag(const PointerEventData& event) {
 
 void ScrollView::OnDrag(const PointerEventData& event) {
   if (!_dragging || !Content) return;
-  Vector2 position = _contentStart + (event.Position - _pointerStart);
+  const Vector2 scale = PixelsPerUnit();
+  const Vector2 moved = event.Position - _pointerStart;
+  Vector2 position = _contentStart + Vector2{moved.x / scale.x, moved.y / scale.y};
   if (MovementType != Movement::Unrestricted) {
     const Vector2 offset = OutOfRange(position);
     position = position + offset;
     if (MovementType == Movement::Elastic) {
       const Rect view = ViewRectangle();
-      position.x -= RubberDelta(offset.x, view.width);
-      position.y -= RubberDelta(offset.y, view.height);
+      position.x -= RubberDelta(offset.x, view.width / scale.x);
+      position.y -= RubberDelta(offset.y, view.height / scale.y);
     }
   }
   SetContentPosition(position);

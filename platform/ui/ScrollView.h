@@ -4,7 +4,8 @@
 // with growing resistance and springs back (Elastic), stops at the end (Clamped), or goes anywhere
 // (Unrestricted). Runs in unscaled time, so it scrolls while the game is paused.
 //
-// Normalized positions are 0 at the bottom (left) end and 1 at the top (right) end of the range
+// Drags are in screen pixels and move the content through its anchored position, in its parent's
+// units. Normalized positions are 0 at the bottom (left) end and 1 at the top (right) end of the range
 // the content can move in. The viewport clips what lies outside it through its rectangular mask.
 
 #include "platform/math/Vector2.h"
@@ -54,8 +55,11 @@ class ScrollView final : public Component,
 
  private:
   Rect ViewRectangle() const;
-  // How far the content at `position` must move to lie within its range, per axis.
+  // How far the content at anchored position `position` must move to lie within its range, per
+  // axis, in the content's units (those of its anchored position).
   Vector2 OutOfRange(Vector2 position) const;
+  // Screen pixels per unit of the content's anchored position: its parent's scale (a scaled canvas).
+  Vector2 PixelsPerUnit() const;
   float NormalizedPosition(int axis) const;
   void SetNormalizedPosition(int axis, float value);
   void SetContentPosition(Vector2 position);
