@@ -1,5 +1,7 @@
 #include "platform/ui/LayoutGroup.h"
 
+#include <cmath>
+
 #include "platform/scene/TypeRegistry.h"
 #include "platform/services/Log.h"
 #include "platform/ui/GridLayout.h"
@@ -28,7 +30,11 @@ void LayoutGroup::Rebuild() {
 }
 
 Vector2 LayoutGroup::SizeOf(const ScreenRect& rect) {
-  return rect.ScreenRectangle().Size();
+  // A rectangle's own units are its screen pixels over the scale of its node (a scaled canvas above).
+  const Vector2 pixels = rect.ScreenRectangle().Size();
+  const Vector3 scale = rect.GetNode().LossyScale();
+  return {scale.x != 0 ? pixels.x / std::fabs(scale.x) : pixels.x,
+          scale.y != 0 ? pixels.y / std::fabs(scale.y) : pixels.y};
 }
 
 int LayoutGroup::ChildCount() const {

@@ -55,7 +55,7 @@ class LayoutGroup : public Component {
   template <class F>
   void ForEachChild(F&& f) const;
   int ChildCount() const;
-  // A rectangle's size in the units layouts write (its parent's): screen pixels here.
+  // A rectangle's size in its own units, those its children's positions and sizes are written in.
   static Vector2 SizeOf(const ScreenRect& rect);
   // The top-left corner of the block in `area`, as pixels right of and below the area's top-left
   // corner, for a block of that size.
