@@ -64,10 +64,7 @@ void ParticleSystem::Reserve() {
 }
 
 void ParticleSystem::OnEnable() {
-  if (PlayOnAwake && !_playedOnAwake) {
-    _playedOnAwake = true;
-    Play();
-  }
+  if (PlayOnAwake) Play();
 }
 
 void ParticleSystem::Play() {

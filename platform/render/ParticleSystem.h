@@ -59,7 +59,7 @@ class ParticleSystem : public Component {
   // main
   float Duration = 5;  // seconds of one run
   bool Looping = true;
-  bool PlayOnAwake = true;
+  bool PlayOnAwake = true;  // plays whenever the object becomes active
   int MaxParticles = 1000;
   ParticleSpace SimulationSpace = ParticleSpace::Local;
   bool UnscaledTime = false;
@@ -117,7 +117,6 @@ class ParticleSystem : public Component {
   float _time = 0;
   bool _playing = false;
   bool _emitting = false;
-  bool _playedOnAwake = false;
 };
 
 }  // namespace Engine

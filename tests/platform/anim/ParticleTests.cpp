@@ -154,12 +154,18 @@ TEST_F(ParticleTest, IsAliveCountsChildrenOnlyWhenAsked) {
   EXPECT_FALSE(parent->IsAlive(false));
 }
 
-TEST_F(ParticleTest, ASystemPlaysOnAwakeAndRunsWithTheGameClock) {
+TEST_F(ParticleTest, ASystemPlaysWhenItsObjectBecomesActiveAndRunsWithTheGameClock) {
   ParticleSystem* system = Make("Effect")->AddComponent<ParticleSystem>();
   system->EmissionRate = 60;
   EXPECT_TRUE(system->IsPlaying());
   world->Step(30);
   EXPECT_NEAR(system->ParticleCount(), 30, 1);
+
+  system->GetSceneObject().SetActive(false);
+  system->Stop(true);
+  system->GetSceneObject().SetActive(true);
+  EXPECT_TRUE(system->IsPlaying()) << "played again on activation";
+  EXPECT_FLOAT_EQ(system->Time(), 0);
 }
 
 // ------------------------------------------------------------------------------ shapes and motion
