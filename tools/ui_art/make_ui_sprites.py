@@ -12,6 +12,7 @@ button colour, and darkens both by 10 % for the pressed look.
 
 import json
 import os
+import shutil
 import subprocess
 import sys
 
@@ -105,6 +106,11 @@ def read_source(name):
 
 
 def main():
+    if not shutil.which("rsvg-convert"):
+        sys.exit("rsvg-convert is missing: apt-get install librsvg2-bin")
+    # Both folders hold only what this writes, so a sprite taken off the lists leaves nothing behind.
+    for generated in (os.path.join(CONTENT, "ui"), os.path.join(CONTENT, "resources", "UI")):
+        shutil.rmtree(generated, ignore_errors=True)
     made = 0
     for name, source, picture, border in SPRITES:
         render(read_source(source), "ui/" + picture)
