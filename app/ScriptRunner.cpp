@@ -151,9 +151,8 @@ void ScriptRunner::ContinueGesture(double now) {
     return;
   }
   _gesture.active = false;
+  // The interface's event system delivers the click, and its trace names the object that took it.
   Up(_gesture.verb == ScriptVerb::Drag ? _gesture.to : _gesture.from);
-  // The click reaches whatever the interface has there; the trace names the object the script meant.
-  if (_gesture.verb == ScriptVerb::Click) _world.GetTrace().Write("click", {{"name", _gesture.clickName}});
 }
 
 void ScriptRunner::WriteScreenshots() {

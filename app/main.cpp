@@ -22,6 +22,8 @@
 #include "platform/loop/World.h"
 #include "platform/render/FrameRenderer.h"
 #include "platform/services/Log.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
 #include "template/TemplateComposition.h"
 
 #ifndef KEL_DEFAULT_CONTENT_DIR
@@ -44,10 +46,13 @@ bool WriteScreenshot(Engine::RenderBackend& backend, const std::string& file) {
   return true;
 }
 
-// The interface's hit test that `click` taps through. The interface's event system provides it;
-// a build without one gives none, and `click` says so.
-App::ScriptRunner::HitTest InterfaceHitTest(Engine::World&) {
-  return {};
+// The interface's hit test that `click` taps through: the object of the graphic the event system
+// would hit at that point.
+App::ScriptRunner::HitTest InterfaceHitTest(Engine::World& world) {
+  return [&world](Engine::Vector2 point) -> Engine::SceneObject* {
+    Engine::Graphic* hit = world.GetEvents().Raycast(point);
+    return hit ? &hit->GetSceneObject() : nullptr;
+  };
 }
 
 // `pointer` trace events for every pointer sample, the window's and the script's alike.

@@ -37,6 +37,12 @@ World::World(WorldOptions options)
     SceneLoader::LoadFile(_options.contentDirectory / scene.Path(), scene);
     _trace.Write("scene", {{"name", scene.Name()}, {"index", scene.BuildIndex()}});
   });
+  // Every pointer the polled input takes in (the window's, a script's, a test's) reaches the interface.
+  _input.PointerSampled.Add([this](const PointerSample& sample) {
+    static constexpr PointerPhase PHASES[] = {PointerPhase::Down, PointerPhase::Move, PointerPhase::Move,
+                                              PointerPhase::Up, PointerPhase::Cancel};
+    _events.Pointer(sample.PointerId, PHASES[static_cast<int>(sample.Phase)], sample.Position);
+  });
 }
 
 World::~World() {

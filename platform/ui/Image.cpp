@@ -163,7 +163,7 @@ void Image::PopulateDrawList(DrawList& list, const GraphicDrawContext& context) 
   Rect r = screenRect->ScreenRectangle();
   if (r.width <= 0 || r.height <= 0) return;
   const Sprite* picture = sprite.Get();
-  const Brush brush{list, color.WithAlpha(color.a * context.Alpha),
+  const Brush brush{list, DrawColor(context),
                     picture ? picture->GetDrawTexture() : NO_TEXTURE, context.Clip};
 
   if (type == Type::Sliced && picture && picture->HasBorder()) return AddSliced(brush, r, *picture);

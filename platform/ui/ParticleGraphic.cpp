@@ -21,7 +21,7 @@ void ParticleGraphic::PopulateDrawList(DrawList& list, const GraphicDrawContext&
   const bool local = system->SimulationSpace == ParticleSpace::Local;
   const Matrix4x4 toWorld = node.LocalToWorldMatrix();
   const float scale = node.LossyScale().x;
-  const Color tint = color.WithAlpha(color.a * context.Alpha);
+  const Color tint = DrawColor(context);
   static constexpr Vector2 UVS[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
   for (const Particle& p : system->Particles()) {
     const Vector3 at = local ? toWorld.MultiplyPoint3x4(p.Position) : p.Position;
@@ -40,6 +40,7 @@ void ParticleGraphic::RegisterType() {
   TypeRegistry::Instance()
       .Component<ParticleGraphic>("ParticleGraphic")
       .Field("color", &ParticleGraphic::color)
+      .Field("raycastTarget", &ParticleGraphic::raycastTarget)
       .Field("Sprite", &ParticleGraphic::Sprite);
 }
 

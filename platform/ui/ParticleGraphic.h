@@ -13,6 +13,8 @@ class ParticleSystem;
 
 class ParticleGraphic final : public Graphic {
  public:
+  ParticleGraphic() { raycastTarget = false; }  // confetti over a menu must not take its taps
+
   Ref<Engine::Sprite> Sprite;  // drawn whole over each quad
 
   void PopulateDrawList(DrawList& list, const GraphicDrawContext& context) const override;

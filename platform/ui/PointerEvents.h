@@ -11,12 +11,13 @@
 // drag, wherever the pointer lifts; when the drag goes to another component than the press (a
 // button in a scroll view), the press gets its Up as the drag begins.
 
+#include "platform/input/Input.h"
 #include "platform/math/Vector2.h"
 
 namespace Engine {
 
 // The mouse's pointer id; touches use their finger ids (0 and up).
-inline constexpr int MOUSE_POINTER_ID = -1;
+inline constexpr int MOUSE_POINTER_ID = Input::MOUSE_POINTER;
 
 struct PointerEventData {
   int PointerId = MOUSE_POINTER_ID;
