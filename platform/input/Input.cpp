@@ -20,6 +20,7 @@ void Input::BeginFrame() {
   _mouseDown = {};
   _mouseUp = {};
   _pointerDown = _pointerUp = false;
+  _backPressed = false;
   int kept = 0;
   for (int i = 0; i < _touchCount; ++i) {
     Touch& touch = _touches[static_cast<size_t>(i)];
@@ -86,6 +87,10 @@ void Input::FingerUp(int fingerId, Vector2 position, bool canceled) {
   _pointerPosition = position;
   _pointerHeld = false;
   _pointerUp = true;
+}
+
+void Input::PressBack() {
+  _backPressed = true;
 }
 
 }  // namespace Engine
