@@ -113,6 +113,13 @@ TEST_F(SdlWindowTest, EscapeAndThePhonesBackKeyAreTheBackButtonNotAQuit) {
 // Window events as the system sends them; SDL's own idea of the window is not changed by them.
 class SdlWindowEventTest : public SdlWindowTest {
  protected:
+  // A fresh window for the next case; the old one goes first, so its last events are gone.
+  void Reopen() {
+    Window.reset();
+    Window = Engine::SdlWindow::Open("test", 200, 300);
+    ASSERT_TRUE(Window);
+    Poll();
+  }
   void PushWindowEvent(SDL_WindowEventID id, int data1 = 0, int data2 = 0) {
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
@@ -143,9 +150,7 @@ TEST_F(SdlWindowEventTest, TheClockStandsStillWhileTheWindowIsMinimisedOrOutOfFo
        true},
   };
   for (const Case& c : cases) {
-    Window = Engine::SdlWindow::Open("test", 200, 300);
-    ASSERT_TRUE(Window);
-    Poll();
+    Reopen();
     EXPECT_FALSE(Window->ClockPaused()) << "a new window runs";
     for (SDL_WindowEventID id : c.events)
       PushWindowEvent(id);
@@ -181,9 +186,7 @@ TEST_F(SdlWindowEventTest, AResizeKeepsTheAspectTheWindowOpenedWith) {
       {300, usable.h * 2, usable.h * 2 / 3, usable.h},  // shrunk to the screen
   };
   for (const Case& c : cases) {
-    Window = Engine::SdlWindow::Open("test", 200, 300);
-    ASSERT_TRUE(Window);
-    Poll();
+    Reopen();
     PushWindowEvent(SDL_WINDOWEVENT_RESIZED, c.width, c.height);
     Poll();
     Poll();  // the size change SDL reports after the correction
