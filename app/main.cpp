@@ -18,6 +18,7 @@
 #include "platform/backend/gl/GlRenderBackend.h"
 #include "platform/backend/gl/PngFile.h"
 #include "platform/backend/sdl/SdlAudioDevice.h"
+#include "platform/backend/sdl/SdlRumble.h"
 #include "platform/backend/sdl/SdlWindow.h"
 #include "platform/loop/World.h"
 #include "platform/render/FrameRenderer.h"
@@ -130,6 +131,8 @@ int RunWindowed(Engine::World& world, const App::Options& options, Engine::SdlWi
   if (auto device = Engine::SdlAudioDevice::Open(world.GetAudio().Mixer(),
                                                  [](std::string_view line) { Engine::Log::Warning(line); }))
     world.GetAudio().SetDevice(std::move(device));
+  const std::unique_ptr<Engine::SdlRumble> rumble = Engine::SdlRumble::Open();
+  if (rumble) world.GetHaptics().SetBackend([&rumble](Engine::HapticKind kind) { rumble->Play(kind); });
 
   Engine::Display& display = world.GetDisplay();
   world.AddFrameHook(Engine::FramePhase::Input, [&] {
@@ -152,6 +155,7 @@ int RunWindowed(Engine::World& world, const App::Options& options, Engine::SdlWi
   const bool ok = (options.screenshot.empty() || WriteScreenshot(*backend, options.screenshot)) &&
                   (!runner || !runner->Failed());
   world.GetAudio().SetDevice(nullptr);  // the SDL device stops before the window's SDL goes
+  world.GetHaptics().SetBackend(nullptr);
   return ok ? 0 : 1;
 }
 
@@ -207,6 +211,11 @@ int main(int argc, char** argv) {
   if (!options->headless) {
     window = Engine::SdlWindow::Open("Crack Doctor", options->width, options->height);
     if (!window) return 1;
+    Engine::PixelImage icon;
+    if (std::string why; Engine::ReadPng(worldOptions.contentDirectory / "images/icon.png", icon, why))
+      window->SetIcon(icon);
+    else
+      Engine::Log::Warning("no window icon: " + why);
     display.SetSize(window->PixelWidth(), window->PixelHeight());
   } else {
     display.SetSize(options->width, options->height);

@@ -20,6 +20,7 @@ void Input::BeginFrame() {
   _mouseDown = {};
   _mouseUp = {};
   _pointerDown = _pointerUp = false;
+  _backPressed = false;
   int kept = 0;
   for (int i = 0; i < _touchCount; ++i) {
     Touch& touch = _touches[static_cast<size_t>(i)];
@@ -97,6 +98,10 @@ void Input::FingerUp(int fingerId, Vector2 position, bool canceled) {
     _pointerUp = true;
   }
   PointerSampled({fingerId, touch->Phase, position});
+}
+
+void Input::PressBack() {
+  _backPressed = true;
 }
 
 }  // namespace Engine

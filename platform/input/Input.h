@@ -1,6 +1,7 @@
 #pragma once
 // Polled pointer state: mouse buttons and position, touches, and the primary pointer's
-// "went down / held / went up this frame". Positions are screen pixels, origin bottom left, y up.
+// "went down / held / went up this frame"; and the back button (Escape on a desktop, the phone's back
+// key). Positions are screen pixels, origin bottom left, y up.
 //
 // The window (or a script of input) feeds events during the loop's input phase; the loop calls
 // BeginFrame just before, which forgets the last frame's edges and ended touches. The primary pointer
@@ -64,6 +65,11 @@ class Input {
   bool PointerWentUp() const { return _pointerUp; }
   Vector2 PointerPosition() const { return _pointerPosition; }
 
+  // back button: pressed this frame (held-down repeats do not count)
+  // PENDING(interface): the interface module closes its open menu on a back press; until then
+  // nothing reads it, and a back press does nothing.
+  bool BackPressed() const { return _backPressed; }
+
   // feeding, from the backend or a script
   void BeginFrame();
   void MouseMoved(Vector2 position);
@@ -71,6 +77,7 @@ class Input {
   void FingerDown(int fingerId, Vector2 position);
   void FingerMoved(int fingerId, Vector2 position);
   void FingerUp(int fingerId, Vector2 position, bool canceled = false);
+  void PressBack();
 
  private:
   static bool Valid(int button) { return button >= 0 && button < MOUSE_BUTTONS; }
@@ -84,6 +91,7 @@ class Input {
   bool _pointerDown = false, _pointerHeld = false, _pointerUp = false;
   Vector2 _pointerPosition;
   int _primaryFinger = -1;  // the finger that is the primary pointer; -1: the mouse
+  bool _backPressed = false;
 };
 
 }  // namespace Engine

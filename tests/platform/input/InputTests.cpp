@@ -127,4 +127,17 @@ TEST(Input, EverySampleTheStateTookInIsAnnouncedOnceInOrder) {
   }
 }
 
+TEST(Input, ABackPressLastsTheFrameOfTheLoopItCameIn) {
+  Testing::TestWorld w;
+  Input& input = w.World().GetInput();
+  EXPECT_FALSE(input.BackPressed());
+  input.PressBack();
+  input.PressBack();  // two presses in one frame are still one "pressed this frame"
+  EXPECT_TRUE(input.BackPressed());
+  EXPECT_FALSE(input.PointerWentDown()) << "the back button is not a pointer";
+  w.Step();
+  EXPECT_FALSE(input.BackPressed());
+  EXPECT_FALSE(w.World().QuitRequested()) << "a back press with nothing to close does nothing";
+}
+
 }  // namespace
