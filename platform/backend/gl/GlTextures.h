@@ -24,8 +24,8 @@ class GlTextures {
 
  private:
   struct MemoryTexture {
-    unsigned name = 0;
-    uint32_t version = 0;
+    unsigned Name = 0;
+    uint32_t Version = 0;
   };
   unsigned FromFile(const std::string& path);
   unsigned FromMemory(const PixelImage& image);

@@ -24,7 +24,7 @@ using Engine::PixelImage;
 using Engine::Vector2;
 
 struct Rgba {
-  int r, g, b, a;
+  int R, G, B, A;
 };
 
 Rgba PixelAt(const PixelImage& image, int x, int yFromBottom) {
@@ -35,9 +35,9 @@ Rgba PixelAt(const PixelImage& image, int x, int yFromBottom) {
 void ExpectPixel(const PixelImage& image, int x, int y, Rgba expected, const std::string& what,
                  int tolerance = 2) {
   const Rgba p = PixelAt(image, x, y);
-  EXPECT_NEAR(p.r, expected.r, tolerance) << what;
-  EXPECT_NEAR(p.g, expected.g, tolerance) << what;
-  EXPECT_NEAR(p.b, expected.b, tolerance) << what;
+  EXPECT_NEAR(p.R, expected.R, tolerance) << what;
+  EXPECT_NEAR(p.G, expected.G, tolerance) << what;
+  EXPECT_NEAR(p.B, expected.B, tolerance) << what;
 }
 
 class GlBackend : public ::testing::Test {
@@ -46,21 +46,21 @@ class GlBackend : public ::testing::Test {
     std::string reason;
     _context = Engine::EglOffscreenContext::Create(reason);
     if (!_context) GTEST_SKIP() << "no OpenGL context: " << reason;
-    Backend = Engine::GlRenderBackend::Create(Testing::TestWorld::ProjectContent());
-    ASSERT_TRUE(Backend) << Fixture.World().LogText();
+    backend = Engine::GlRenderBackend::Create(Testing::TestWorld::ProjectContent());
+    ASSERT_TRUE(backend) << fixture.World().LogText();
   }
   void TearDown() override {
-    Backend.reset();
+    backend.reset();
     _context.reset();
   }
 
   // Draws one list on black and reads the frame back.
   PixelImage DrawAndRead(const DrawList& list, int width = 16, int height = 16) {
-    Backend->BeginFrame(width, height, Color::Black());
-    Backend->Draw(list);
-    Backend->EndFrame();
+    backend->BeginFrame(width, height, Color::Black());
+    backend->Draw(list);
+    backend->EndFrame();
     PixelImage pixels;
-    EXPECT_TRUE(Backend->ReadPixels(pixels));
+    EXPECT_TRUE(backend->ReadPixels(pixels));
     return pixels;
   }
 
@@ -72,38 +72,38 @@ class GlBackend : public ::testing::Test {
     list.AddQuad(corners, uvs, tint, texture, shading, style, clip);
   }
 
-  Testing::CanvasFixture Fixture{64, 64};  // the world the backend logs into
-  std::unique_ptr<Engine::GlRenderBackend> Backend;
+  Testing::CanvasFixture fixture{64, 64};  // the world the backend logs into
+  std::unique_ptr<Engine::GlRenderBackend> backend;
 
  private:
   std::unique_ptr<Engine::EglOffscreenContext> _context;
 };
 
 TEST_F(GlBackend, ASmallTestScreenMatchesItsGoldenImage) {
-  auto& resources = Fixture.World().World().GetResources();
-  Testing::CanvasFixture& f = Fixture;
-  f.AddImage({0, 0, 64, 64})->color = {0.16f, 0.2f, 0.3f, 1};
+  auto& resources = fixture.World().World().GetResources();
+  Testing::CanvasFixture& f = fixture;
+  f.AddImage({0, 0, 64, 64})->Color = {0.16f, 0.2f, 0.3f, 1};
   Engine::Image* panel = f.AddImage({4, 28, 56, 32});
-  panel->sprite = resources.Load<Engine::Sprite>("UI Test/Panel");
-  panel->type = Engine::Image::Type::Sliced;
-  panel->color = {0.95f, 0.9f, 0.8f, 1};
+  panel->Sprite = resources.Load<Engine::Sprite>("UI Test/Panel");
+  panel->Type = Engine::Image::Kind::Sliced;
+  panel->Color = {0.95f, 0.9f, 0.8f, 1};
   Engine::Image* ring = f.AddImage({20, 32, 24, 24});
-  ring->sprite = resources.Load<Engine::Sprite>("UI Test/Ring");
-  ring->type = Engine::Image::Type::Filled;
-  ring->fillOrigin = static_cast<int>(Engine::Image::Origin360::Top);
-  ring->fillAmount = 0.7f;
-  ring->color = {0.95f, 0.45f, 0.2f, 1};
+  ring->Sprite = resources.Load<Engine::Sprite>("UI Test/Ring");
+  ring->Type = Engine::Image::Kind::Filled;
+  ring->FillOrigin = static_cast<int>(Engine::Image::Origin360::Top);
+  ring->FillAmount = 0.7f;
+  ring->Color = {0.95f, 0.45f, 0.2f, 1};
   Engine::Image* bar = f.AddImage({4, 10, 56, 10});
-  bar->type = Engine::Image::Type::Filled;
-  bar->fillMethod = Engine::Image::FillMethod::Horizontal;
-  bar->fillAmount = 0.6f;
-  bar->color = {0.3f, 0.85f, 0.4f, 0.75f};
+  bar->Type = Engine::Image::Kind::Filled;
+  bar->FillMethod = Engine::Image::Fill::Horizontal;
+  bar->FillAmount = 0.6f;
+  bar->Color = {0.3f, 0.85f, 0.4f, 0.75f};
 
-  Engine::FrameRenderer renderer(*Backend);
+  Engine::FrameRenderer renderer(*backend);
   renderer.Render(f.World().World().Scenes(), 64, 64);
-  EXPECT_EQ(Backend->DrawCalls(), 4);  // plain, panel, ring, plain: one per change of texture
+  EXPECT_EQ(backend->DrawCalls(), 4);  // plain, panel, ring, plain: one per change of texture
   PixelImage actual;
-  ASSERT_TRUE(Backend->ReadPixels(actual));
+  ASSERT_TRUE(backend->ReadPixels(actual));
 
   const std::string golden = std::string(KEL_GOLDEN_DIR) + "/small_screen.png";
   if (std::getenv("KEL_UPDATE_GOLDEN")) {
@@ -125,7 +125,7 @@ TEST_F(GlBackend, ASmallTestScreenMatchesItsGoldenImage) {
   }
   EXPECT_LE(largest, 48);
   EXPECT_LE(static_cast<double>(total) / static_cast<double>(actual.Pixels.size()), 1.0);
-  EXPECT_EQ(Fixture.World().CountLogs(Engine::LogKind::Error), 0) << Fixture.World().LogText();
+  EXPECT_EQ(fixture.World().CountLogs(Engine::LogKind::Error), 0) << fixture.World().LogText();
 }
 
 TEST_F(GlBackend, AnImageFileThatCannotBeReadLogsOnceAndDrawsMagenta) {
@@ -134,8 +134,8 @@ TEST_F(GlBackend, AnImageFileThatCannotBeReadLogsOnceAndDrawsMagenta) {
   DrawAndRead(list);
   const PixelImage pixels = DrawAndRead(list);
   ExpectPixel(pixels, 8, 8, {255, 0, 255, 255}, "magenta");
-  EXPECT_EQ(Fixture.World().CountLogs(Engine::LogKind::Error), 1) << Fixture.World().LogText();
-  EXPECT_TRUE(Fixture.World().HasLogContaining(Engine::LogKind::Error, "images/no such file.png"));
+  EXPECT_EQ(fixture.World().CountLogs(Engine::LogKind::Error), 1) << fixture.World().LogText();
+  EXPECT_TRUE(fixture.World().HasLogContaining(Engine::LogKind::Error, "images/no such file.png"));
 }
 
 TEST_F(GlBackend, PixelsInMemoryAreUploadedAgainWhenTheirVersionChanges) {
@@ -153,7 +153,7 @@ TEST_F(GlBackend, PixelsInMemoryAreUploadedAgainWhenTheirVersionChanges) {
   ExpectPixel(DrawAndRead(list), 8, 8, {128, 128, 128, 255}, "coverage");
   image = {2, 2, 4, {1, 2, 3}, image.Version + 1};  // fewer bytes than its size says
   ExpectPixel(DrawAndRead(list), 8, 8, {255, 0, 255, 255}, "broken pixels draw magenta");
-  EXPECT_EQ(Fixture.World().CountLogs(Engine::LogKind::Error), 1) << Fixture.World().LogText();
+  EXPECT_EQ(fixture.World().CountLogs(Engine::LogKind::Error), 1) << fixture.World().LogText();
 }
 
 TEST_F(GlBackend, BlendsPremultipliedAndClipsToTheCommandsRectangle) {
@@ -163,15 +163,15 @@ TEST_F(GlBackend, BlendsPremultipliedAndClipsToTheCommandsRectangle) {
   const PixelImage pixels = DrawAndRead(list);
   ExpectPixel(pixels, 12, 8, {128, 128, 128, 255}, "half white over black");
   ExpectPixel(pixels, 4, 8, {0, 255, 0, 255}, "inside the clip");
-  EXPECT_EQ(Backend->DrawCalls(), 2);
+  EXPECT_EQ(backend->DrawCalls(), 2);
 }
 
 TEST_F(GlBackend, DistanceFieldShadingDrawsFillOutlineAndNothingOutside) {
   struct Case {
-    const char* name;
-    uint8_t distance;  // 128 is the edge
-    float outlineWidth;
-    Rgba expected;
+    const char* Name;
+    uint8_t Distance;  // 128 is the edge
+    float OutlineWidth;
+    Rgba Expected;
   };
   const Case cases[] = {
       {"inside the edge: the fill", 200, 0, {255, 255, 0, 255}},
@@ -182,15 +182,15 @@ TEST_F(GlBackend, DistanceFieldShadingDrawsFillOutlineAndNothingOutside) {
   PixelImage fields[std::size(cases)];
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
-    fields[i] = {1, 1, 1, {c.distance}, 1};
+    fields[i] = {1, 1, 1, {c.Distance}, 1};
     Engine::DrawTexture texture;
     texture.Memory = &fields[i];
     Engine::DistanceFieldStyle style;
-    style.OutlineWidth = c.outlineWidth;
+    style.OutlineWidth = c.OutlineWidth;
     style.OutlineColor = {0, 0, 1, 1};
     DrawList list;
     AddFullQuad(list, {1, 1, 0, 1}, texture, Engine::DrawShading::DistanceField, style);
-    ExpectPixel(DrawAndRead(list), 8, 8, c.expected, c.name, 6);
+    ExpectPixel(DrawAndRead(list), 8, 8, c.Expected, c.Name, 6);
   }
 }
 
