@@ -263,7 +263,7 @@ void GlRenderBackend::EndFrame() {
   // The frame holds sRGB bytes; reading and showing them converts nothing.
   glDisable(GL_FRAMEBUFFER_SRGB);
   if (_presentWidth <= 0 || _presentHeight <= 0) return;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, _presentFramebuffer);
   glViewport(0, 0, _presentWidth, _presentHeight);
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);

@@ -28,9 +28,11 @@ class GlRenderBackend final : public RenderBackend {
   GlRenderBackend(const GlRenderBackend&) = delete;
   GlRenderBackend& operator=(const GlRenderBackend&) = delete;
 
-  // Where EndFrame copies the frame: the window's default framebuffer of this many pixels, or
-  // nowhere (width 0).
-  void SetPresentSize(int width, int height) { _presentWidth = width, _presentHeight = height; }
+  // Where EndFrame copies the frame: the window's default framebuffer (or another framebuffer
+  // object, which tests read back) of this many pixels, or nowhere (width 0).
+  void SetPresentSize(int width, int height, unsigned framebuffer = 0) {
+    _presentWidth = width, _presentHeight = height, _presentFramebuffer = framebuffer;
+  }
 
   void BeginFrame(int width, int height, Color clear) override;
   void Draw(const DrawList& list) override;
@@ -61,6 +63,7 @@ class GlRenderBackend final : public RenderBackend {
   unsigned _framebuffer = 0, _colorTexture = 0;
   int _width = 0, _height = 0;  // of the render target
   int _presentWidth = 0, _presentHeight = 0;
+  unsigned _presentFramebuffer = 0;
   int _drawCalls = 0;
 };
 

@@ -4,6 +4,7 @@
 //
 // KEL_UPDATE_GOLDEN=1 writes the golden images again instead of comparing.
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -268,6 +269,34 @@ TEST_F(GlBackend, InterleavedSmallImagesDrawInOneCallWithoutBleedingIntoEachOthe
   ExpectPixel(mixed, 5, 8, {0, 255, 0, 255}, "the big picture", 0);
   ExpectPixel(mixed, 9, 8, {0, 0, 255, 255}, "blue after it", 0);
   EXPECT_EQ(Fixture.World().CountLogs(Engine::LogKind::Error), 0) << Fixture.World().LogText();
+}
+
+// The window gets the bytes a screenshot gets, whether its framebuffer is sRGB-capable or not, and
+// at its own size.
+TEST_F(GlBackend, ShowsTheFrameAsItsSrgbBytesInAnyWindowFramebuffer) {
+  for (const GLenum format : {GL_RGBA8, GL_SRGB8_ALPHA8}) {
+    GLuint texture = 0, window = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), 32, 24, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &window);
+    glBindFramebuffer(GL_FRAMEBUFFER, window);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    Backend->SetPresentSize(32, 24, window);
+    DrawList list;
+    AddFullQuad(list, {1, 107 / 255.0f, 107 / 255.0f, 1}, {});
+    DrawAndRead(list);
+    uint8_t shown[4] = {};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, window);
+    glReadPixels(16, 12, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, shown);
+    const char* what = format == GL_RGBA8 ? "a plain window" : "an sRGB window";
+    EXPECT_NEAR(shown[0], 255, 1) << what;
+    EXPECT_NEAR(shown[1], 107, 1) << what;
+    EXPECT_NEAR(shown[2], 107, 1) << what;
+    Backend->SetPresentSize(0, 0);
+    glDeleteFramebuffers(1, &window);
+    glDeleteTextures(1, &texture);
+  }
 }
 
 TEST_F(GlBackend, DistanceFieldShadingDrawsFillOutlineAndNothingOutside) {
