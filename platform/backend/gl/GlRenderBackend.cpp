@@ -22,8 +22,9 @@ out vec2 vUv;
 out vec4 vTint;
 void main() {
   vUv = aUv;
-  // Vertex colours are sRGB, as written in data; blending is in linear light.
-  vec3 c = aTint.rgb;
+  // Vertex colours are sRGB, as written in data; blending is in linear light. Clamped first: an
+  // overshooting tween must not reach pow() with a negative base.
+  vec3 c = clamp(aTint.rgb, 0.0, 1.0);
   vec3 linear = mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(0.04045, c));
   vTint = vec4(linear * aTint.a, aTint.a);
   gl_Position = vec4(aPosition / uScreenSize * 2.0 - 1.0, 0.0, 1.0);
