@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -32,7 +33,10 @@ const char* UsageText() {
          "  --size WxH          window size in points, headless screen size in pixels (default 540x960)\n"
          "  --screenshot FILE   write the run's last frame as a PNG file\n"
          "  --scene NAME        play this scene of the build list after the first\n"
+         "  --script FILE       play the scripted input in FILE (commands: see the README)\n"
+         "  --safe-area L B R T pixels of the screen outside the safe area at the left, bottom, right, top\n"
          "  --trace FILE        write the trace, one JSON object per line ('-': standard output)\n"
+         "  --trace-pointers    also trace every pointer sample (`pointer` events)\n"
          "  --data-dir DIR      where saves and settings live\n"
          "                      (default $XDG_DATA_HOME/kelgame or ~/.local/share/kelgame)\n"
          "  --content-dir DIR   the game's content folder (default: next to the executable's source)\n"
@@ -94,6 +98,22 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         return std::nullopt;
       }
       o.seed = n;
+    } else if (arg == "--script") {
+      if (!value(v)) return std::nullopt;
+      o.script = v;
+    } else if (arg == "--trace-pointers") {
+      o.tracePointers = true;
+    } else if (arg == "--safe-area") {
+      std::array<float, 4> insets{};
+      for (float& inset : insets) {
+        if (!value(v)) return std::nullopt;
+        if (!ParseNumber(v, inset) || !std::isfinite(inset) || inset < 0) {
+          error = "--safe-area needs four pixel counts from 0 (left bottom right top), not '" +
+                  std::string(v) + "'";
+          return std::nullopt;
+        }
+      }
+      o.safeAreaInsets = insets;
     } else if (arg == "--trace") {
       if (!value(v)) return std::nullopt;
       o.trace = v;

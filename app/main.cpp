@@ -1,23 +1,30 @@
 // kelgame: the game. In a window (the default) the loop runs on the real clock at the target frame
 // rate, drawing every frame; headless (--headless) a fixed clock drives it for the asked number of
 // frames, draws nothing unless a screenshot is asked for, and the trace shows what the game did.
+// Both can play a script of input (--script).
 
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/Options.h"
 #include "app/SaveDump.h"
+#include "app/Script.h"
+#include "app/ScriptRunner.h"
 #include "core/TemplateRegistration.h"
 #include "platform/backend/gl/EglOffscreenContext.h"
 #include "platform/backend/gl/GlRenderBackend.h"
 #include "platform/backend/gl/PngFile.h"
 #include "platform/backend/sdl/SdlAudioDevice.h"
+#include "platform/backend/sdl/SdlRumble.h"
 #include "platform/backend/sdl/SdlWindow.h"
 #include "platform/loop/World.h"
 #include "platform/render/FrameRenderer.h"
 #include "platform/services/Log.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
 #include "template/TemplateComposition.h"
 
 #ifndef KEL_DEFAULT_CONTENT_DIR
@@ -40,29 +47,83 @@ bool WriteScreenshot(Engine::RenderBackend& backend, const std::string& file) {
   return true;
 }
 
-int RunHeadless(Engine::World& world, const App::Options& options) {
+// The interface's hit test that `click` taps through: the object of the graphic the event system
+// would hit at that point.
+App::ScriptRunner::HitTest InterfaceHitTest(Engine::World& world) {
+  return [&world](Engine::Vector2 point) -> Engine::SceneObject* {
+    Engine::Graphic* hit = world.GetEvents().Raycast(point);
+    return hit ? &hit->GetSceneObject() : nullptr;
+  };
+}
+
+// `pointer` trace events for every pointer sample, the window's and the script's alike.
+void TracePointers(Engine::World& world) {
+  world.GetInput().PointerSampled.Add([&world](const Engine::PointerSample& sample) {
+    static constexpr const char* PHASES[] = {"down", "move", "stationary", "up", "cancel"};
+    world.GetTrace().Write("pointer", {{"id", sample.PointerId},
+                                       {"phase", PHASES[static_cast<int>(sample.Phase)]},
+                                       {"x", sample.Position.x},
+                                       {"y", sample.Position.y}});
+  });
+}
+
+std::unique_ptr<App::ScriptRunner> StartScript(Engine::World& world, std::optional<App::Script>& script,
+                                               App::ScriptRunner::ScreenshotWriter screenshots) {
+  if (!script) return nullptr;
+  return std::make_unique<App::ScriptRunner>(world, std::move(*script), InterfaceHitTest(world),
+                                             std::move(screenshots));
+}
+
+// Whether the run is over before its next frame: at --frames or --seconds when either is given,
+// else at the end of the script; without either, a headless run lasts DEFAULT_HEADLESS_SECONDS and
+// a window stays until closed. Lengths in seconds round to whole frames of the fixed step.
+bool RunIsOver(const App::Options& options, const Engine::Clock& clock, const App::ScriptRunner* script) {
+  const double elapsed = clock.UnscaledTime() + clock.FixedStep() / 2;
+  if (options.frames || options.seconds) {
+    return (options.frames && clock.FrameCount() >= static_cast<uint64_t>(*options.frames)) ||
+           (options.seconds && elapsed >= *options.seconds);
+  }
+  if (script) return script->Finished();
+  return options.headless && elapsed >= DEFAULT_HEADLESS_SECONDS;
+}
+
+int RunHeadless(Engine::World& world, const App::Options& options, std::optional<App::Script>& script) {
   // Drawing needs a GL context, made only when a screenshot is due, so other runs stay fast and run
   // on machines without any GL.
   std::unique_ptr<Engine::EglOffscreenContext> context;
   std::unique_ptr<Engine::GlRenderBackend> backend;
-  if (!options.screenshot.empty()) {
+  if (!options.screenshot.empty() || (script && script->TakesScreenshots())) {
     std::string reason;
     context = Engine::EglOffscreenContext::Create(reason);
     if (context) backend = Engine::GlRenderBackend::Create(world.Options().contentDirectory);
     if (!backend)
       Engine::Log::Error("screenshots are unavailable: " + (context ? "OpenGL 3.3 did not start" : reason));
   }
-  const double seconds = options.seconds ? *options.seconds : DEFAULT_HEADLESS_SECONDS;
-  world.StepFrames(options.frames ? *options.frames
-                                  : static_cast<int>(seconds / world.GetClock().FixedStep() + 0.5));
-  if (!backend) return 0;
-  // The state the last frame left: what its render step would have drawn.
-  Engine::FrameRenderer renderer(*backend);
-  renderer.Render(world.Scenes(), world.GetDisplay().Width(), world.GetDisplay().Height());
-  return WriteScreenshot(*backend, options.screenshot) ? 0 : 1;
+  std::optional<Engine::FrameRenderer> renderer;
+  if (backend) renderer.emplace(*backend);
+  // What the frame's render step would draw, drawn only for the picture.
+  const auto render = [&] {
+    renderer->Render(world.Scenes(), world.GetDisplay().Width(), world.GetDisplay().Height());
+  };
+  App::ScriptRunner::ScreenshotWriter screenshots;
+  if (backend) {
+    screenshots = [&](const std::string& file) {
+      render();
+      return WriteScreenshot(*backend, file);
+    };
+  }
+  const std::unique_ptr<App::ScriptRunner> runner = StartScript(world, script, screenshots);
+
+  while (!world.QuitRequested() && !RunIsOver(options, world.GetClock(), runner.get()))
+    world.Step();
+  const bool scriptOk = !runner || !runner->Failed();
+  if (options.screenshot.empty() || !backend) return scriptOk ? 0 : 1;
+  render();  // the state the last frame left
+  return WriteScreenshot(*backend, options.screenshot) && scriptOk ? 0 : 1;
 }
 
-int RunWindowed(Engine::World& world, const App::Options& options, Engine::SdlWindow& window) {
+int RunWindowed(Engine::World& world, const App::Options& options, Engine::SdlWindow& window,
+                std::optional<App::Script>& script) {
   std::unique_ptr<Engine::GlRenderBackend> backend =
       Engine::GlRenderBackend::Create(world.Options().contentDirectory);
   if (!backend) return 1;
@@ -70,6 +131,8 @@ int RunWindowed(Engine::World& world, const App::Options& options, Engine::SdlWi
   if (auto device = Engine::SdlAudioDevice::Open(world.GetAudio().Mixer(),
                                                  [](std::string_view line) { Engine::Log::Warning(line); }))
     world.GetAudio().SetDevice(std::move(device));
+  const std::unique_ptr<Engine::SdlRumble> rumble = Engine::SdlRumble::Open();
+  if (rumble) world.GetHaptics().SetBackend([&rumble](Engine::HapticKind kind) { rumble->Play(kind); });
 
   Engine::Display& display = world.GetDisplay();
   world.AddFrameHook(Engine::FramePhase::Input, [&] {
@@ -81,18 +144,18 @@ int RunWindowed(Engine::World& world, const App::Options& options, Engine::SdlWi
     renderer.Render(world.Scenes(), display.Width(), display.Height());
     window.SwapBuffers();
   });
+  // After the window's hooks: the script's pointers follow the window's in a frame, and its
+  // screenshots read the frame just drawn.
+  const std::unique_ptr<App::ScriptRunner> runner =
+      StartScript(world, script, [&](const std::string& file) { return WriteScreenshot(*backend, file); });
 
   world.GetClock().SetTargetFrameRate(WINDOW_FRAME_RATE);
-  double elapsed = 0;
-  for (int frame = 0; !world.QuitRequested(); ++frame) {
-    if ((options.frames && frame >= *options.frames) || (options.seconds && elapsed >= *options.seconds))
-      break;
-    const double frameSeconds = window.WaitForNextFrame(world.GetClock().TargetFrameRate());
-    elapsed += frameSeconds;
-    world.Frame(frameSeconds);
-  }
-  const bool ok = options.screenshot.empty() || WriteScreenshot(*backend, options.screenshot);
+  while (!world.QuitRequested() && !RunIsOver(options, world.GetClock(), runner.get()))
+    world.Frame(window.WaitForNextFrame(world.GetClock().TargetFrameRate()));
+  const bool ok = (options.screenshot.empty() || WriteScreenshot(*backend, options.screenshot)) &&
+                  (!runner || !runner->Failed());
   world.GetAudio().SetDevice(nullptr);  // the SDL device stops before the window's SDL goes
+  world.GetHaptics().SetBackend(nullptr);
   return ok ? 0 : 1;
 }
 
@@ -137,18 +200,31 @@ int main(int argc, char** argv) {
     world.GetTrace().AddSink([&traceFile](std::string_view line) { *traceFile << line << '\n'; });
   }
 
+  if (options->tracePointers) TracePointers(world);
+  // Read whole before the game starts: a bad line stops the run before anything happens.
+  std::optional<App::Script> script;
+  if (!options->script.empty() && !(script = App::Script::Load(options->script))) return 1;
+
   // The window comes first: the game boots on the screen size it really has.
   std::unique_ptr<Engine::SdlWindow> window;
+  Engine::Display& display = world.GetDisplay();
   if (!options->headless) {
     window = Engine::SdlWindow::Open("Crack Doctor", options->width, options->height);
     if (!window) return 1;
-    world.GetDisplay().SetSize(window->PixelWidth(), window->PixelHeight());
+    Engine::PixelImage icon;
+    if (std::string why; Engine::ReadPng(worldOptions.contentDirectory / "images/icon.png", icon, why))
+      window->SetIcon(icon);
+    else
+      Engine::Log::Warning("no window icon: " + why);
+    display.SetSize(window->PixelWidth(), window->PixelHeight());
   } else {
-    world.GetDisplay().SetSize(options->width, options->height);
+    display.SetSize(options->width, options->height);
   }
+  if (const auto& insets = options->safeAreaInsets)
+    display.SetSafeAreaInsets((*insets)[0], (*insets)[1], (*insets)[2], (*insets)[3]);
 
   KelTemplateNamespace::InstallStartupHooks(world);
   world.Boot();
   if (!options->scene.empty() && !world.Scenes().LoadScene(options->scene)) return 1;
-  return window ? RunWindowed(world, *options, *window) : RunHeadless(world, *options);
+  return window ? RunWindowed(world, *options, *window, script) : RunHeadless(world, *options, script);
 }

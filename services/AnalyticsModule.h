@@ -41,7 +41,7 @@ class AnalyticsModule : public Engine::Component, public ITemplateModule {
   struct Progression {
     int level = 0;
     std::optional<std::string> levelName;  // wins over `level` when set and not empty
-    Checkpoint checkpoint = Checkpoint::First(0);
+    AnalyticsModule::Checkpoint checkpoint = AnalyticsModule::Checkpoint::First(0);
     bool hasCheckpoint = false;
     int score = -1;
     bool hasScore = false;
@@ -51,12 +51,12 @@ class AnalyticsModule : public Engine::Component, public ITemplateModule {
     Progression(const char* lvl) : levelName(std::string(lvl)) {}  // NOLINT(google-explicit-constructor)
     Progression(int lvl, int scr) : level(lvl), score(scr), hasScore(true) {}
     Progression(std::string lvl, int scr) : levelName(std::move(lvl)), score(scr), hasScore(true) {}
-    Progression(int lvl, Checkpoint cp) : level(lvl), checkpoint(cp), hasCheckpoint(true) {}
-    Progression(std::string lvl, Checkpoint cp)
+    Progression(int lvl, AnalyticsModule::Checkpoint cp) : level(lvl), checkpoint(cp), hasCheckpoint(true) {}
+    Progression(std::string lvl, AnalyticsModule::Checkpoint cp)
         : levelName(std::move(lvl)), checkpoint(cp), hasCheckpoint(true) {}
-    Progression(int lvl, Checkpoint cp, int scr)
+    Progression(int lvl, AnalyticsModule::Checkpoint cp, int scr)
         : level(lvl), checkpoint(cp), hasCheckpoint(true), score(scr), hasScore(true) {}
-    Progression(std::string lvl, Checkpoint cp, int scr)
+    Progression(std::string lvl, AnalyticsModule::Checkpoint cp, int scr)
         : levelName(std::move(lvl)), checkpoint(cp), hasCheckpoint(true), score(scr), hasScore(true) {}
   };
 
@@ -65,7 +65,7 @@ class AnalyticsModule : public Engine::Component, public ITemplateModule {
   // One named value attached to a custom event.
   struct Parameter {
     std::string name;
-    ValueType valueType = ValueType::String;
+    AnalyticsModule::ValueType valueType = AnalyticsModule::ValueType::String;
     std::optional<std::string> valueString;
     double valueDouble = 0;
     int valueInt = 0;
@@ -85,13 +85,13 @@ class AnalyticsModule : public Engine::Component, public ITemplateModule {
   // A remote value as a configuration source would store it; monostate is a stored none.
   using RemoteValue = std::variant<std::monostate, std::string, int, float, bool>;
 
-  // which outside services this build serves
-  static constexpr bool FacebookSDKEnabled = true;
-  static constexpr bool GameAnalyticsSDKEnabled = true;
-  static constexpr bool FirebaseSDKEnabled = false;
-  static constexpr bool OrvaneSDKEnabled = false;
-  static constexpr bool QexSDKEnabled = false;
-  static constexpr bool TalvonSDKEnabled = false;
+  // which outside services this build serves: read-only properties
+  static constexpr bool FacebookSDKEnabled() { return true; }
+  static constexpr bool GameAnalyticsSDKEnabled() { return true; }
+  static constexpr bool FirebaseSDKEnabled() { return false; }
+  static constexpr bool OrvaneSDKEnabled() { return false; }
+  static constexpr bool QexSDKEnabled() { return false; }
+  static constexpr bool TalvonSDKEnabled() { return false; }
 
   // Called once by the template root at the end of its start-up.
   void Initialize();

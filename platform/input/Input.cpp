@@ -20,6 +20,7 @@ void Input::BeginFrame() {
   _mouseDown = {};
   _mouseUp = {};
   _pointerDown = _pointerUp = false;
+  _backPressed = false;
   int kept = 0;
   for (int i = 0; i < _touchCount; ++i) {
     Touch& touch = _touches[static_cast<size_t>(i)];
@@ -32,16 +33,22 @@ void Input::BeginFrame() {
   if (_primaryFinger >= 0 && !FindTouch(_primaryFinger)) _primaryFinger = -1;
 }
 
-void Input::MouseMoved(Vector2 position) {
+void Input::SetMousePosition(Vector2 position) {
   _mousePosition = position;
   if (_primaryFinger < 0) _pointerPosition = position;
 }
 
+void Input::MouseMoved(Vector2 position) {
+  SetMousePosition(position);
+  PointerSampled({MOUSE_POINTER, TouchPhase::Moved, position});
+}
+
 void Input::MouseButton(int button, bool down, Vector2 position) {
-  MouseMoved(position);
+  SetMousePosition(position);
   if (!Valid(button)) return;
   _mouseHeld[button] = down;
   (down ? _mouseDown : _mouseUp)[button] = true;
+  if (button == 0) PointerSampled({MOUSE_POINTER, down ? TouchPhase::Began : TouchPhase::Ended, position});
   if (button != 0 || _primaryFinger >= 0) return;
   _pointerHeld = down;
   (down ? _pointerDown : _pointerUp) = true;
@@ -61,10 +68,12 @@ void Input::FingerDown(int fingerId, Vector2 position) {
     touch = &_touches[static_cast<size_t>(_touchCount++)];
   }
   *touch = {fingerId, position, {}, TouchPhase::Began};
-  if (_primaryFinger >= 0 && _primaryFinger != fingerId) return;
-  _primaryFinger = fingerId;
-  _pointerPosition = position;
-  _pointerHeld = _pointerDown = true;
+  if (_primaryFinger < 0 || _primaryFinger == fingerId) {
+    _primaryFinger = fingerId;
+    _pointerPosition = position;
+    _pointerHeld = _pointerDown = true;
+  }
+  PointerSampled({fingerId, TouchPhase::Began, position});
 }
 
 void Input::FingerMoved(int fingerId, Vector2 position) {
@@ -74,6 +83,7 @@ void Input::FingerMoved(int fingerId, Vector2 position) {
   touch->Position = position;
   if (touch->Phase != TouchPhase::Began) touch->Phase = TouchPhase::Moved;
   if (fingerId == _primaryFinger) _pointerPosition = position;
+  PointerSampled({fingerId, TouchPhase::Moved, position});
 }
 
 void Input::FingerUp(int fingerId, Vector2 position, bool canceled) {
@@ -82,10 +92,16 @@ void Input::FingerUp(int fingerId, Vector2 position, bool canceled) {
   touch->DeltaPosition += position - touch->Position;
   touch->Position = position;
   touch->Phase = canceled ? TouchPhase::Canceled : TouchPhase::Ended;
-  if (fingerId != _primaryFinger) return;
-  _pointerPosition = position;
-  _pointerHeld = false;
-  _pointerUp = true;
+  if (fingerId == _primaryFinger) {
+    _pointerPosition = position;
+    _pointerHeld = false;
+    _pointerUp = true;
+  }
+  PointerSampled({fingerId, touch->Phase, position});
+}
+
+void Input::PressBack() {
+  _backPressed = true;
 }
 
 }  // namespace Engine

@@ -37,6 +37,12 @@ World::World(WorldOptions options)
     SceneLoader::LoadFile(_options.contentDirectory / scene.Path(), scene);
     _trace.Write("scene", {{"name", scene.Name()}, {"index", scene.BuildIndex()}});
   });
+  // Every pointer the polled input takes in (the window's, a script's, a test's) reaches the interface.
+  _input.PointerSampled.Add([this](const PointerSample& sample) {
+    static constexpr PointerPhase PHASES[] = {PointerPhase::Down, PointerPhase::Move, PointerPhase::Move,
+                                              PointerPhase::Up, PointerPhase::Cancel};
+    _events.Pointer(sample.PointerId, PHASES[static_cast<int>(sample.Phase)], sample.Position);
+  });
 }
 
 World::~World() {
@@ -100,6 +106,7 @@ void World::Frame(double frameSeconds) {
   RunHooks(_phaseHooks[static_cast<int>(FramePhase::FixedStep)]);
   _input.BeginFrame();
   RunHooks(_phaseHooks[static_cast<int>(FramePhase::Input)]);
+  Lifecycle::GuardCall([this] { _events.Process(); });
   _lifecycle.RunStarts();
   _lifecycle.RunUpdates();
   _routines.Run(_clock.FrameCount());

@@ -6,7 +6,8 @@
 //   1. clock tick
 //   2. pending scene load takes effect
 //   3. fixed physics steps            (frame hooks: FixedStep)
-//   4. input and pointer events       (polled input forgets the last frame, then frame hooks: Input)
+//   4. input and pointer events       (polled input forgets the last frame, then frame hooks: Input
+//                                      feed the pointers, then the event system dispatches them)
 //   5. pending start steps
 //   6. per-frame steps (Update)
 //   7. timed sequences
@@ -36,6 +37,7 @@
 #include "platform/services/Trace.h"
 #include "platform/storage/Settings.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/ui/EventSystem.h"
 
 namespace Engine {
 
@@ -72,6 +74,7 @@ class World {
   Input& GetInput() { return _input; }
   Haptics& GetHaptics() { return _haptics; }
   TweenManager& GetTweens() { return _tweens; }
+  EventSystem& GetEvents() { return _events; }
   Audio& GetAudio() { return _audio; }
   AnalyticsService& GetAnalytics() { return _analytics; }
   SocialClient& GetSocial() { return _social; }
@@ -122,6 +125,7 @@ class World {
   AnalyticsService _analytics{_settings, _trace};
   SocialClient _social{_trace};
   SceneManager _scenes;
+  EventSystem _events{_scenes, _trace};
   Resources _resources;
   std::vector<Hook> _beforeFirstScene, _afterFirstScene, _shutdownHooks;
   std::vector<Hook> _phaseHooks[4];

@@ -4,6 +4,7 @@
 namespace Engine {
 
 struct Color {
+  // NOLINTNEXTLINE(readability-identifier-naming): components keep their short math names
   float r = 0, g = 0, b = 0, a = 1;
 
   constexpr Color() = default;

@@ -7,6 +7,7 @@
 namespace Engine {
 
 struct Matrix4x4 {
+  // NOLINTNEXTLINE(readability-identifier-naming): components keep their short math names
   float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
 
   static Matrix4x4 Identity() { return {}; }

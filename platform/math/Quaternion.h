@@ -7,6 +7,7 @@
 namespace Engine {
 
 struct Quaternion {
+  // NOLINTNEXTLINE(readability-identifier-naming): components keep their short math names
   float x = 0, y = 0, z = 0, w = 1;
 
   constexpr Quaternion() = default;

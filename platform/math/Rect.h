@@ -6,6 +6,7 @@
 namespace Engine {
 
 struct Rect {
+  // NOLINTNEXTLINE(readability-identifier-naming): components keep their short math names
   float x = 0, y = 0, width = 0, height = 0;
 
   constexpr Rect() = default;

@@ -5,6 +5,7 @@
 namespace Engine {
 
 struct Vector2 {
+  // NOLINTNEXTLINE(readability-identifier-naming): components keep their short math names
   float x = 0, y = 0;
 
   constexpr Vector2() = default;

@@ -7,6 +7,7 @@
 namespace Engine {
 
 struct Vector3 {
+  // NOLINTNEXTLINE(readability-identifier-naming): components keep their short math names
   float x = 0, y = 0, z = 0;
 
   constexpr Vector3() = default;

@@ -60,8 +60,8 @@ class Event {
   };
   struct Entry {
     HandlerId id;
-    Key key;
-    Handler handler;
+    Event::Key key;
+    Event::Handler handler;
   };
 
   template <class C, class M>

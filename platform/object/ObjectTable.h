@@ -11,7 +11,7 @@ namespace Engine {
 class ObjectTable {
  public:
   struct Slot {
-    Object* object = nullptr;
+    Engine::Object* object = nullptr;
     uint32_t generation = 1;
   };
 

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "platform/math/Color.h"
 #include "platform/draw/DrawList.h"
+#include "platform/math/Color.h"
 #include "platform/render/RenderBackend.h"
 
 namespace Engine {
@@ -31,11 +31,9 @@ class FrameRenderer {
   const DrawList& InterfaceList() const { return _interface; }  // the last frame's
 
  private:
-  void CollectCanvases(SceneObject& object);
-
   RenderBackend& _backend;
   DrawList _interface;
-  std::vector<const Canvas*> _canvases;  // reused every frame, so steady frames allocate nothing
+  std::vector<Canvas*> _canvases;  // reused every frame, so steady frames allocate nothing
 };
 
 }  // namespace Engine

@@ -20,11 +20,11 @@ namespace Engine {
 class Material : public Asset {
  public:
   struct TextureProperty {
-    std::string name;      // the shader property, "_BaseMap"
-    Ref<Texture> texture;  // may be empty: the property exists but holds no texture
+    std::string name;              // the shader property, "_BaseMap"
+    Ref<Engine::Texture> texture;  // may be empty: the property exists but holds no texture
   };
 
-  Color color = Color::White();
+  Engine::Color color = Engine::Color::White();
   std::vector<TextureProperty> textures;  // the properties the material has, in data order
 
   bool HasProperty(std::string_view name) const { return Find(name) != nullptr; }

@@ -36,7 +36,7 @@ class LoadContext {
   struct Pending {
     int64_t id;
     std::string object, field;
-    std::function<bool(Object&)> assign;
+    std::function<bool(Engine::Object&)> assign;
   };
   std::string _file, _object, _field;
   std::unordered_map<int64_t, ObjectHandle> _ids;

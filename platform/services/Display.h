@@ -1,6 +1,8 @@
 #pragma once
 // Screen facts: size in pixels, the safe area (the part not covered by notches and rounded
-// corners; settable headless) and the sleep time-out.
+// corners) and the sleep time-out. The window keeps the size up to date; the safe area is the whole
+// screen less the insets set by the platform, the command line (--safe-area) or a test, unless a
+// fixed area was set.
 
 #include "platform/math/Rect.h"
 
@@ -19,10 +21,13 @@ class Display {
 
   int Width() const { return _width; }
   int Height() const { return _height; }
-  // Sets the screen size; the safe area follows unless one was set explicitly.
+  // Sets the screen size; the safe area follows unless a fixed one was set.
   void SetSize(int width, int height);
-  Rect SafeArea() const { return _hasSafeArea ? _safeArea : Rect(0, 0, float(_width), float(_height)); }
+  Rect SafeArea() const;
+  // A fixed safe area, kept whatever the size.
   void SetSafeArea(Rect area) { _safeArea = area, _hasSafeArea = true; }
+  // Pixels taken from each edge of the screen; the safe area follows later sizes.
+  void SetSafeAreaInsets(float left, float bottom, float right, float top);
   int SleepTimeout() const { return _sleepTimeout; }
   void SetSleepTimeout(int timeout) { _sleepTimeout = timeout; }
 
@@ -31,6 +36,7 @@ class Display {
   int _height = 1920;
   Rect _safeArea;
   bool _hasSafeArea = false;
+  float _insetLeft = 0, _insetBottom = 0, _insetRight = 0, _insetTop = 0;
   int _sleepTimeout = SYSTEM_SETTING;
 };
 

@@ -33,6 +33,30 @@ const char* HapticKindName(HapticKind kind) {
   return "Unknown";
 }
 
+HapticPattern HapticPatternOf(HapticKind kind) {
+  switch (kind) {
+    case HapticKind::Selection:
+      return {0.25f, 30};
+    case HapticKind::Success:
+      return {0.5f, 150};
+    case HapticKind::Warning:
+      return {0.65f, 200};
+    case HapticKind::Failure:
+      return {1.0f, 400};
+    case HapticKind::LightImpact:
+      return {0.35f, 40};
+    case HapticKind::MediumImpact:
+      return {0.6f, 70};
+    case HapticKind::HeavyImpact:
+      return {1.0f, 150};
+    case HapticKind::RigidImpact:
+      return {0.8f, 30};  // hard and brief
+    case HapticKind::SoftImpact:
+      return {0.45f, 110};  // a gentle, drawn-out thud
+  }
+  return {};
+}
+
 Haptics& Haptics::Current() {
   return World::Current().GetHaptics();
 }

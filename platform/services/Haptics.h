@@ -24,6 +24,14 @@ enum class HapticKind {
 
 const char* HapticKindName(HapticKind kind);
 
+// How a kind feels on a rumble motor: light and short for a selection, strong and long for a failure
+// or a heavy impact.
+struct HapticPattern {
+  float Strength = 0;    // share of the motor's full speed, 0..1
+  int Milliseconds = 0;  // how long it runs
+};
+HapticPattern HapticPatternOf(HapticKind kind);
+
 class Haptics {
  public:
   static constexpr const char* VIBRATION_ENABLED_KEY = "VibrationEnabled";

@@ -163,7 +163,7 @@ void Image::PopulateDrawList(DrawList& list, const GraphicDrawContext& context) 
   Rect r = screenRect->ScreenRectangle();
   if (r.width <= 0 || r.height <= 0) return;
   const Sprite* picture = sprite.Get();
-  const Brush brush{list, color.WithAlpha(color.a * context.Alpha),
+  const Brush brush{list, DrawColor(context),
                     picture ? picture->GetDrawTexture() : NO_TEXTURE, context.Clip};
 
   if (type == Type::Sliced && picture && picture->HasBorder()) return AddSliced(brush, r, *picture);
@@ -187,6 +187,7 @@ void Image::RegisterType() {
   r.Enum<FillMethod>("Image.FillMethod", {{"Horizontal", 0}, {"Vertical", 1}, {"Radial360", 2}});
   r.Component<Image>("Image")
       .Field("color", &Image::color)
+      .Field("raycastTarget", &Image::raycastTarget)
       .Field("sprite", &Image::sprite)
       .Field("type", &Image::type)
       .Field("fillMethod", &Image::fillMethod)

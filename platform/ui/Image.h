@@ -21,7 +21,18 @@ struct GraphicDrawContext {
 
 class Graphic : public Component {
  public:
-  Color color = Color::White();
+  Engine::Color color = Engine::Color::White();
+  bool raycastTarget = true;  // pointer hit tests see this graphic
+
+  // A run-time tint (a button's pressed, highlighted or disabled colour), not saved. Drawing
+  // multiplies it into `color`, so code that sets `color` and a button's states never fight.
+  Color Tint() const { return _tint; }
+  void SetTint(Color tint) { _tint = tint; }
+  // The colour to draw with: colour times tint, its alpha times the fade groups above.
+  Color DrawColor(const GraphicDrawContext& context) const {
+    const Color c = color * _tint;
+    return c.WithAlpha(c.a * context.Alpha);
+  }
 
   // Adds this graphic's triangles, in screen pixels, to the frame's draw list. The renderer calls it for
   // every graphic on an active object, in drawing order.
@@ -29,6 +40,9 @@ class Graphic : public Component {
     (void)list;
     (void)context;
   }
+
+ private:
+  Color _tint = Color::White();
 };
 
 class Image : public Graphic {
@@ -43,7 +57,7 @@ class Image : public Graphic {
   enum class OriginVertical { Bottom = 0, Top = 1 };
   enum class Origin360 { Bottom = 0, Right = 1, Top = 2, Left = 3 };
 
-  Ref<Sprite> sprite;
+  Ref<Engine::Sprite> sprite;
   Type type = Type::Simple;
   FillMethod fillMethod = FillMethod::Radial360;
   int fillOrigin = 0;

@@ -33,7 +33,7 @@ void TextLabel::SetInteger(std::string_view prefix, int value, std::string_view 
 
 const TextLayout* TextLabel::Layout() const {
   const ScreenRect* rect = GetComponent<ScreenRect>();
-  return rect ? LayoutIn(rect->ScreenRectangle()) : nullptr;
+  return rect ? LayoutIn(rect->LocalRectangle()) : nullptr;
 }
 
 const TextLayout* TextLabel::LayoutIn(const Rect& area) const {
@@ -59,16 +59,20 @@ const TextLayout* TextLabel::LayoutIn(const Rect& area) const {
 void TextLabel::PopulateDrawList(DrawList& list, const GraphicDrawContext& context) const {
   const ScreenRect* rect = GetComponent<ScreenRect>();
   if (!rect) return;
+  // Text is laid out in the label's own units (a canvas scaler's reference pixels) and drawn scaled
+  // to the screen, so it keeps its size relative to the rest of the interface.
   const Rect area = rect->ScreenRectangle();
-  const TextLayout* layout = LayoutIn(area);
-  if (!layout || layout->Glyphs().empty() || layout->FontSize() <= 0) return;
+  const Rect local = rect->LocalRectangle();
+  const float scale = local.width > 0 ? area.width / local.width : 1.0f;
+  const TextLayout* layout = LayoutIn(local);
+  if (!layout || layout->Glyphs().empty() || layout->FontSize() <= 0 || scale <= 0) return;
   const GlyphAtlas& atlas = *Font->Atlas();
   const GlyphAtlasSettings& settings = atlas.Settings();
 
   // Distances in the atlas run from 0 to 1 over twice the spread, in base pixels; a screen pixel covers
   // base / size of those.
   const float unitsPerPixel = static_cast<float>(settings.BaseSize) /
-                              (layout->FontSize() * 2.0f * static_cast<float>(settings.Spread));
+                              (layout->FontSize() * scale * 2.0f * static_cast<float>(settings.Spread));
   DistanceFieldStyle style;
   style.Softness = std::min(0.5f * unitsPerPixel, 0.5f);  // tiny text is all edge
   const float outline =
@@ -80,21 +84,21 @@ void TextLabel::PopulateDrawList(DrawList& list, const GraphicDrawContext& conte
     const Color shadow = ShadowColor.WithAlpha(ShadowColor.a * context.Alpha);
     DistanceFieldStyle shadowStyle = style;
     shadowStyle.OutlineColor = shadow;  // the shadow falls from the outlined shape
-    EmitGlyphs(list, *layout, atlas, area.Position() + ShadowOffset, shadow, shadowStyle, context.Clip);
+    EmitGlyphs(list, *layout, atlas, area.Position() + ShadowOffset * scale, scale, shadow, shadowStyle,
+               context.Clip);
   }
-  EmitGlyphs(list, *layout, atlas, area.Position(), color.WithAlpha(color.a * context.Alpha), style,
-             context.Clip);
+  EmitGlyphs(list, *layout, atlas, area.Position(), scale, DrawColor(context), style, context.Clip);
 }
 
 void TextLabel::EmitGlyphs(DrawList& list, const TextLayout& layout, const GlyphAtlas& atlas, Vector2 origin,
-                           Color tint, const DistanceFieldStyle& style, const Rect& clip) const {
+                           float scale, Color tint, const DistanceFieldStyle& style, const Rect& clip) const {
   const PixelImage& image = atlas.Image();
   const DrawTexture texture{.Memory = &image};
   const float width = static_cast<float>(image.Width);
   const float height = static_cast<float>(image.Height);  // read now: the atlas may have grown since layout
   for (const LaidGlyph& g : layout.Glyphs()) {
-    const Vector2 min = origin + g.Min;
-    const Vector2 max = origin + g.Max;
+    const Vector2 min = origin + g.Min * scale;
+    const Vector2 max = origin + g.Max * scale;
     const float u0 = static_cast<float>(g.Source->X) / width;
     const float u1 = (static_cast<float>(g.Source->X) + g.Source->Size.x) / width;
     const float v0 = static_cast<float>(g.Source->Y) / height;  // top row
@@ -119,6 +123,7 @@ void TextLabel::RegisterType() {
   r.Enum<TextOverflow>("TextOverflow", {{"Wrap", 0}, {"Overflow", 1}, {"Truncate", 2}});
   r.Component<TextLabel>("TextLabel")
       .Field("color", &TextLabel::color)
+      .Field("raycastTarget", &TextLabel::raycastTarget)
       .Field("m_text", &TextLabel::m_text)
       .Field("Font", &TextLabel::Font)
       .Field("FontSize", &TextLabel::FontSize)

@@ -56,8 +56,9 @@ class TextLabel : public Graphic {
     bool operator==(const LayoutKey&) const = default;
   };
   const TextLayout* LayoutIn(const Rect& area) const;
+  // `scale`: screen pixels per unit of the label's own space.
   void EmitGlyphs(DrawList& list, const TextLayout& layout, const GlyphAtlas& atlas, Vector2 origin,
-                  Color tint, const DistanceFieldStyle& style, const Rect& clip) const;
+                  float scale, Color tint, const DistanceFieldStyle& style, const Rect& clip) const;
 
   std::string m_text;
   uint32_t _revision = 0;

@@ -129,6 +129,112 @@ TEST(AppRun, TheSameSeedGivesTheSameTrace) {
   EXPECT_EQ(first, second);
 }
 
+TEST(AppOptions, ParsesTheScriptOptionsAndRefusesBadSafeAreas) {
+  std::string error;
+  auto o = Parse({"--script", "play.txt", "--trace-pointers", "--safe-area", "0", "40", "0", "80.5"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->script, "play.txt");
+  EXPECT_TRUE(o->tracePointers);
+  ASSERT_TRUE(o->safeAreaInsets);
+  EXPECT_EQ(*o->safeAreaInsets, (std::array<float, 4>{0, 40, 0, 80.5f}));
+  const auto defaults = Parse({}, error);
+  EXPECT_FALSE(defaults->tracePointers) << "pointer events stay out of the trace unless asked for";
+  EXPECT_FALSE(defaults->safeAreaInsets);
+  for (const auto& bad : std::vector<std::vector<const char*>>{{"--safe-area", "1", "2", "3"},
+                                                               {"--safe-area", "1", "2", "3", "-4"},
+                                                               {"--safe-area", "1", "x", "3", "4"},
+                                                               {"--safe-area", "inf", "2", "3", "4"},
+                                                               {"--script"}}) {
+    EXPECT_FALSE(Parse(bad, error)) << bad.size();
+    EXPECT_NE(error.find(bad[0]), std::string::npos) << error;
+  }
+}
+
+// A script over the interface test screen with every kind of pointer command.
+constexpr const char* REPLAY_SCRIPT =
+    "wait 0.2\n"
+    "tap 270 180\n"
+    "drag 100 500 400 520 0.3\n"
+    "finger 1\n"
+    "down 50 50\n"
+    "wait 0.1\n"
+    "move 60 70\n"
+    "up 60 70\n"
+    "wait 0.5\n";
+
+TEST(AppRun, TheSameScriptAndSeedGiveTheSameTraceByteForByte) {
+  Testing::TempDirectory a("script-a"), b("script-b");
+  Testing::WriteFile(a.Path() / "play.txt", REPLAY_SCRIPT);
+  const auto run = [](const Testing::TempDirectory& dir) {
+    int status = 0;
+    const std::string out =
+        RunGame("--headless --scene UI_Test --seed 5 --trace - --trace-pointers --script " +
+                    (dir.Path() / "play.txt").string() + " --data-dir " + dir.Path().string(),
+                status);
+    EXPECT_EQ(status, 0) << out;
+    return out;
+  };
+  Testing::WriteFile(b.Path() / "play.txt", REPLAY_SCRIPT);
+  const std::string first = run(a);
+  const std::string second = run(b);
+  EXPECT_NE(first.find(R"("ev":"pointer","id":0,"phase":"down","x":270,"y":180)"), std::string::npos)
+      << first;
+  EXPECT_NE(first.find(R"("ev":"pointer","id":1,"phase":"up","x":60,"y":70)"), std::string::npos) << first;
+  EXPECT_EQ(first.find(R"("kind":"error")"), std::string::npos) << first;
+  // The up of finger 1 comes at frame 41; the last wait ends at frame 71, and the run with it.
+  EXPECT_NE(first.find(R"({"frame":71,)"), std::string::npos) << first;
+  EXPECT_EQ(first.find(R"({"frame":72,)"), std::string::npos) << "the run ends with the script: " << first;
+  EXPECT_EQ(first, second);
+}
+
+TEST(AppRun, AScriptedScreenshotIsWrittenMidRun) {
+  Testing::TempDirectory dir("script-shot");
+  const auto shot = dir.Path() / "mid run.png";
+  Testing::WriteFile(dir.Path() / "play.txt", "wait 0.1\nscreenshot " + shot.string() + "\nwait 0.1\n");
+  int status = 0;
+  const std::string out =
+      RunGame("--headless --size 32x48 --scene UI_Test --script " + (dir.Path() / "play.txt").string() +
+                  " --data-dir " + dir.Path().string(),
+              status, true);
+  if (out.find("screenshots are unavailable") != std::string::npos) {
+    EXPECT_NE(status, 0) << "a script that cannot take its screenshot fails: " << out;
+    GTEST_SKIP() << out;
+  }
+  EXPECT_EQ(status, 0) << out;
+  std::ifstream in(shot, std::ios::binary);
+  unsigned char header[24] = {};
+  ASSERT_TRUE(in.read(reinterpret_cast<char*>(header), sizeof header)) << out;
+  EXPECT_EQ(header[19], 32) << "width in the header chunk";
+  EXPECT_EQ(header[23], 48) << "height in the header chunk";
+}
+
+TEST(AppRun, AScriptWithABadLineStopsTheRunWithItsLineNumber) {
+  Testing::TempDirectory dir("script-bad");
+  struct Case {
+    const char* script;
+    const char* message;
+    bool started;  // whether the game ran before the line failed
+  };
+  const Case cases[] = {
+      {"tap 1 1\njump 3\nwait x\n", "play.txt:2: unknown command 'jump'", false},
+      {"tap 1 1\njump 3\nwait x\n", "play.txt:3: bad number 'x' for S", false},
+      {"wait 0.1\nup 1 1\n", "play.txt:2: finger 0 is not down", true},
+  };
+  for (const Case& c : cases) {
+    Testing::WriteFile(dir.Path() / "play.txt", c.script);
+    int status = 0;
+    const std::string out =
+        RunGame("--headless --seconds 5 --trace - --script " + (dir.Path() / "play.txt").string() +
+                    " --data-dir " + dir.Path().string(),
+                status, true);
+    EXPECT_NE(status, 0) << out;
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    EXPECT_EQ(out.find(R"("ev":"scene")") != std::string::npos, c.started) << out;
+    EXPECT_EQ(out.find(R"("ev":"pointer")"), std::string::npos) << "no pointer events unless asked for";
+    EXPECT_EQ(out.find(R"("frame":60,)"), std::string::npos) << "the run stops at the bad line: " << out;
+  }
+}
+
 TEST(AppDumpSave, RejectsWhatIsNoSaveFile) {
   Testing::TempDirectory dir("dump");
   Testing::WriteFile(dir.Path() / "junk.dat", "not a save");

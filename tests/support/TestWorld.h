@@ -47,6 +47,20 @@ class TestWorld {
   void Step(int frames = 1) { _world->StepFrames(frames); }
   void StepSeconds(double seconds) { _world->StepSeconds(seconds); }
 
+  // Pointer input as the window feeds it: one sample (screen pixels; finger 0 unless told, the
+  // mouse is Engine::MOUSE_POINTER_ID), then the frame that handles it.
+  void Pointer(Engine::PointerPhase phase, Engine::Vector2 position, int pointer = 0) {
+    _world->GetEvents().Pointer(pointer, phase, position);
+    Step();
+  }
+  void PointerDown(Engine::Vector2 p, int pointer = 0) { Pointer(Engine::PointerPhase::Down, p, pointer); }
+  void PointerMove(Engine::Vector2 p, int pointer = 0) { Pointer(Engine::PointerPhase::Move, p, pointer); }
+  void PointerUp(Engine::Vector2 p, int pointer = 0) { Pointer(Engine::PointerPhase::Up, p, pointer); }
+  void Tap(Engine::Vector2 p, int pointer = 0) {
+    PointerDown(p, pointer);
+    PointerUp(p, pointer);
+  }
+
   // captured output
   const std::vector<LogLine>& Logs() const { return _logs; }
   int CountLogs(Engine::LogKind kind) const;

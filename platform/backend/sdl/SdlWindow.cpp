@@ -2,8 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
+#include "platform/draw/DrawList.h"
 #include "platform/input/Input.h"
 #include "platform/services/Display.h"
 #include "platform/services/Log.h"
@@ -14,6 +18,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const char* title, int width, int hei
   // Touches stay touches and the mouse stays the mouse; SDL would otherwise report each as both.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  // Android's back key comes to the game as a key press (the back button) instead of closing it.
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Log::Error(std::string("no window: ") + SDL_GetError());
     return nullptr;
@@ -45,13 +51,14 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const char* title, int width, int hei
   }
   std::unique_ptr<SdlWindow> result(new SdlWindow(window, context));
   result->_vsync = SDL_GL_SetSwapInterval(1) == 0;
+  result->_aspect = static_cast<float>(width) / static_cast<float>(height);
   return result;
 }
 
-SdlWindow::SdlWindow(SDL_Window* window, void* context) : _window(window), _context(context) {
+SdlWindow::SdlWindow(SDL_Window* window, void* context)
+    : _window(window), _context(context), _opened(SDL_GetPerformanceCounter()) {
   SDL_GL_GetDrawableSize(_window, &_pixelWidth, &_pixelHeight);
   SDL_GetWindowSize(_window, &_pointWidth, &_pointHeight);
-  _lastFrame = SDL_GetPerformanceCounter();
 }
 
 // SDL's video stays up for the rest of the process, like its GL library (see Open): quitting it
@@ -59,6 +66,29 @@ SdlWindow::SdlWindow(SDL_Window* window, void* context) : _window(window), _cont
 SdlWindow::~SdlWindow() {
   SDL_GL_DeleteContext(_context);
   SDL_DestroyWindow(_window);
+}
+
+void SdlWindow::SetIcon(const PixelImage& rgba) {
+  if (rgba.Channels != 4 || rgba.Width <= 0 || rgba.Height <= 0 ||
+      rgba.Pixels.size() < static_cast<size_t>(rgba.Width) * static_cast<size_t>(rgba.Height) * 4) {
+    Log::Error("the window icon is not a picture of RGBA pixels");
+    return;
+  }
+  // SDL copies the pixels; the surface only lends them for the call.
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.Pixels.data()), rgba.Width, rgba.Height,
+                                         32, rgba.Width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    Log::Error(std::string("no window icon: ") + SDL_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(_window, surface);
+  SDL_FreeSurface(surface);
+}
+
+double SdlWindow::Now() const {
+  return static_cast<double>(SDL_GetPerformanceCounter() - _opened) /
+         static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 float SdlWindow::ScaleX() const {
@@ -72,6 +102,63 @@ void SdlWindow::UpdateSize(Display& display) {
   SDL_GL_GetDrawableSize(_window, &_pixelWidth, &_pixelHeight);
   SDL_GetWindowSize(_window, &_pointWidth, &_pointHeight);
   display.SetSize(_pixelWidth, _pixelHeight);
+}
+
+// The side the user dragged further (against the old size) stays and the other follows; the whole is
+// shrunk to the screen's usable area. A size corrected once already is the window manager's last
+// word, so that the two never take turns resizing.
+void SdlWindow::KeepAspect(int width, int height) {
+  if (SDL_GetWindowFlags(_window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) return;
+  if (width <= 0 || height <= 0 || _pointWidth <= 0 || _pointHeight <= 0) return;
+  if (width == _overruledWidth && height == _overruledHeight) return;
+  const auto change = [](int now, int before) {
+    return std::abs(static_cast<float>(now - before)) / static_cast<float>(before);
+  };
+  float fitWidth = static_cast<float>(width), fitHeight = static_cast<float>(height);
+  if (change(width, _pointWidth) >= change(height, _pointHeight))
+    fitHeight = fitWidth / _aspect;
+  else
+    fitWidth = fitHeight * _aspect;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(_window), &usable) == 0 && usable.w > 0 &&
+      usable.h > 0) {
+    const float shrink =
+        std::min({1.0f, static_cast<float>(usable.w) / fitWidth, static_cast<float>(usable.h) / fitHeight});
+    fitWidth *= shrink;
+    fitHeight *= shrink;
+  }
+  const int w = static_cast<int>(std::lround(fitWidth)), h = static_cast<int>(std::lround(fitHeight));
+  if (std::abs(w - width) <= 1 && std::abs(h - height) <= 1) return;
+  _overruledWidth = width;
+  _overruledHeight = height;
+  SDL_SetWindowSize(_window, w, h);
+}
+
+void SdlWindow::OnWindowEvent(int event, int data1, int data2, Display& display) {
+  switch (event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      UpdateSize(display);
+      break;
+    case SDL_WINDOWEVENT_RESIZED:  // by the user or the system; SDL reports SIZE_CHANGED after it
+      KeepAspect(data1, data2);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      _minimized = true;
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      _minimized = false;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      _unfocused = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      _unfocused = false;
+      break;
+    default:
+      return;
+  }
+  _pacer.SetPaused(_minimized || _unfocused, Now());
 }
 
 void SdlWindow::PollEvents(Input& input, Display& display) {
@@ -92,10 +179,13 @@ void SdlWindow::PollEvents(Input& input, Display& display) {
         _closeRequested = true;
         break;
       case SDL_KEYDOWN:
-        if (event.key.keysym.sym == SDLK_ESCAPE) _closeRequested = true;
+        // A key held down repeats; the back button is one press.
+        if (!event.key.repeat && (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
+                                  event.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+          input.PressBack();
         break;
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize(display);
+        OnWindowEvent(event.window.event, event.window.data1, event.window.data2, display);
         break;
       case SDL_MOUSEMOTION:
         if (event.motion.which != SDL_TOUCH_MOUSEID)
@@ -130,17 +220,9 @@ void SdlWindow::SwapBuffers() {
 }
 
 double SdlWindow::WaitForNextFrame(int targetFps) {
-  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  const auto elapsed = [&] {
-    return static_cast<double>(SDL_GetPerformanceCounter() - _lastFrame) / frequency;
-  };
-  if (targetFps > 0) {
-    const double remaining = 1.0 / targetFps - elapsed();
-    if (remaining > 0.001) SDL_Delay(static_cast<uint32_t>(remaining * 1000));
-  }
-  const double seconds = elapsed();
-  _lastFrame = SDL_GetPerformanceCounter();
-  return seconds;
+  const double remaining = _pacer.SleepBefore(targetFps, Now());
+  if (remaining > 0.001) SDL_Delay(static_cast<uint32_t>(remaining * 1000));
+  return _pacer.NextFrame(Now());
 }
 
 }  // namespace Engine

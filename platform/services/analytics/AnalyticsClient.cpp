@@ -268,7 +268,7 @@ bool AnalyticsClient::Impl::StartNextJob() {
 }
 
 AnalyticsClient::Impl::Outcome AnalyticsClient::Impl::Apply(const HttpAnswer& answer) {
-  const Job finished = job;
+  const auto finished = job;
   job = Job::None;
   return finished == Job::Init ? ApplyInit(answer) : ApplyBatch(answer);
 }

@@ -314,17 +314,17 @@ TEST_F(AnalyticsClientTest, NothingIsSentWithoutKeysAndTheQueueStaysBounded) {
 }
 
 TEST_F(AnalyticsClientTest, FailedUploadIsRetriedWithoutLoss) {
-  enum class Failure { ServerDown, NoAnswer };
+  enum class Fault { ServerDown, NoAnswer };
   struct Case {
     const char* name;
-    Failure failure;
+    Fault failure;
     bool duringInit;  // fail the init call rather than an upload
   };
   const Case cases[] = {
-      {"server down during an upload", Failure::ServerDown, false},
-      {"no answer to an upload", Failure::NoAnswer, false},
-      {"server down at the init call", Failure::ServerDown, true},
-      {"no answer to the init call", Failure::NoAnswer, true},
+      {"server down during an upload", Fault::ServerDown, false},
+      {"no answer to an upload", Fault::NoAnswer, false},
+      {"server down at the init call", Fault::ServerDown, true},
+      {"no answer to the init call", Fault::NoAnswer, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -337,7 +337,7 @@ TEST_F(AnalyticsClientTest, FailedUploadIsRetriedWithoutLoss) {
           return fallback(r);
         });
     auto fail = [&](bool on) {
-      if (c.failure == Failure::NoAnswer)
+      if (c.failure == Fault::NoAnswer)
         failing = on;
       else if (on)
         server.Stop();

@@ -59,17 +59,17 @@ class Probe : public Component {
   double precise = 0;
   bool flag = false;
   std::string label = "default";
-  Mood mood = Mood::Calm;
-  Unlisted unlisted = Unlisted::A;
+  Engine::Mood mood = Engine::Mood::Calm;
+  Engine::Unlisted unlisted = Engine::Unlisted::A;
   Vector2 v2;
   Vector3 v3;
-  Color color;
+  Engine::Color color;
   Quaternion rotation;
-  Rect rect;
-  Curve curve;
+  Engine::Rect rect;
+  Engine::Curve curve;
   BezierSpline spline;
-  Zone zone;
-  std::vector<Zone> zones;
+  Engine::Zone zone;
+  std::vector<Engine::Zone> zones;
   std::array<int, 3> triple{};
   std::vector<int> numbers;
   std::vector<std::string> words;
@@ -239,7 +239,7 @@ TEST_F(DataLoaderTest, AbsentFieldsKeepTheirDefaults) {
 
 struct EnumCase {
   const char* value;
-  Mood mood;
+  Engine::Mood mood;
 };
 
 class EnumFieldTest : public DataLoaderTest, public ::testing::WithParamInterface<EnumCase> {};

@@ -39,7 +39,7 @@ class Linker : public Component {
   Ref<Recorder> sibling;
   Ref<SceneObject> outside;
   std::vector<Ref<SceneObject>> many;
-  Link link;
+  Engine::Link link;
 
  protected:
   void Awake() override {

@@ -165,6 +165,37 @@ TEST_F(HapticsTest, NothingPlaysWhileVibrationIsOff) {
   EXPECT_EQ(played, 1);
 }
 
+TEST(HapticPatternTest, TheKindsFeelAsTheirNamesSay) {
+  for (int kind = 0; kind <= static_cast<int>(HapticKind::SoftImpact); ++kind) {
+    const HapticPattern pattern = HapticPatternOf(static_cast<HapticKind>(kind));
+    EXPECT_GT(pattern.Strength, 0) << kind;
+    EXPECT_LE(pattern.Strength, 1) << kind;
+    EXPECT_GT(pattern.Milliseconds, 0) << kind;
+    EXPECT_LE(pattern.Milliseconds, 500) << kind << ": a haptic is a moment, not a buzz";
+  }
+  // Pairs of (lighter, heavier): the heavier is at least as strong and as long, and more of one.
+  const std::pair<HapticKind, HapticKind> ranked[] = {
+      {HapticKind::Selection, HapticKind::Success},
+      {HapticKind::Success, HapticKind::Warning},
+      {HapticKind::Warning, HapticKind::Failure},
+      {HapticKind::Selection, HapticKind::LightImpact},
+      {HapticKind::LightImpact, HapticKind::MediumImpact},
+      {HapticKind::MediumImpact, HapticKind::HeavyImpact},
+      {HapticKind::SoftImpact, HapticKind::HeavyImpact},
+  };
+  for (const auto& [lighter, heavier] : ranked) {
+    const HapticPattern a = HapticPatternOf(lighter), b = HapticPatternOf(heavier);
+    EXPECT_LE(a.Strength, b.Strength) << HapticKindName(lighter) << " < " << HapticKindName(heavier);
+    EXPECT_LE(a.Milliseconds, b.Milliseconds) << HapticKindName(lighter) << " < " << HapticKindName(heavier);
+    EXPECT_TRUE(a.Strength < b.Strength || a.Milliseconds < b.Milliseconds) << HapticKindName(heavier);
+  }
+  // The two textures of an impact: rigid is hard and brief, soft is gentle and drawn out.
+  const HapticPattern rigid = HapticPatternOf(HapticKind::RigidImpact),
+                      soft = HapticPatternOf(HapticKind::SoftImpact);
+  EXPECT_GT(rigid.Strength, soft.Strength);
+  EXPECT_LT(rigid.Milliseconds, soft.Milliseconds);
+}
+
 TEST(HapticsStoreTest, TheVibrationFlagIsSavedWithTheSettings) {
   EngineTests::TempDir data("haptics");
   {
@@ -264,6 +295,21 @@ TEST(DisplayTest, TheSafeAreaFollowsTheSizeUntilSetExplicitly) {
   EXPECT_EQ(d.SafeArea(), Rect(0, 40, 720, 1200));
   d.SetSleepTimeout(Display::NEVER_SLEEP);
   EXPECT_EQ(d.SleepTimeout(), Display::NEVER_SLEEP);
+}
+
+TEST(DisplayTest, SafeAreaInsetsFollowEverySizeAndReplaceAFixedArea) {
+  Display d;
+  d.SetSafeArea({1, 2, 3, 4});
+  d.SetSafeAreaInsets(10, 40, 20, 80);  // left, bottom, right, top
+  struct Case {
+    int width, height;
+    Rect safe;
+  };
+  for (const Case& c : {Case{540, 960, Rect(10, 40, 510, 840)}, Case{1080, 1920, Rect(10, 40, 1050, 1800)},
+                        Case{25, 100, Rect(10, 40, 0, 0)}}) {  // insets wider than the screen
+    d.SetSize(c.width, c.height);
+    EXPECT_EQ(d.SafeArea(), c.safe) << c.width << "x" << c.height;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "platform/input/Input.h"
 #include "tests/support/TestWorld.h"
 
@@ -90,6 +93,51 @@ TEST(Input, FingersBeyondTheLimitAreIgnored) {
   EXPECT_EQ(input.TouchCount(), Input::MAX_TOUCHES);
   input.FingerUp(Input::MAX_TOUCHES + 1, {1, 1});  // never tracked: nothing happens
   EXPECT_EQ(input.GetTouch(Input::MAX_TOUCHES - 1).Phase, TouchPhase::Began);
+}
+
+TEST(Input, EverySampleTheStateTookInIsAnnouncedOnceInOrder) {
+  Input input;
+  std::vector<Engine::PointerSample> samples;
+  input.PointerSampled.Add([&](const Engine::PointerSample& s) { samples.push_back(s); });
+  input.MouseMoved({1, 2});
+  input.MouseButton(0, true, {3, 4});
+  input.MouseButton(1, true, {3, 4});  // only the left button is the mouse pointer
+  input.MouseButton(0, false, {5, 6});
+  input.FingerMoved(4, {9, 9});  // a finger that is not down
+  input.FingerDown(4, {10, 11});
+  input.FingerMoved(4, {12, 13});
+  input.FingerUp(4, {14, 15});
+  input.FingerDown(5, {20, 21});
+  input.FingerUp(5, {22, 23}, true);
+  const Engine::PointerSample expected[] = {
+      {Input::MOUSE_POINTER, TouchPhase::Moved, {1, 2}},
+      {Input::MOUSE_POINTER, TouchPhase::Began, {3, 4}},
+      {Input::MOUSE_POINTER, TouchPhase::Ended, {5, 6}},
+      {4, TouchPhase::Began, {10, 11}},
+      {4, TouchPhase::Moved, {12, 13}},
+      {4, TouchPhase::Ended, {14, 15}},
+      {5, TouchPhase::Began, {20, 21}},
+      {5, TouchPhase::Canceled, {22, 23}},
+  };
+  ASSERT_EQ(samples.size(), std::size(expected));
+  for (size_t i = 0; i < samples.size(); ++i) {
+    EXPECT_EQ(samples[i].PointerId, expected[i].PointerId) << i;
+    EXPECT_EQ(samples[i].Phase, expected[i].Phase) << i;
+    EXPECT_EQ(samples[i].Position, expected[i].Position) << i;
+  }
+}
+
+TEST(Input, ABackPressLastsTheFrameOfTheLoopItCameIn) {
+  Testing::TestWorld w;
+  Input& input = w.World().GetInput();
+  EXPECT_FALSE(input.BackPressed());
+  input.PressBack();
+  input.PressBack();  // two presses in one frame are still one "pressed this frame"
+  EXPECT_TRUE(input.BackPressed());
+  EXPECT_FALSE(input.PointerWentDown()) << "the back button is not a pointer";
+  w.Step();
+  EXPECT_FALSE(input.BackPressed());
+  EXPECT_FALSE(w.World().QuitRequested()) << "a back press with nothing to close does nothing";
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ using TweenTesting::TweenFixture;
 
 TEST(EaseTest, HitsTheEndsAndTheKnownMidpoint) {
   struct Case {
-    Ease ease;
+    Engine::Ease ease;
     float half;  // the value at t = 0.5, from the closed forms
   };
   const Case cases[] = {

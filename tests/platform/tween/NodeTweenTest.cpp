@@ -127,7 +127,7 @@ TEST_F(NodeTweenTest, RotatesToAQuaternion) {
 TEST_F(NodeTweenTest, RotateByAddsAboutWorldOrOwnAxes) {
   const Quaternion start = Quaternion::Euler(0, 90, 0);
   struct Case {
-    Space space;
+    Engine::Space space;
     Vector3 delta;
     Quaternion expected;
   };

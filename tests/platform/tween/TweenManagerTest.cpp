@@ -148,9 +148,9 @@ TEST_F(TweenManagerTest, ZeroDurationEndsAtTheNextUpdate) {
 }
 
 TEST_F(TweenManagerTest, KillsByTargetIdOrAllWithOrWithoutCompleting) {
-  enum class By { Target, Id, All };
+  enum class KillBy { Target, Id, All };
   struct Case {
-    By by;
+    KillBy by;
     bool complete;
     int killed;
     float first;      // the value of the tween with target and id, just after the kill
@@ -158,9 +158,9 @@ TEST_F(TweenManagerTest, KillsByTargetIdOrAllWithOrWithoutCompleting) {
     bool otherRuns;   // the other tween keeps running
   };
   const Case cases[] = {
-      {By::Target, false, 1, 0.25f, 0, true}, {By::Target, true, 1, 1.0f, 1, true},
-      {By::Id, false, 1, 0.25f, 0, true},     {By::Id, true, 1, 1.0f, 1, true},
-      {By::All, false, 2, 0.25f, 0, false},   {By::All, true, 2, 1.0f, 1, false},
+      {KillBy::Target, false, 1, 0.25f, 0, true}, {KillBy::Target, true, 1, 1.0f, 1, true},
+      {KillBy::Id, false, 1, 0.25f, 0, true},     {KillBy::Id, true, 1, 1.0f, 1, true},
+      {KillBy::All, false, 2, 0.25f, 0, false},   {KillBy::All, true, 2, 1.0f, 1, false},
   };
   const int targetA = 0, targetB = 0;
   for (const Case& c : cases) {
@@ -171,13 +171,13 @@ TEST_F(TweenManagerTest, KillsByTargetIdOrAllWithOrWithoutCompleting) {
     Step(0.25f);
     int killed = 0;
     switch (c.by) {
-      case By::Target:
+      case KillBy::Target:
         killed = Tweens::Kill(&targetA, c.complete);
         break;
-      case By::Id:
+      case KillBy::Id:
         killed = Tweens::KillById("Fade", c.complete);
         break;
-      case By::All:
+      case KillBy::All:
         killed = Tweens::KillAll(c.complete);
         break;
     }

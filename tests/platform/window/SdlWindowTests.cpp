@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
+#include "platform/draw/DrawList.h"
 #include "platform/input/Input.h"
 #include "platform/services/Display.h"
 #include "tests/support/TestWorld.h"
@@ -73,18 +75,142 @@ TEST_F(SdlWindowTest, MouseAndTouchesArriveInPixelsFromTheBottomLeft) {
   EXPECT_FALSE(Window->CloseRequested());
 }
 
-TEST_F(SdlWindowTest, EscapeAndClosingTheWindowAskToQuit) {
-  for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_QUIT)}) {
+TEST_F(SdlWindowTest, ClosingTheWindowAsksToQuit) {
+  SDL_Event event{};
+  event.type = SDL_QUIT;
+  Push(event);
+  Poll();
+  EXPECT_TRUE(Window->CloseRequested());
+}
+
+TEST_F(SdlWindowTest, EscapeAndThePhonesBackKeyAreTheBackButtonNotAQuit) {
+  struct Case {
+    SDL_Scancode key;
+    Uint8 repeat;
+    bool back;
+  };
+  const Case cases[] = {
+      {SDL_SCANCODE_ESCAPE, 0, true},
+      {SDL_SCANCODE_AC_BACK, 0, true},
+      {SDL_SCANCODE_ESCAPE, 1, false},  // held down: one press, not one per repeat
+      {SDL_SCANCODE_BACKSPACE, 0, false},
+  };
+  const Engine::Input& input = World.World().GetInput();
+  for (const Case& c : cases) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.scancode = c.key;
+    event.key.repeat = c.repeat;
+    Push(event);
+    Poll();
+    EXPECT_EQ(input.BackPressed(), c.back) << SDL_GetScancodeName(c.key) << ", repeat " << int(c.repeat);
+    Poll();
+    EXPECT_FALSE(input.BackPressed()) << "pressed for one frame only";
+  }
+  EXPECT_FALSE(Window->CloseRequested());
+}
+
+// Window events as the system sends them; SDL's own idea of the window is not changed by them.
+class SdlWindowEventTest : public SdlWindowTest {
+ protected:
+  // A fresh window for the next case; the old one goes first, so its last events are gone.
+  void Reopen() {
     Window.reset();
     Window = Engine::SdlWindow::Open("test", 200, 300);
     ASSERT_TRUE(Window);
     Poll();
+  }
+  void PushWindowEvent(SDL_WindowEventID id, int data1 = 0, int data2 = 0) {
     SDL_Event event{};
-    event.type = type;
-    event.key.keysym.sym = SDLK_ESCAPE;
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = static_cast<Uint8>(id);
+    event.window.data1 = data1;
+    event.window.data2 = data2;
     Push(event);
+  }
+};
+
+TEST_F(SdlWindowEventTest, TheClockStandsStillWhileTheWindowIsMinimisedOrOutOfFocus) {
+  struct Case {
+    const char* what;
+    std::vector<SDL_WindowEventID> events;
+    bool paused;
+  };
+  const Case cases[] = {
+      {"focus lost", {SDL_WINDOWEVENT_FOCUS_LOST}, true},
+      {"focus back", {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}, false},
+      {"minimised", {SDL_WINDOWEVENT_MINIMIZED}, true},
+      {"restored", {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}, false},
+      {"restored maximised", {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_MAXIMIZED}, false},
+      {"restored, still out of focus",
+       {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_RESTORED},
+       true},
+      {"focus back, still minimised",
+       {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_GAINED},
+       true},
+  };
+  for (const Case& c : cases) {
+    Reopen();
+    EXPECT_FALSE(Window->ClockPaused()) << "a new window runs";
+    for (SDL_WindowEventID id : c.events)
+      PushWindowEvent(id);
     Poll();
-    EXPECT_TRUE(Window->CloseRequested()) << type;
+    EXPECT_EQ(Window->ClockPaused(), c.paused) << c.what;
+  }
+}
+
+TEST_F(SdlWindowEventTest, PausedFramesGoOnWithoutMovingTheGamesClock) {
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  Poll();
+  Engine::World& world = World.World();
+  const double time = world.GetClock().Time(), unscaled = world.GetClock().UnscaledTime();
+  const uint64_t frames = world.GetClock().FrameCount();
+  for (int i = 0; i < 3; ++i)
+    world.Frame(Window->WaitForNextFrame(0));
+  EXPECT_EQ(world.GetClock().FrameCount(), frames + 3);
+  EXPECT_EQ(world.GetClock().Time(), time);
+  EXPECT_EQ(world.GetClock().UnscaledTime(), unscaled);
+}
+
+TEST_F(SdlWindowEventTest, AResizeKeepsTheAspectTheWindowOpenedWith) {
+  SDL_Rect usable{};
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+  struct Case {
+    int width, height;  // as the user dragged it, from 200 x 300
+    int expectedWidth, expectedHeight;
+  };
+  const Case cases[] = {
+      {400, 310, 400, 600},                             // wider: the height follows
+      {210, 450, 300, 450},                             // taller: the width follows
+      {200, 300, 200, 300},                             // already right
+      {300, usable.h * 2, usable.h * 2 / 3, usable.h},  // shrunk to the screen
+  };
+  for (const Case& c : cases) {
+    Reopen();
+    PushWindowEvent(SDL_WINDOWEVENT_RESIZED, c.width, c.height);
+    Poll();
+    Poll();  // the size change SDL reports after the correction
+    EXPECT_NEAR(Window->PixelWidth(), c.expectedWidth, 1) << c.width << " x " << c.height;
+    EXPECT_NEAR(Window->PixelHeight(), c.expectedHeight, 1) << c.width << " x " << c.height;
+  }
+}
+
+TEST_F(SdlWindowTest, TheIconMustBeRgbaPixels) {
+  struct Case {
+    Engine::PixelImage image;
+    int errors;
+  };
+  const Case cases[] = {
+      {{2, 2, 4, std::vector<uint8_t>(16, 255)}, 0},
+      {{2, 2, 1, std::vector<uint8_t>(4, 255)}, 1},   // coverage only
+      {{2, 2, 4, std::vector<uint8_t>(15, 255)}, 1},  // a byte short
+      {{0, 0, 4, {}}, 1},
+  };
+  for (const Case& c : cases) {
+    World.ClearCaptures();
+    Window->SetIcon(c.image);
+    EXPECT_EQ(World.CountLogs(Engine::LogKind::Error), c.errors)
+        << c.image.Width << " x " << c.image.Height << " x " << c.image.Channels << ": " << World.LogText();
   }
 }
 

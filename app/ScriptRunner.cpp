@@ -1,0 +1,202 @@
+#include "app/ScriptRunner.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/loop/World.h"
+#include "platform/object/Scene.h"
+#include "platform/object/SceneObject.h"
+#include "platform/services/Log.h"
+#include "platform/ui/ScreenRect.h"
+
+namespace App {
+
+namespace {
+
+using Engine::Vector2;
+
+// Active objects with a screen rectangle and this name, in hierarchy order.
+void CollectNamed(Engine::SceneObject& object, const std::string& name,
+                  std::vector<Engine::SceneObject*>& out) {
+  if (!object.ActiveInHierarchy()) return;
+  if (object.Name() == name && object.GetComponent<Engine::ScreenRect>()) out.push_back(&object);
+  const Engine::Node& node = object.GetNode();
+  for (int i = 0; i < node.ChildCount(); ++i)
+    CollectNamed(node.GetChild(i).GetSceneObject(), name, out);
+}
+
+std::string Point(Vector2 p) {
+  char text[48];
+  std::snprintf(text, sizeof text, "(%g, %g)", static_cast<double>(p.x), static_cast<double>(p.y));
+  return text;
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(Engine::World& world, Script script, HitTest hitTest, ScreenshotWriter screenshots)
+    : _world(world),
+      _script(std::move(script)),
+      _hitTest(std::move(hitTest)),
+      _screenshots(std::move(screenshots)) {
+  world.AddFrameHook(Engine::FramePhase::Input, [this] { RunCommands(); });
+  world.AddFrameHook(Engine::FramePhase::Render, [this] { WriteScreenshots(); });
+}
+
+void ScriptRunner::RunCommands() {
+  if (_finished) return;
+  const double now = _world.GetClock().UnscaledTime();
+  _frame = _world.GetClock().FrameCount();
+  if (_gesture.active) {
+    ContinueGesture(now);
+    if (_gesture.active) return;
+  }
+  // A wait at the end holds the end of the script back too.
+  while (now + TIME_TOLERANCE >= _resumeAt) {
+    if (_next == _script.Commands.size()) {
+      _finished = true;
+      return;
+    }
+    const ScriptCommand& command = _script.Commands[_next];
+    if (command.IsPointer() && _sampledFrame == _frame) return;
+    ++_next;
+    if (!Execute(command, now) || _finished || _gesture.active) return;
+  }
+}
+
+bool ScriptRunner::Execute(const ScriptCommand& command, double now) {
+  switch (command.Verb) {
+    case ScriptVerb::Wait:
+      _resumeAt = now + command.Seconds;
+      return true;
+    case ScriptVerb::Finger:
+      _finger = command.Finger;
+      return true;
+    case ScriptVerb::Down:
+    case ScriptVerb::Tap:
+    case ScriptVerb::Drag:
+      if (IsDown()) return Fail(command, FingerName() + " is down already");
+      if (_fingersDown.size() >= static_cast<size_t>(Engine::Input::MAX_TOUCHES))
+        return Fail(command, "more fingers down than a screen reports");
+      Down(command.From);
+      if (command.Verb != ScriptVerb::Down)
+        StartGesture(command.Verb, command.From, command.To, now, command.Seconds);
+      return true;
+    case ScriptVerb::Move:
+    case ScriptVerb::Up:
+      if (!IsDown()) return Fail(command, FingerName() + " is not down");
+      if (command.Verb == ScriptVerb::Move) {
+        Move(command.From);
+      } else {
+        Up(command.From);
+      }
+      return true;
+    case ScriptVerb::Click:
+      return Click(command, now);
+    case ScriptVerb::Screenshot:
+      if (!_screenshots) return Fail(command, "screenshots are unavailable in this run");
+      _screenshotsDue.push_back(_next - 1);
+      return true;
+    case ScriptVerb::Quit:
+      _finished = true;
+      _world.RequestQuit();
+      return true;
+  }
+  return true;
+}
+
+bool ScriptRunner::Click(const ScriptCommand& command, double now) {
+  const std::string& name = command.Text;
+  const std::string what = "click '" + name + "': ";
+  if (IsDown()) return Fail(command, what + FingerName() + " is down already");
+  if (!_hitTest) return Fail(command, what + "this run has no interface hit test");
+  std::vector<Engine::SceneObject*> named;
+  for (Engine::Scene* scene : {&_world.Scenes().ActiveScene(), &_world.Scenes().PersistentScene()}) {
+    for (int i = 0; i < scene->RootCount(); ++i)
+      CollectNamed(*scene->GetRoot(i), name, named);
+  }
+  if (named.empty()) return Fail(command, what + "no active interface object has that name");
+  // Of several objects of that name, the first that would take the tap there; else the first's reason.
+  const Engine::Rect screen(0, 0, static_cast<float>(_world.GetDisplay().Width()),
+                            static_cast<float>(_world.GetDisplay().Height()));
+  std::string reason;
+  for (Engine::SceneObject* object : named) {
+    const Engine::Rect rect = object->GetComponent<Engine::ScreenRect>()->ScreenRectangle();
+    const Vector2 centre = rect.Center();
+    std::string why;
+    if (rect.width <= 0 || rect.height <= 0 || !screen.Contains(centre)) {
+      why = "it is not on the screen (its centre is at " + Point(centre) + ")";
+    } else if (Engine::SceneObject* hit = _hitTest(centre); !hit) {
+      why = "nothing would take a tap at its centre " + Point(centre);
+    } else if (!hit->GetNode().IsChildOf(object->GetNode())) {
+      why = "'" + hit->Name() + "' would take the tap at its centre " + Point(centre);
+    } else {
+      Down(centre);
+      StartGesture(ScriptVerb::Click, centre, centre, now, 0);
+      _gesture.clickName = name;
+      return true;
+    }
+    if (reason.empty()) reason = why;
+  }
+  return Fail(command, what + reason);
+}
+
+void ScriptRunner::StartGesture(ScriptVerb verb, Vector2 from, Vector2 to, double now, double seconds) {
+  _gesture = {true, verb, from, to, now, seconds, {}};
+}
+
+void ScriptRunner::ContinueGesture(double now) {
+  const double elapsed = now - _gesture.start;
+  if (_gesture.verb == ScriptVerb::Drag && elapsed + TIME_TOLERANCE < _gesture.seconds) {
+    Move(Vector2::Lerp(_gesture.from, _gesture.to, static_cast<float>(elapsed / _gesture.seconds)));
+    return;
+  }
+  _gesture.active = false;
+  // The interface's event system delivers the click, and its trace names the object that took it.
+  Up(_gesture.verb == ScriptVerb::Drag ? _gesture.to : _gesture.from);
+}
+
+void ScriptRunner::WriteScreenshots() {
+  for (const size_t index : _screenshotsDue) {
+    const ScriptCommand& command = _script.Commands[index];
+    if (!_screenshots(command.Text)) {
+      Fail(command, "the screenshot " + command.Text + " cannot be written");
+      break;
+    }
+  }
+  _screenshotsDue.clear();
+}
+
+bool ScriptRunner::Fail(const ScriptCommand& command, std::string_view reason) {
+  Engine::Log::Error(_script.Message(command, reason));
+  _failed = _finished = true;
+  _gesture.active = false;
+  _world.RequestQuit();
+  return false;
+}
+
+std::string ScriptRunner::FingerName() const {
+  return "finger " + std::to_string(_finger);
+}
+
+bool ScriptRunner::IsDown() const {
+  return std::find(_fingersDown.begin(), _fingersDown.end(), _finger) != _fingersDown.end();
+}
+
+void ScriptRunner::Down(Vector2 position) {
+  _fingersDown.push_back(_finger);
+  _sampledFrame = _frame;
+  _world.GetInput().FingerDown(_finger, position);
+}
+
+void ScriptRunner::Move(Vector2 position) {
+  _sampledFrame = _frame;
+  _world.GetInput().FingerMoved(_finger, position);
+}
+
+void ScriptRunner::Up(Vector2 position) {
+  std::erase(_fingersDown, _finger);
+  _sampledFrame = _frame;
+  _world.GetInput().FingerUp(_finger, position);
+}
+
+}  // namespace App

@@ -1,0 +1,363 @@
+// Scripted input: the parser and its messages, the frames each command's samples land on, `click`
+// against the interface test screen, screenshots, `quit` and failures.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Script.h"
+#include "app/ScriptRunner.h"
+#include "platform/scene/EngineTypes.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ScreenRect.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+using App::Script;
+using App::ScriptRunner;
+using App::ScriptVerb;
+using Engine::TouchPhase;
+using Engine::Vector2;
+
+Script ParseOk(const std::string& text) {
+  std::vector<std::string> errors;
+  Script script = Script::Parse(text, "s.txt", errors);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  return script;
+}
+
+TEST(ScriptParse, ReadsEveryCommandWithItsArgumentsAndLine) {
+  const Script script = ParseOk(
+      "# a comment line\n"
+      "wait 0.5\n"
+      "\n"
+      "  finger 2   # after a command\n"
+      "down 10 20.5\r\n"
+      "move -4 1e2\n"
+      "up 3 4\n"
+      "tap 5 6\n"
+      "drag 1 2 3 4 0.25\n"
+      "click  Badge Kept  \n"
+      "screenshot out dir/shot.png\n"
+      "quit");
+  ASSERT_EQ(script.Commands.size(), 10u);
+  const auto& c = script.Commands;
+  EXPECT_EQ(c[0].Verb, ScriptVerb::Wait);
+  EXPECT_EQ(c[0].Seconds, 0.5);
+  EXPECT_EQ(c[0].Line, 2);
+  EXPECT_EQ(c[1].Finger, 2);
+  EXPECT_EQ(c[1].Line, 4);
+  EXPECT_EQ(c[2].From, Vector2(10, 20.5f));
+  EXPECT_EQ(c[3].From, Vector2(-4, 100)) << "coordinates may leave the screen";
+  EXPECT_EQ(c[4].Verb, ScriptVerb::Up);
+  EXPECT_EQ(c[5].Verb, ScriptVerb::Tap);
+  EXPECT_EQ(c[6].From, Vector2(1, 2));
+  EXPECT_EQ(c[6].To, Vector2(3, 4));
+  EXPECT_EQ(c[6].Seconds, 0.25);
+  EXPECT_EQ(c[7].Text, "Badge Kept") << "a name keeps its inner spaces";
+  EXPECT_EQ(c[8].Text, "out dir/shot.png");
+  EXPECT_EQ(c[9].Verb, ScriptVerb::Quit);
+  EXPECT_EQ(c[9].Line, 12);
+  EXPECT_TRUE(script.TakesScreenshots());
+  EXPECT_FALSE(ParseOk("tap 1 1").TakesScreenshots());
+}
+
+TEST(ScriptParse, EveryBadLineGetsOneMessageWithItsLineNumber) {
+  struct Case {
+    const char* line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"jump 1 2", "unknown command 'jump'"},
+      {"Tap 1 2", "unknown command 'Tap'"},
+      {"tap 1", "missing Y (tap X Y)"},
+      {"tap", "missing X (tap X Y)"},
+      {"tap 1 2 3", "too many arguments (tap X Y)"},
+      {"quit now", "too many arguments (quit)"},
+      {"drag 1 2 3 4", "missing S (drag X1 Y1 X2 Y2 S)"},
+      {"down x 2", "bad number 'x' for X (down X Y)"},
+      {"move 1 2px", "bad number '2px' for Y"},
+      {"up 1 nan", "bad number 'nan' for Y"},
+      {"tap inf 1", "bad number 'inf' for X"},
+      {"wait -1", "S cannot be negative: -1 (wait S)"},
+      {"drag 0 0 1 1 -0.5", "S cannot be negative"},
+      {"wait soon", "bad number 'soon' for S"},
+      {"finger -1", "N cannot be negative"},
+      {"finger 1.5", "bad number '1.5' for N"},
+      {"finger 99999999999", "bad number '99999999999' for N"},
+      {"click", "missing NAME (click NAME)"},
+      {"click   # only a comment", "missing NAME"},
+      {"screenshot", "missing FILE (screenshot FILE)"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> errors;
+    // The bad line comes third, after a comment and a good command.
+    const Script script =
+        Script::Parse(std::string("# start\nwait 1\n") + c.line + "\ntap 1 1\n", "s.txt", errors);
+    ASSERT_EQ(errors.size(), 1u) << c.line;
+    EXPECT_EQ(errors[0].rfind("s.txt:3: ", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find(c.message), std::string::npos) << errors[0];
+    EXPECT_EQ(script.Commands.size(), 2u) << "the good lines around it are kept: " << c.line;
+  }
+  std::vector<std::string> errors;
+  Script::Parse("jump\ntap 1 1\nwait x\n", "s.txt", errors);
+  ASSERT_EQ(errors.size(), 2u) << "the whole text is read";
+  EXPECT_EQ(errors[1].rfind("s.txt:3: ", 0), 0u) << errors[1];
+}
+
+TEST(ScriptParse, LoadingAFileThatIsMissingOrBadLogsAndGivesNothing) {
+  Testing::TestWorld w;
+  const auto dir = w.MakeTempDirectory("script");
+  EXPECT_FALSE(Script::Load((dir / "missing.txt").string()));
+  EXPECT_TRUE(w.HasLogContaining(Engine::LogKind::Error, "missing.txt cannot be read")) << w.LogText();
+  Testing::WriteFile(dir / "bad.txt", "tap 1\nhop\n");
+  EXPECT_FALSE(Script::Load((dir / "bad.txt").string()));
+  EXPECT_TRUE(w.HasLogContaining(Engine::LogKind::Error, "bad.txt:2: unknown command 'hop'")) << w.LogText();
+  Testing::WriteFile(dir / "good.txt", "tap 1 1\n");
+  const auto good = Script::Load((dir / "good.txt").string());
+  ASSERT_TRUE(good);
+  EXPECT_EQ(good->Commands.size(), 1u);
+}
+
+// A world that records every pointer sample with the frame it came in.
+struct ScriptedWorld {
+  struct Sample {
+    uint64_t frame;
+    int id;
+    TouchPhase phase;
+    Vector2 position;
+  };
+
+  Testing::TestWorld test;
+  std::vector<Sample> samples;
+  std::unique_ptr<ScriptRunner> runner;
+
+  ScriptedWorld() {
+    test.World().GetInput().PointerSampled.Add([this](const Engine::PointerSample& s) {
+      samples.push_back({test.World().GetClock().FrameCount(), s.PointerId, s.Phase, s.Position});
+    });
+  }
+  ~ScriptedWorld() { runner.reset(); }
+
+  void Play(const std::string& text, ScriptRunner::HitTest hitTest = {},
+            ScriptRunner::ScreenshotWriter screenshots = {}) {
+    runner = std::make_unique<ScriptRunner>(test.World(), ParseOk(text), std::move(hitTest),
+                                            std::move(screenshots));
+  }
+  // Frames until the script ends (at most `limit`); the number run.
+  int RunToEnd(int limit = 600) {
+    int frames = 0;
+    while (!runner->Finished() && frames < limit) {
+      test.Step();
+      ++frames;
+    }
+    return frames;
+  }
+};
+
+TEST(ScriptRunner, EachCommandFeedsItsSamplesOnTheFramesItsTimesGive) {
+  ScriptedWorld w;
+  w.Play(
+      "wait 0.05\n"           // from frame 1: three frames of 1/60 s
+      "tap 10 20\n"           // down at 4, up the next frame
+      "drag 0 0 30 0 0.05\n"  // a frame after the up: down, a move a frame, up after 0.05 s
+      "finger 2\n"
+      "down 5 5\n"  // one pointer command a frame
+      "wait 0.25\n"
+      "up 6 7\n"
+      "wait 0.1\n");
+  const int frames = w.RunToEnd();
+  EXPECT_EQ(frames, 31) << "the script ends when its last wait is over";
+  const ScriptedWorld::Sample expected[] = {
+      {4, 0, TouchPhase::Began, {10, 20}}, {5, 0, TouchPhase::Ended, {10, 20}},
+      {6, 0, TouchPhase::Began, {0, 0}},   {7, 0, TouchPhase::Moved, {10, 0}},
+      {8, 0, TouchPhase::Moved, {20, 0}},  {9, 0, TouchPhase::Ended, {30, 0}},
+      {10, 2, TouchPhase::Began, {5, 5}},  {25, 2, TouchPhase::Ended, {6, 7}},
+  };
+  ASSERT_EQ(w.samples.size(), std::size(expected));
+  for (size_t i = 0; i < w.samples.size(); ++i) {
+    const auto& s = w.samples[i];
+    EXPECT_EQ(s.frame, expected[i].frame) << i;
+    EXPECT_EQ(s.id, expected[i].id) << i;
+    EXPECT_EQ(s.phase, expected[i].phase) << i;
+    EXPECT_NEAR(s.position.x, expected[i].position.x, 1e-4) << i;
+    EXPECT_EQ(s.position.y, expected[i].position.y) << i;
+  }
+  EXPECT_FALSE(w.runner->Failed());
+  EXPECT_FALSE(w.test.World().QuitRequested());
+}
+
+TEST(ScriptRunner, ScriptedTouchesShowInThePolledStateOfTheirFrame) {
+  ScriptedWorld w;
+  w.Play("finger 3\ntap 40 50\n");
+  const Engine::Input& input = w.test.World().GetInput();
+  w.test.Step();
+  EXPECT_TRUE(input.PointerWentDown());
+  ASSERT_EQ(input.TouchCount(), 1);
+  EXPECT_EQ(input.GetTouch(0).FingerId, 3);
+  EXPECT_EQ(input.GetTouch(0).Phase, TouchPhase::Began);
+  w.test.Step();
+  EXPECT_TRUE(input.PointerWentUp());
+  EXPECT_EQ(input.PointerPosition(), Vector2(40, 50));
+  EXPECT_TRUE(w.runner->Finished());
+}
+
+TEST(ScriptRunner, QuitEndsTheScriptAndTheRun) {
+  ScriptedWorld w;
+  w.Play("tap 1 1\nquit\ntap 2 2\n");
+  w.test.World().StepFrames(10);  // stops at the quit request
+  EXPECT_TRUE(w.runner->Finished());
+  EXPECT_FALSE(w.runner->Failed());
+  EXPECT_TRUE(w.test.World().QuitRequested());
+  EXPECT_EQ(w.test.World().GetClock().FrameCount(), 2u);
+  EXPECT_EQ(w.samples.size(), 2u) << "nothing after the quit runs";
+}
+
+TEST(ScriptRunner, ALineThatCannotRunEndsTheScriptWithItsLineNumber) {
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"wait 0\nmove 1 1\ntap 1 1", "s.txt:2: finger 0 is not down"},
+      {"finger 3\nup 1 1\ntap 1 1", "s.txt:2: finger 3 is not down"},
+      {"down 3 3\ndown 2 2\ntap 1 1", "s.txt:2: finger 0 is down already"},
+      {"down 3 3\ntap 2 2\ntap 1 1", "s.txt:2: finger 0 is down already"},
+      {"wait 0\nscreenshot a.png\ntap 1 1", "s.txt:2: screenshots are unavailable"},
+      {"wait 0\nclick Button\ntap 1 1", "s.txt:2: click 'Button': this run has no interface hit test"},
+  };
+  for (const Case& c : cases) {
+    ScriptedWorld w;
+    w.Play(c.script);
+    w.RunToEnd();
+    EXPECT_TRUE(w.runner->Failed()) << c.script;
+    EXPECT_TRUE(w.test.World().QuitRequested()) << c.script;
+    EXPECT_TRUE(w.test.HasLogContaining(Engine::LogKind::Error, c.message)) << c.script << "\n"
+                                                                            << w.test.LogText();
+    EXPECT_EQ(w.test.CountLogs(Engine::LogKind::Error), 1) << w.test.LogText();
+    for (const auto& s : w.samples)
+      EXPECT_NE(s.position, Vector2(1, 1)) << "the command after the bad line never ran: " << c.script;
+  }
+}
+
+TEST(ScriptRunner, ScreenshotsAreTakenInTheRenderPhaseOfTheirFrame) {
+  ScriptedWorld w;
+  std::vector<std::pair<std::string, uint64_t>> written;
+  bool drawn = false;  // stands for the window's drawing, which comes before the script's hook
+  w.test.World().AddFrameHook(Engine::FramePhase::Render, [&] { drawn = true; });
+  w.Play("tap 1 1\nscreenshot a.png\nscreenshot b.png\nwait 0.1\nscreenshot bad.png\n", {},
+         [&](const std::string& file) {
+           EXPECT_TRUE(drawn) << file;
+           written.emplace_back(file, w.test.World().GetClock().FrameCount());
+           return file != "bad.png";
+         });
+  w.RunToEnd();
+  const std::vector<std::pair<std::string, uint64_t>> expected = {{"a.png", 2}, {"b.png", 2}, {"bad.png", 8}};
+  EXPECT_EQ(written, expected) << "after the tap's up, in that frame";
+  EXPECT_TRUE(w.runner->Failed());
+  EXPECT_TRUE(
+      w.test.HasLogContaining(Engine::LogKind::Error, "s.txt:5: the screenshot bad.png cannot be written"))
+      << w.test.LogText();
+}
+
+// Stands in for the interface's hit test on the test screen: the last-drawn graphic under the
+// point (children over their parent, later siblings over earlier ones).
+Engine::SceneObject* TopGraphicAt(Engine::SceneObject& object, Vector2 point) {
+  if (!object.ActiveSelf()) return nullptr;
+  const Engine::Node& node = object.GetNode();
+  for (int i = node.ChildCount(); i-- > 0;) {
+    if (Engine::SceneObject* hit = TopGraphicAt(node.GetChild(i).GetSceneObject(), point)) return hit;
+  }
+  const auto* rect = object.GetComponent<Engine::ScreenRect>();
+  const bool graphic = object.GetComponent<Engine::Graphic>() != nullptr;
+  return graphic && rect && rect->ScreenRectangle().Contains(point) ? &object : nullptr;
+}
+
+struct InterfaceScreen : ScriptedWorld {
+  Engine::SceneObject* canvas = nullptr;
+
+  InterfaceScreen() {
+    Engine::RegisterEngineTypes();
+    Engine::World& world = test.World();
+    world.GetDisplay().SetSize(540, 960);
+    world.Boot(0);
+    world.Scenes().LoadNow(world.Scenes().BuildIndexOf("UI_Test"));
+    canvas = world.Scenes().ActiveScene().GetRoot(0);
+  }
+  Engine::SceneObject& Find(const std::string& path) {
+    Engine::Node* node = &canvas->GetNode();
+    for (size_t at = 0; at < path.size();) {
+      const size_t end = std::min(path.find('/', at), path.size());
+      node = node->FindChild(path.substr(at, end - at));
+      at = end + 1;
+    }
+    return node->GetSceneObject();
+  }
+  ScriptRunner::HitTest HitTest() {
+    return [this](Vector2 point) { return TopGraphicAt(*canvas, point); };
+  }
+};
+
+TEST(ScriptRunner, ClickTapsTheCentreOfTheNamedObjectAndTracesTheClick) {
+  InterfaceScreen w;
+  ASSERT_EQ(w.test.CountLogs(Engine::LogKind::Error), 0) << w.test.LogText();
+  const Vector2 centre = w.Find("Button").GetComponent<Engine::ScreenRect>()->ScreenRectangle().Center();
+  w.Play("finger 1\nclick Button\n", w.HitTest());  // the caption over it is part of it
+  EXPECT_EQ(w.RunToEnd(), 2);
+  EXPECT_FALSE(w.runner->Failed()) << w.test.LogText();
+  ASSERT_EQ(w.samples.size(), 2u);
+  EXPECT_EQ(w.samples[0].phase, TouchPhase::Began);
+  EXPECT_EQ(w.samples[0].id, 1);
+  EXPECT_EQ(w.samples[0].position, centre);
+  EXPECT_EQ(w.samples[1].phase, TouchPhase::Ended);
+  EXPECT_EQ(w.samples[1].frame, 2u);
+  const auto clicks = w.test.TraceEvents("click");
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0]["name"], "Button");
+  EXPECT_EQ(clicks[0]["frame"], 2) << "in the frame of the up, where the click is delivered";
+}
+
+TEST(ScriptRunner, ClickNamesTheObjectWhenItIsNotThereOrAnotherWouldTakeTheTap) {
+  struct Case {
+    const char* name;
+    std::function<void(InterfaceScreen&)> change;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Nothing Here", nullptr, "no active interface object has that name"},
+      {"Title", [](InterfaceScreen& w) { w.Find("Title").SetActive(false); }, "no active interface object"},
+      {"Ring Fill", [](InterfaceScreen& w) { w.Find("Panel").SetActive(false); },
+       "no active interface object"},
+      {"Ring Track", nullptr, "'Ring Fill' would take the tap at its centre (270, 720)"},
+      {"Badge Kept",
+       [](InterfaceScreen& w) {
+         w.Find("Badge Kept").GetComponent<Engine::ScreenRect>()->anchoredPosition = {0, 2000};
+       },
+       "it is not on the screen"},
+      {"Column",
+       [](InterfaceScreen& w) { w.Find("Column").GetComponent<Engine::Image>()->SetEnabled(false); },
+       "nothing would take a tap at its centre"},
+  };
+  for (const Case& c : cases) {
+    InterfaceScreen w;
+    if (c.change) c.change(w);
+    w.Play(std::string("wait 0.1\nclick ") + c.name + "\n", [&w](Vector2 point) {
+      Engine::SceneObject* hit = TopGraphicAt(*w.canvas, point);
+      const auto* graphic = hit ? hit->GetComponent<Engine::Graphic>() : nullptr;
+      return graphic && graphic->Enabled() ? hit : nullptr;
+    });
+    w.RunToEnd();
+    EXPECT_TRUE(w.runner->Failed()) << c.name;
+    EXPECT_TRUE(w.test.HasLogContaining(Engine::LogKind::Error,
+                                        std::string("s.txt:2: click '") + c.name + "': " + c.message))
+        << w.test.LogText();
+    EXPECT_TRUE(w.samples.empty()) << c.name << ": no tap when the click cannot land";
+    EXPECT_TRUE(w.test.TraceEvents("click").empty()) << c.name;
+  }
+}
+
+}  // namespace
