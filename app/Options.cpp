@@ -59,9 +59,9 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     };
     std::string_view v;
     if (arg == "--headless") {
-      o.headless = true;
+      o.Headless = true;
     } else if (arg == "--help" || arg == "-h") {
-      o.help = true;
+      o.Help = true;
     } else if (arg == "--seconds") {
       double s = 0;
       if (!value(v)) return std::nullopt;
@@ -69,7 +69,7 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         error = "--seconds needs a number of seconds, not '" + std::string(v) + "'";
         return std::nullopt;
       }
-      o.seconds = s;
+      o.Seconds = s;
     } else if (arg == "--frames") {
       int n = 0;
       if (!value(v)) return std::nullopt;
@@ -77,19 +77,19 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         error = "--frames needs a number of frames, not '" + std::string(v) + "'";
         return std::nullopt;
       }
-      o.frames = n;
+      o.Frames = n;
     } else if (arg == "--size") {
       if (!value(v)) return std::nullopt;
-      if (!ParseSize(v, o.width, o.height)) {
+      if (!ParseSize(v, o.Width, o.Height)) {
         error = "--size needs WIDTHxHEIGHT in pixels, such as 540x960, not '" + std::string(v) + "'";
         return std::nullopt;
       }
     } else if (arg == "--screenshot") {
       if (!value(v)) return std::nullopt;
-      o.screenshot = v;
+      o.Screenshot = v;
     } else if (arg == "--scene") {
       if (!value(v)) return std::nullopt;
-      o.scene = v;
+      o.Scene = v;
     } else if (arg == "--seed") {
       uint64_t n = 0;
       if (!value(v)) return std::nullopt;
@@ -97,12 +97,12 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         error = "--seed needs a whole number, not '" + std::string(v) + "'";
         return std::nullopt;
       }
-      o.seed = n;
+      o.Seed = n;
     } else if (arg == "--script") {
       if (!value(v)) return std::nullopt;
-      o.script = v;
+      o.Script = v;
     } else if (arg == "--trace-pointers") {
-      o.tracePointers = true;
+      o.TracePointers = true;
     } else if (arg == "--safe-area") {
       std::array<float, 4> insets{};
       for (float& inset : insets) {
@@ -113,19 +113,19 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
           return std::nullopt;
         }
       }
-      o.safeAreaInsets = insets;
+      o.SafeAreaInsets = insets;
     } else if (arg == "--trace") {
       if (!value(v)) return std::nullopt;
-      o.trace = v;
+      o.Trace = v;
     } else if (arg == "--data-dir") {
       if (!value(v)) return std::nullopt;
-      o.dataDirectory = v;
+      o.DataDirectory = v;
     } else if (arg == "--dump-save") {
       if (!value(v)) return std::nullopt;
-      o.dumpSave = v;
+      o.DumpSave = v;
     } else if (arg == "--content-dir") {
       if (!value(v)) return std::nullopt;
-      o.contentDirectory = v;
+      o.ContentDirectory = v;
     } else {
       error = "unknown option '" + std::string(arg) + "'";
       return std::nullopt;

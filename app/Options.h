@@ -9,23 +9,23 @@
 namespace App {
 
 struct Options {
-  bool headless = false;
+  bool Headless = false;
   std::optional<double>
-      seconds;  // how long a run lasts; a windowed run without it or frames lasts until closed
-  std::optional<int> frames;
-  int width = 540;  // of the window in points, or of the headless screen in pixels
-  int height = 960;
-  std::string screenshot;      // PNG file of the run's last frame
-  std::string scene;           // a scene of the build list to play instead of the first
-  std::string script;          // a file of scripted input to play (see app/Script.h)
-  std::string trace;           // file, "-" for standard output, empty for none
-  bool tracePointers = false;  // `pointer` trace events for every pointer sample
-  std::optional<std::array<float, 4>> safeAreaInsets;  // pixels from the left, bottom, right, top
-  std::string dataDirectory;
-  std::string contentDirectory;
-  uint64_t seed = 0;
-  std::string dumpSave;  // print this save file as JSON and exit
-  bool help = false;
+      Seconds;  // how long a run lasts; a windowed run without it or frames lasts until closed
+  std::optional<int> Frames;
+  int Width = 540;  // of the window in points, or of the headless screen in pixels
+  int Height = 960;
+  std::string Screenshot;      // PNG file of the run's last frame
+  std::string Scene;           // a scene of the build list to play instead of the first
+  std::string Script;          // a file of scripted input to play (see app/Script.h)
+  std::string Trace;           // file, "-" for standard output, empty for none
+  bool TracePointers = false;  // `pointer` trace events for every pointer sample
+  std::optional<std::array<float, 4>> SafeAreaInsets;  // pixels from the left, bottom, right, top
+  std::string DataDirectory;
+  std::string ContentDirectory;
+  uint64_t Seed = 0;
+  std::string DumpSave;  // print this save file as JSON and exit
+  bool Help = false;
 };
 
 // Parses argv; on a bad option returns nothing and sets `error`.

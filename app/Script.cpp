@@ -43,10 +43,10 @@ bool ParseWhole(std::string_view word, double& out) {
 
 // What the arguments of each command are; a command is parsed by its pattern.
 struct Grammar {
-  std::string_view name;
-  ScriptVerb verb;
-  std::string_view arguments;  // names of the number arguments, in order; "" for none
-  bool takesText = false;      // the rest of the line is one text argument
+  std::string_view Name;
+  ScriptVerb Verb;
+  std::string_view Arguments;  // names of the number arguments, in order; "" for none
+  bool TakesText = false;      // the rest of the line is one text argument
 };
 
 constexpr Grammar GRAMMAR[] = {
@@ -67,25 +67,25 @@ std::optional<ScriptCommand> ParseLine(std::string_view line, std::string& error
   const std::vector<std::string_view> words = Words(line);
   const Grammar* grammar = nullptr;
   for (const Grammar& g : GRAMMAR) {
-    if (g.name == words[0]) grammar = &g;
+    if (g.Name == words[0]) grammar = &g;
   }
   if (!grammar) {
     error = "unknown command '" + std::string(words[0]) + "'";
     return std::nullopt;
   }
   ScriptCommand command;
-  command.Verb = grammar->verb;
-  const std::string usage = std::string(grammar->name) + " " + std::string(grammar->arguments);
-  if (grammar->takesText) {
-    command.Text = Trim(Trim(line).substr(grammar->name.size()));
-    if (command.Text.empty()) error = "missing " + std::string(grammar->arguments) + " (" + usage + ")";
+  command.Verb = grammar->Verb;
+  const std::string usage = std::string(grammar->Name) + " " + std::string(grammar->Arguments);
+  if (grammar->TakesText) {
+    command.Text = Trim(Trim(line).substr(grammar->Name.size()));
+    if (command.Text.empty()) error = "missing " + std::string(grammar->Arguments) + " (" + usage + ")";
     return error.empty() ? std::optional(command) : std::nullopt;
   }
-  const std::vector<std::string_view> names = Words(grammar->arguments);
+  const std::vector<std::string_view> names = Words(grammar->Arguments);
   if (words.size() != names.size() + 1) {
     error = (words.size() <= names.size() ? "missing " + std::string(names[words.size() - 1])
                                           : "too many arguments") +
-            " (" + (names.empty() ? std::string(grammar->name) : usage) + ")";
+            " (" + (names.empty() ? std::string(grammar->Name) : usage) + ")";
     return std::nullopt;
   }
   double numbers[5] = {};

@@ -46,9 +46,9 @@ void ScriptRunner::RunCommands() {
   if (_finished) return;
   const double now = _world.GetClock().UnscaledTime();
   _frame = _world.GetClock().FrameCount();
-  if (_gesture.active) {
+  if (_gesture.Active) {
     ContinueGesture(now);
-    if (_gesture.active) return;
+    if (_gesture.Active) return;
   }
   // A wait at the end holds the end of the script back too.
   while (now + TIME_TOLERANCE >= _resumeAt) {
@@ -59,7 +59,7 @@ void ScriptRunner::RunCommands() {
     const ScriptCommand& command = _script.Commands[_next];
     if (command.IsPointer() && _sampledFrame == _frame) return;
     ++_next;
-    if (!Execute(command, now) || _finished || _gesture.active) return;
+    if (!Execute(command, now) || _finished || _gesture.Active) return;
   }
 }
 
@@ -132,7 +132,7 @@ bool ScriptRunner::Click(const ScriptCommand& command, double now) {
     } else {
       Down(centre);
       StartGesture(ScriptVerb::Click, centre, centre, now, 0);
-      _gesture.clickName = name;
+      _gesture.ClickName = name;
       return true;
     }
     if (reason.empty()) reason = why;
@@ -145,14 +145,14 @@ void ScriptRunner::StartGesture(ScriptVerb verb, Vector2 from, Vector2 to, doubl
 }
 
 void ScriptRunner::ContinueGesture(double now) {
-  const double elapsed = now - _gesture.start;
-  if (_gesture.verb == ScriptVerb::Drag && elapsed + TIME_TOLERANCE < _gesture.seconds) {
-    Move(Vector2::Lerp(_gesture.from, _gesture.to, static_cast<float>(elapsed / _gesture.seconds)));
+  const double elapsed = now - _gesture.Start;
+  if (_gesture.Verb == ScriptVerb::Drag && elapsed + TIME_TOLERANCE < _gesture.Seconds) {
+    Move(Vector2::Lerp(_gesture.From, _gesture.To, static_cast<float>(elapsed / _gesture.Seconds)));
     return;
   }
-  _gesture.active = false;
+  _gesture.Active = false;
   // The interface's event system delivers the click, and its trace names the object that took it.
-  Up(_gesture.verb == ScriptVerb::Drag ? _gesture.to : _gesture.from);
+  Up(_gesture.Verb == ScriptVerb::Drag ? _gesture.To : _gesture.From);
 }
 
 void ScriptRunner::WriteScreenshots() {
@@ -169,7 +169,7 @@ void ScriptRunner::WriteScreenshots() {
 bool ScriptRunner::Fail(const ScriptCommand& command, std::string_view reason) {
   Engine::Log::Error(_script.Message(command, reason));
   _failed = _finished = true;
-  _gesture.active = false;
+  _gesture.Active = false;
   _world.RequestQuit();
   return false;
 }

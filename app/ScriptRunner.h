@@ -48,11 +48,11 @@ class ScriptRunner {
   static constexpr double TIME_TOLERANCE = 1e-6;  // seconds: sums of fixed steps are not exact
 
   struct Gesture {
-    bool active = false;
-    ScriptVerb verb = ScriptVerb::Tap;  // Tap, Drag or Click
-    Engine::Vector2 from, to;
-    double start = 0, seconds = 0;
-    std::string clickName;
+    bool Active = false;
+    ScriptVerb Verb = ScriptVerb::Tap;  // Tap, Drag or Click
+    Engine::Vector2 From, To;
+    double Start = 0, Seconds = 0;
+    std::string ClickName;
   };
 
   // the two phases

@@ -79,12 +79,12 @@ std::unique_ptr<App::ScriptRunner> StartScript(Engine::World& world, std::option
 // a window stays until closed. Lengths in seconds round to whole frames of the fixed step.
 bool RunIsOver(const App::Options& options, const Engine::Clock& clock, const App::ScriptRunner* script) {
   const double elapsed = clock.UnscaledTime() + clock.FixedStep() / 2;
-  if (options.frames || options.seconds) {
-    return (options.frames && clock.FrameCount() >= static_cast<uint64_t>(*options.frames)) ||
-           (options.seconds && elapsed >= *options.seconds);
+  if (options.Frames || options.Seconds) {
+    return (options.Frames && clock.FrameCount() >= static_cast<uint64_t>(*options.Frames)) ||
+           (options.Seconds && elapsed >= *options.Seconds);
   }
   if (script) return script->Finished();
-  return options.headless && elapsed >= DEFAULT_HEADLESS_SECONDS;
+  return options.Headless && elapsed >= DEFAULT_HEADLESS_SECONDS;
 }
 
 int RunHeadless(Engine::World& world, const App::Options& options, std::optional<App::Script>& script) {
@@ -92,10 +92,10 @@ int RunHeadless(Engine::World& world, const App::Options& options, std::optional
   // on machines without any GL.
   std::unique_ptr<Engine::EglOffscreenContext> context;
   std::unique_ptr<Engine::GlRenderBackend> backend;
-  if (!options.screenshot.empty() || (script && script->TakesScreenshots())) {
+  if (!options.Screenshot.empty() || (script && script->TakesScreenshots())) {
     std::string reason;
     context = Engine::EglOffscreenContext::Create(reason);
-    if (context) backend = Engine::GlRenderBackend::Create(world.Options().contentDirectory);
+    if (context) backend = Engine::GlRenderBackend::Create(world.Options().ContentDirectory);
     if (!backend)
       Engine::Log::Error("screenshots are unavailable: " + (context ? "OpenGL 3.3 did not start" : reason));
   }
@@ -117,15 +117,15 @@ int RunHeadless(Engine::World& world, const App::Options& options, std::optional
   while (!world.QuitRequested() && !RunIsOver(options, world.GetClock(), runner.get()))
     world.Step();
   const bool scriptOk = !runner || !runner->Failed();
-  if (options.screenshot.empty() || !backend) return scriptOk ? 0 : 1;
+  if (options.Screenshot.empty() || !backend) return scriptOk ? 0 : 1;
   render();  // the state the last frame left
-  return WriteScreenshot(*backend, options.screenshot) && scriptOk ? 0 : 1;
+  return WriteScreenshot(*backend, options.Screenshot) && scriptOk ? 0 : 1;
 }
 
 int RunWindowed(Engine::World& world, const App::Options& options, Engine::SdlWindow& window,
                 std::optional<App::Script>& script) {
   std::unique_ptr<Engine::GlRenderBackend> backend =
-      Engine::GlRenderBackend::Create(world.Options().contentDirectory);
+      Engine::GlRenderBackend::Create(world.Options().ContentDirectory);
   if (!backend) return 1;
   Engine::FrameRenderer renderer(*backend);
   if (auto device = Engine::SdlAudioDevice::Open(world.GetAudio().Mixer(),
@@ -152,7 +152,7 @@ int RunWindowed(Engine::World& world, const App::Options& options, Engine::SdlWi
   world.GetClock().SetTargetFrameRate(WINDOW_FRAME_RATE);
   while (!world.QuitRequested() && !RunIsOver(options, world.GetClock(), runner.get()))
     world.Frame(window.WaitForNextFrame(world.GetClock().TargetFrameRate()));
-  const bool ok = (options.screenshot.empty() || WriteScreenshot(*backend, options.screenshot)) &&
+  const bool ok = (options.Screenshot.empty() || WriteScreenshot(*backend, options.Screenshot)) &&
                   (!runner || !runner->Failed());
   world.GetAudio().SetDevice(nullptr);  // the SDL device stops before the window's SDL goes
   world.GetHaptics().SetBackend(nullptr);
@@ -168,63 +168,63 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kelgame: %s\n%s", error.c_str(), App::UsageText());
     return 2;
   }
-  if (options->help) {
+  if (options->Help) {
     std::fputs(App::UsageText(), stdout);
     return 0;
   }
-  if (!options->dumpSave.empty()) return App::DumpSave(options->dumpSave);
+  if (!options->DumpSave.empty()) return App::DumpSave(options->DumpSave);
 
   Engine::WorldOptions worldOptions;
-  worldOptions.contentDirectory =
-      options->contentDirectory.empty() ? KEL_DEFAULT_CONTENT_DIR : options->contentDirectory;
-  worldOptions.dataDirectory = options->dataDirectory;
-  worldOptions.seed = options->seed;
+  worldOptions.ContentDirectory =
+      options->ContentDirectory.empty() ? KEL_DEFAULT_CONTENT_DIR : options->ContentDirectory;
+  worldOptions.DataDirectory = options->DataDirectory;
+  worldOptions.Seed = options->Seed;
 
   KelTemplateNamespace::RegisterTypes();
   // Declared before the world: its teardown still writes the session's last trace lines.
   std::unique_ptr<std::ofstream> traceFile;
   Engine::World world(worldOptions);
 
-  if (options->trace == "-") {
+  if (options->Trace == "-") {
     world.GetTrace().AddSink([](std::string_view line) {
       std::fwrite(line.data(), 1, line.size(), stdout);
       std::fputc('\n', stdout);
       std::fflush(stdout);
     });
-  } else if (!options->trace.empty()) {
-    traceFile = std::make_unique<std::ofstream>(options->trace);
+  } else if (!options->Trace.empty()) {
+    traceFile = std::make_unique<std::ofstream>(options->Trace);
     if (!*traceFile) {
-      std::fprintf(stderr, "kelgame: cannot write the trace file %s\n", options->trace.c_str());
+      std::fprintf(stderr, "kelgame: cannot write the trace file %s\n", options->Trace.c_str());
       return 1;
     }
     world.GetTrace().AddSink([&traceFile](std::string_view line) { *traceFile << line << '\n'; });
   }
 
-  if (options->tracePointers) TracePointers(world);
+  if (options->TracePointers) TracePointers(world);
   // Read whole before the game starts: a bad line stops the run before anything happens.
   std::optional<App::Script> script;
-  if (!options->script.empty() && !(script = App::Script::Load(options->script))) return 1;
+  if (!options->Script.empty() && !(script = App::Script::Load(options->Script))) return 1;
 
   // The window comes first: the game boots on the screen size it really has.
   std::unique_ptr<Engine::SdlWindow> window;
   Engine::Display& display = world.GetDisplay();
-  if (!options->headless) {
-    window = Engine::SdlWindow::Open("Crack Doctor", options->width, options->height);
+  if (!options->Headless) {
+    window = Engine::SdlWindow::Open("Crack Doctor", options->Width, options->Height);
     if (!window) return 1;
     Engine::PixelImage icon;
-    if (std::string why; Engine::ReadPng(worldOptions.contentDirectory / "images/icon.png", icon, why))
+    if (std::string why; Engine::ReadPng(worldOptions.ContentDirectory / "images/icon.png", icon, why))
       window->SetIcon(icon);
     else
       Engine::Log::Warning("no window icon: " + why);
     display.SetSize(window->PixelWidth(), window->PixelHeight());
   } else {
-    display.SetSize(options->width, options->height);
+    display.SetSize(options->Width, options->Height);
   }
-  if (const auto& insets = options->safeAreaInsets)
+  if (const auto& insets = options->SafeAreaInsets)
     display.SetSafeAreaInsets((*insets)[0], (*insets)[1], (*insets)[2], (*insets)[3]);
 
   KelTemplateNamespace::InstallStartupHooks(world);
   world.Boot();
-  if (!options->scene.empty() && !world.Scenes().LoadScene(options->scene)) return 1;
+  if (!options->Scene.empty() && !world.Scenes().LoadScene(options->Scene)) return 1;
   return window ? RunWindowed(world, *options, *window, script) : RunHeadless(world, *options, script);
 }

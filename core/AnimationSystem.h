@@ -40,7 +40,7 @@ class AnimationSystem final : public IAnimationSystem {
     AnimationSystem& s = *instance;
     const Walk walk(s);
     for (size_t i = s.animations.size(); i-- > 0;) {
-      if (s.IsRunning(i) && s.animations[i].job->CheckAnimatedObject(animatedObject)) {
+      if (s.IsRunning(i) && s.animations[i].Job->CheckAnimatedObject(animatedObject)) {
         s.Remove(i, completeAnimations);
       }
     }
@@ -86,7 +86,7 @@ class AnimationSystem final : public IAnimationSystem {
     const Walk walk(*this);
     for (size_t i = animations.size(); i-- > 0;) {
       if (!IsRunning(i)) continue;
-      T* job = animations[i].job.get();
+      T* job = animations[i].Job.get();
       // A job stopped during its own step has been pooled already.
       if (!job->Execute(step) && IsRunning(i)) Release(i);
     }
@@ -98,7 +98,7 @@ class AnimationSystem final : public IAnimationSystem {
   void Clear(bool invalidAnimationsOnly, bool completeAnimations = true) override {
     const Walk walk(*this);
     for (size_t i = animations.size(); i-- > 0;) {
-      if (IsRunning(i) && (!invalidAnimationsOnly || !animations[i].job->IsValid())) {
+      if (IsRunning(i) && (!invalidAnimationsOnly || !animations[i].Job->IsValid())) {
         Remove(i, completeAnimations);
       }
     }
@@ -109,8 +109,8 @@ class AnimationSystem final : public IAnimationSystem {
   // NewAnimation may take it, but its slot stays, empty, until the outermost walk of the list is over:
   // while a pass, a stop or a clear walks the list, no job moves, so none is advanced twice.
   struct Running {
-    std::unique_ptr<T> job;  // null once pooled
-    bool leaving = false;    // its finishing step runs; a nested stop or clear must not repeat it
+    std::unique_ptr<T> Job;  // null once pooled
+    bool Leaving = false;    // its finishing step runs; a nested stop or clear must not repeat it
   };
 
   // Marks a walk of the running list; the empty slots go when the outermost walk ends.
@@ -151,12 +151,12 @@ class AnimationSystem final : public IAnimationSystem {
     return retired;
   }
 
-  bool IsRunning(size_t i) const { return animations[i].job && !animations[i].leaving; }
+  bool IsRunning(size_t i) const { return animations[i].Job && !animations[i].Leaving; }
 
   // Takes the job in slot i out; a valid job finishes first when asked.
   void Remove(size_t i, bool complete) {
-    animations[i].leaving = true;
-    T* job = animations[i].job.get();
+    animations[i].Leaving = true;
+    T* job = animations[i].Job.get();
     if (complete && job->IsValid()) job->Execute(IAnimationJob::FINISH_NOW);
     Release(i);
   }
@@ -164,8 +164,8 @@ class AnimationSystem final : public IAnimationSystem {
   // Clears the job in slot i and pools it; the slot stays, empty, until the walk is over.
   void Release(size_t i) {
     Running& slot = animations[i];
-    slot.job->Clear();
-    animationsPool.push_back(std::move(slot.job));
+    slot.Job->Clear();
+    animationsPool.push_back(std::move(slot.Job));
     ++_emptySlots;
   }
 
@@ -174,7 +174,7 @@ class AnimationSystem final : public IAnimationSystem {
     if (_emptySlots == 0) return;
     _emptySlots = 0;
     for (size_t i = animations.size(); i-- > 0;) {
-      if (animations[i].job) continue;
+      if (animations[i].Job) continue;
       if (i + 1 != animations.size()) animations[i] = std::move(animations.back());
       animations.pop_back();
     }

@@ -7,7 +7,7 @@
 namespace KelTemplateNamespace::ExtensionFunctions {
 
 void SetAlpha(Engine::Graphic& graphic, float alpha) {
-  graphic.color.a = alpha;
+  graphic.Color.a = alpha;
 }
 
 Engine::Tween DOBlendShapeWeight(Engine::SkinnedMeshRenderer& skinnedMesh, int index, float target,

@@ -20,8 +20,8 @@ Engine::Node& ClampAxis(Engine::Node& node, int axis, float min, float max) {
 Engine::Image& ChangeFillAmountSmoothly(Engine::Image& image, float value, float maxValue) {
   Engine::Image* target = &image;
   const float end = value / maxValue;
-  Engine::Tweens::To([target] { return target->fillAmount; }, [target](float f) { target->fillAmount = f; },
-                     end, std::fabs(end - image.fillAmount))
+  Engine::Tweens::To([target] { return target->FillAmount; }, [target](float f) { target->FillAmount = f; },
+                     end, std::fabs(end - image.FillAmount))
       .SetTarget(target);
   return image;
 }

@@ -21,8 +21,8 @@ namespace {
 
 // True when the component is of the registered type of that name or derives from it.
 bool IsOfType(const Engine::Component& component, const std::string& typeName) {
-  for (const Engine::TypeInfo* t = Engine::TypeRegistry::Instance().FindFor(component); t; t = t->base) {
-    if (t->name == typeName) return true;
+  for (const Engine::TypeInfo* t = Engine::TypeRegistry::Instance().FindFor(component); t; t = t->Base) {
+    if (t->Name == typeName) return true;
   }
   return false;
 }
@@ -75,7 +75,7 @@ void KelTemplate::Awake() {
   CheckModuleTypes();
   CreateMissingModules();
   for (const ModuleSlot& slot : ModuleSlots())
-    *slot.published = this->*slot.field;
+    *slot.Published = this->*slot.Field;
 
   Engine::Display::Current().SetSleepTimeout(Engine::Display::NEVER_SLEEP);
   Engine::Haptics::Current().Initialize();
@@ -86,11 +86,11 @@ void KelTemplate::Awake() {
 
 void KelTemplate::CheckModuleTypes() {
   for (const ModuleSlot& slot : ModuleSlots()) {
-    ModuleRef& field = this->*slot.field;
+    ModuleRef& field = this->*slot.Field;
     Engine::Component* module = field.Get();
-    if (!module || IsOfType(*module, slot.typeName)) continue;
-    Engine::Log::Error(std::string("The template root's field ") + slot.fieldName + " refers to \"" +
-                       module->GetSceneObject().Name() + "\", which is no " + slot.typeName +
+    if (!module || IsOfType(*module, slot.TypeName)) continue;
+    Engine::Log::Error(std::string("The template root's field ") + slot.FieldName + " refers to \"" +
+                       module->GetSceneObject().Name() + "\", which is no " + slot.TypeName +
                        "; it counts as empty");
     field.Reset();
   }
@@ -104,18 +104,18 @@ void KelTemplate::CreateMissingModules() {
     Engine::Log::Error("The template root has no UI module; created modules are placed at the top level");
   }
   for (const ModuleSlot& slot : ModuleSlots()) {
-    ModuleRef& field = this->*slot.field;
-    if (field || !slot.createdObjectName) continue;
+    ModuleRef& field = this->*slot.Field;
+    if (field || !slot.CreatedObjectName) continue;
     // By registered type name: the core does not know the services' types.
-    const Engine::TypeInfo* type = Engine::TypeRegistry::Instance().Find(slot.typeName);
-    if (!type || type->kind != Engine::TypeKind::Component) {
-      Engine::Log::Error(std::string("No component type ") + slot.typeName +
-                         " is registered; the template root has no " + slot.createdObjectName + " module");
+    const Engine::TypeInfo* type = Engine::TypeRegistry::Instance().Find(slot.TypeName);
+    if (!type || type->Kind != Engine::TypeKind::Component) {
+      Engine::Log::Error(std::string("No component type ") + slot.TypeName +
+                         " is registered; the template root has no " + slot.CreatedObjectName + " module");
       continue;
     }
-    Engine::SceneObject* object = Engine::SceneObject::Create(slot.createdObjectName);
+    Engine::SceneObject* object = Engine::SceneObject::Create(slot.CreatedObjectName);
     field = object->AttachComponent(
-        std::unique_ptr<Engine::Component>(static_cast<Engine::Component*>(type->create().release())), true);
+        std::unique_ptr<Engine::Component>(static_cast<Engine::Component*>(type->Create().release())), true);
     if (parent) {
       object->GetNode().SetParent(parent, true);
     } else {
@@ -161,7 +161,7 @@ void KelTemplate::OnLevelClosed() {
 void KelTemplate::RegisterType() {
   auto type = Engine::TypeRegistry::Instance().Component<KelTemplate>("KelTemplate");
   for (const ModuleSlot& slot : ModuleSlots())
-    type.Field(slot.fieldName, slot.field);
+    type.Field(slot.FieldName, slot.Field);
 }
 
 void KelTemplateSetup::Setup() {

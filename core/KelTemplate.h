@@ -21,8 +21,8 @@ class ShopModule;
 class UIModule;
 
 struct SessionVersion {
-  std::string previousVersion;  // the version stored by the previous run, "0.0" on the first run
-  std::string currentVersion;   // the running app's version
+  std::string PreviousVersion;  // the version stored by the previous run, "0.0" on the first run
+  std::string CurrentVersion;   // the running app's version
 };
 
 class KelTemplate : public SingletonBehaviour<KelTemplate> {
@@ -59,11 +59,11 @@ class KelTemplate : public SingletonBehaviour<KelTemplate> {
   // One module: its editor-set field, the accessor it is published through, and the registered type
   // it must hold. The root knows its modules by these names only.
   struct ModuleSlot {
-    ModuleRef KelTemplate::*field;
-    ModuleRef* published;
-    const char* fieldName;
-    const char* typeName;
-    const char* createdObjectName;  // the object a missing module is created on; null: never created
+    ModuleRef KelTemplate::*Field;
+    ModuleRef* Published;
+    const char* FieldName;
+    const char* TypeName;
+    const char* CreatedObjectName;  // the object a missing module is created on; null: never created
   };
   static std::span<const ModuleSlot> ModuleSlots();
 

@@ -8,10 +8,10 @@ namespace KelTemplateNamespace {
 // The pools own every wait object they ever made; a wait dropped by a stopped sequence is simply
 // never handed back, and the pool makes a new one when it runs dry.
 struct PooledWaits::Pools {
-  std::vector<std::unique_ptr<WaitForSeconds>> allGameTime;
-  std::vector<std::unique_ptr<WaitForSecondsRealtime>> allRealtime;
-  std::vector<WaitForSeconds*> waitForSecondsPool;
-  std::vector<WaitForSecondsRealtime*> waitForSecondsRealtimePool;
+  std::vector<std::unique_ptr<WaitForSeconds>> AllGameTime;
+  std::vector<std::unique_ptr<WaitForSecondsRealtime>> AllRealtime;
+  std::vector<WaitForSeconds*> WaitForSecondsPool;
+  std::vector<WaitForSecondsRealtime*> WaitForSecondsRealtimePool;
 };
 
 namespace {
@@ -36,13 +36,13 @@ PooledWaits::Pools& PooledWaits::Get() {
   auto& pools = Storage();
   if (!pools) {
     pools = std::make_unique<Pools>();
-    pools->waitForSecondsPool.reserve(POOL_INITIAL_SIZE);
-    pools->waitForSecondsRealtimePool.reserve(POOL_INITIAL_SIZE);
+    pools->WaitForSecondsPool.reserve(POOL_INITIAL_SIZE);
+    pools->WaitForSecondsRealtimePool.reserve(POOL_INITIAL_SIZE);
     for (int i = 0; i < POOL_INITIAL_SIZE; ++i) {
-      pools->allGameTime.push_back(std::make_unique<WaitForSeconds>());
-      pools->waitForSecondsPool.push_back(pools->allGameTime.back().get());
-      pools->allRealtime.push_back(std::make_unique<WaitForSecondsRealtime>());
-      pools->waitForSecondsRealtimePool.push_back(pools->allRealtime.back().get());
+      pools->AllGameTime.push_back(std::make_unique<WaitForSeconds>());
+      pools->WaitForSecondsPool.push_back(pools->AllGameTime.back().get());
+      pools->AllRealtime.push_back(std::make_unique<WaitForSecondsRealtime>());
+      pools->WaitForSecondsRealtimePool.push_back(pools->AllRealtime.back().get());
     }
     Engine::World::Current().AddShutdownHook([] { Storage().reset(); });
   }
@@ -51,42 +51,42 @@ PooledWaits::Pools& PooledWaits::Get() {
 
 PooledWaits::WaitForSeconds& PooledWaits::Wait(float seconds) {
   Pools& p = Get();
-  WaitForSeconds& w = Take(p.waitForSecondsPool, p.allGameTime);
-  w.waitUntil = Engine::Time::GameTime() + seconds;
+  WaitForSeconds& w = Take(p.WaitForSecondsPool, p.AllGameTime);
+  w.WaitUntil = Engine::Time::GameTime() + seconds;
   return w;
 }
 
 PooledWaits::WaitForSecondsRealtime& PooledWaits::WaitRealtime(float seconds) {
   Pools& p = Get();
-  WaitForSecondsRealtime& w = Take(p.waitForSecondsRealtimePool, p.allRealtime);
-  w.waitUntil = Engine::Time::RealtimeSinceStartup() + seconds;
+  WaitForSecondsRealtime& w = Take(p.WaitForSecondsRealtimePool, p.AllRealtime);
+  w.WaitUntil = Engine::Time::RealtimeSinceStartup() + seconds;
   return w;
 }
 
 bool PooledWaits::WaitForSeconds::KeepWaiting() {
-  if (Engine::Time::GameTime() < waitUntil) return true;
+  if (Engine::Time::GameTime() < WaitUntil) return true;
   Pool(*this);
   return false;
 }
 
 bool PooledWaits::WaitForSecondsRealtime::KeepWaiting() {
-  if (Engine::Time::RealtimeSinceStartup() < waitUntil) return true;
+  if (Engine::Time::RealtimeSinceStartup() < WaitUntil) return true;
   Pool(*this);
   return false;
 }
 
 void PooledWaits::Pool(WaitForSeconds& wait) {
-  Get().waitForSecondsPool.push_back(&wait);
+  Get().WaitForSecondsPool.push_back(&wait);
 }
 void PooledWaits::Pool(WaitForSecondsRealtime& wait) {
-  Get().waitForSecondsRealtimePool.push_back(&wait);
+  Get().WaitForSecondsRealtimePool.push_back(&wait);
 }
 
 int PooledWaits::IdleGameTimeWaits() {
-  return static_cast<int>(Get().waitForSecondsPool.size());
+  return static_cast<int>(Get().WaitForSecondsPool.size());
 }
 int PooledWaits::IdleRealtimeWaits() {
-  return static_cast<int>(Get().waitForSecondsRealtimePool.size());
+  return static_cast<int>(Get().WaitForSecondsRealtimePool.size());
 }
 
 }  // namespace KelTemplateNamespace

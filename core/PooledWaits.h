@@ -16,12 +16,12 @@ class PooledWaits {
 
   class WaitForSeconds final : public Engine::CustomWait {
    public:
-    float waitUntil = 0;  // game time at which the wait ends
+    float WaitUntil = 0;  // game time at which the wait ends
     bool KeepWaiting() override;
   };
   class WaitForSecondsRealtime final : public Engine::CustomWait {
    public:
-    float waitUntil = 0;  // real time since start-up at which the wait ends
+    float WaitUntil = 0;  // real time since start-up at which the wait ends
     bool KeepWaiting() override;
   };
 

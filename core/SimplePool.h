@@ -28,7 +28,7 @@ class SimplePool {
   explicit SimplePool(int initialSize, Create createFunction = nullptr, Action onPush = nullptr,
                       Action onPop = nullptr)
       : CreateFunction(std::move(createFunction)), OnPush(std::move(onPush)), OnPop(std::move(onPop)) {
-    pool.reserve(initialSize > 0 ? static_cast<size_t>(initialSize) : 0);
+    Pool.reserve(initialSize > 0 ? static_cast<size_t>(initialSize) : 0);
     Populate(initialSize);
   }
 
@@ -45,9 +45,9 @@ class SimplePool {
 
   T* Pop() {
     T* result = nullptr;
-    while (!pool.empty() && !result) {
-      result = pool.back().Get();
-      pool.pop_back();
+    while (!Pool.empty() && !result) {
+      result = Pool.back().Get();
+      Pool.pop_back();
     }
     if (!result && CreateFunction) result = CreateFunction();
     if (result && OnPop) OnPop(result);
@@ -57,13 +57,13 @@ class SimplePool {
   void Push(T* obj) {
     if (Engine::Object::IsNone(obj)) return;
     if (OnPush) OnPush(obj);
-    if (pool.empty()) {
-      pool.emplace_back(obj);
+    if (Pool.empty()) {
+      Pool.emplace_back(obj);
       return;
     }
     const int i = Engine::Random::Range(0, Count());
-    pool.push_back(pool[static_cast<size_t>(i)]);
-    pool[static_cast<size_t>(i)] = obj;
+    Pool.push_back(Pool[static_cast<size_t>(i)]);
+    Pool[static_cast<size_t>(i)] = obj;
   }
 
   // Moves idle scene objects to the template root's scene so that they survive scene changes.
@@ -71,9 +71,9 @@ class SimplePool {
     KelTemplate* root = KelTemplate::Instance();
     Engine::Scene* rootScene = root ? root->GetSceneObject().GetScene() : nullptr;
     for (int i = Count() - 1; i >= 0; --i) {
-      T* entry = pool[static_cast<size_t>(i)].Get();
+      T* entry = Pool[static_cast<size_t>(i)].Get();
       if (!entry) {
-        ExtensionFunctions::RemoveAtFast(pool, i);
+        ExtensionFunctions::RemoveAtFast(Pool, i);
         continue;
       }
       Engine::SceneObject& object = SceneObjectOf(*entry);
@@ -84,9 +84,9 @@ class SimplePool {
     }
   }
 
-  int Count() const { return static_cast<int>(pool.size()); }
+  int Count() const { return static_cast<int>(Pool.size()); }
 
-  std::vector<Engine::Ref<T>> pool;  // idle objects; Pop takes from the end
+  std::vector<Engine::Ref<T>> Pool;  // idle objects; Pop takes from the end
   Create CreateFunction;
   Action OnPush;
   Action OnPop;

@@ -5,8 +5,8 @@ namespace KelTemplateNamespace {
 void CustomizationObjectHolder::RegisterType() {
   Engine::TypeRegistry::Instance()
       .Record<CustomizationObjectHolder>("CustomizationObjectHolder")
-      .Field("engineObject", &CustomizationObjectHolder::engineObject)
-      .Field("resourcesPath", &CustomizationObjectHolder::resourcesPath);
+      .Field("engineObject", &CustomizationObjectHolder::EngineObject)
+      .Field("resourcesPath", &CustomizationObjectHolder::ResourcesPath);
 }
 
 }  // namespace KelTemplateNamespace

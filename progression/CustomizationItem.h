@@ -19,8 +19,8 @@ namespace KelTemplateNamespace {
 
 // Exactly one of the two is normally set; with neither, GetObject yields null.
 struct CustomizationObjectHolder {
-  Engine::Ref<Engine::Object> engineObject;  // a template object, a component, a material or a texture
-  std::string resourcesPath;                 // resource name under content/resources, without ".json"
+  Engine::Ref<Engine::Object> EngineObject;  // a template object, a component, a material or a texture
+  std::string ResourcesPath;                 // resource name under content/resources, without ".json"
 
   // The held object as a T. A template object stands for its component of type T and a component
   // for its object; without an object (or when it was destroyed) the resource at `resourcesPath`
@@ -69,8 +69,8 @@ class CustomizationItem : public Engine::Asset {
 
 template <class T>
 T* CustomizationObjectHolder::GetObject() const {
-  Engine::Object* object = engineObject.Get();
-  if (!object) return resourcesPath.empty() ? nullptr : Engine::Resources::Current().Load<T>(resourcesPath);
+  Engine::Object* object = EngineObject.Get();
+  if (!object) return ResourcesPath.empty() ? nullptr : Engine::Resources::Current().Load<T>(ResourcesPath);
   if (T* t = dynamic_cast<T*>(object)) return t;
   if constexpr (std::is_base_of_v<Engine::Component, T>) {
     if (auto* sceneObject = dynamic_cast<Engine::SceneObject*>(object)) return sceneObject->GetComponent<T>();

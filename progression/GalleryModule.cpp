@@ -98,7 +98,7 @@ void GalleryModule::SetConfiguration(GalleryConfiguration* newConfiguration) {
   // The mode is settled before the active level, so that a start in random mode keeps the player's
   // checkpoint instead of putting it back in step with the level's position.
   CountCompletedLevels();
-  SettleActiveLevel(saveData.activeLevelID ? (*this)[*saveData.activeLevelID] : nullptr);
+  SettleActiveLevel(saveData.ActiveLevelId ? (*this)[*saveData.ActiveLevelId] : nullptr);
 }
 
 int GalleryModule::NumberOfLevels() const {
@@ -123,7 +123,7 @@ const GalleryModule::LevelHolder* GalleryModule::operator[](std::string_view lev
 // active level
 
 int GalleryModule::ActivePosition() const {
-  return std::clamp<int>(saveData.activeLevelIndex, 0, std::max(0, NumberOfLevels() - 1));
+  return std::clamp<int>(saveData.ActiveLevelIndex, 0, std::max(0, NumberOfLevels() - 1));
 }
 
 GalleryModule::LevelHolder GalleryModule::ActiveLevel() const {
@@ -145,16 +145,16 @@ void GalleryModule::SettleActiveLevel(const LevelHolder* level) {
   const GalleryConfiguration& config = *configuration;
   if (!level) level = (*this)[ActivePosition()];
   if (!level) return;
-  saveData.activeLevelIndex = level->Index;
-  saveData.activeLevelID = level->ID;
+  saveData.ActiveLevelIndex = level->Index;
+  saveData.ActiveLevelId = level->ID;
 
   const int perStage = std::max(1, config.CheckpointsPerLevel);
   const int checkpoint = level->Index % perStage;
   // In random mode the checkpoint runs on its own, except that a bonus level is always the stage's
   // last checkpoint. One outside the stage (a save from longer stages, or a damaged one) is put back.
   const bool bonusLevel = config.HasBonusLevels && checkpoint == config.CheckpointsPerLevel - 1;
-  const bool outsideStage = saveData.checkpoint < 0 || saveData.checkpoint >= perStage;
-  if (bonusLevel || !playingRandomLevels || outsideStage) saveData.checkpoint = checkpoint;
+  const bool outsideStage = saveData.Checkpoint < 0 || saveData.Checkpoint >= perStage;
+  if (bonusLevel || !playingRandomLevels || outsideStage) saveData.Checkpoint = checkpoint;
   SaveSettings();
 }
 
@@ -162,14 +162,14 @@ void GalleryModule::IncrementActiveLevel() {
   if (!RequireLevels("moving to the next level")) return;
   const GalleryConfiguration& config = *configuration;
   const int perStage = std::max(1, config.CheckpointsPerLevel);
-  const int64_t next = (int64_t{saveData.checkpoint} + 1) % perStage;
-  saveData.checkpoint = static_cast<int32_t>(next < 0 ? next + perStage : next);
-  if (saveData.checkpoint == 0) saveData.stage = Increment(saveData.stage);
+  const int64_t next = (int64_t{saveData.Checkpoint} + 1) % perStage;
+  saveData.Checkpoint = static_cast<int32_t>(next < 0 ? next + perStage : next);
+  if (saveData.Checkpoint == 0) saveData.Stage = Increment(saveData.Stage);
 
   const int position = playingRandomLevels ? PickRandomPosition() : (ActivePosition() + 1) % NumberOfLevels();
-  saveData.activeLevelIndex = position;
-  saveData.activeLevelID = config.Levels()[static_cast<size_t>(position)].ID;
-  saveData.totalPlayedLevelCount = Increment(saveData.totalPlayedLevelCount);
+  saveData.ActiveLevelIndex = position;
+  saveData.ActiveLevelId = config.Levels()[static_cast<size_t>(position)].ID;
+  saveData.TotalPlayedLevelCount = Increment(saveData.TotalPlayedLevelCount);
   SaveSettings();
 }
 
@@ -180,7 +180,7 @@ int GalleryModule::PickRandomPosition() const {
   const int stages = perStage > 0 ? count / perStage : 0;
   // Bonus levels need at least one full stage; without one every level is a candidate.
   const bool bonusStages = config.HasBonusLevels && stages > 0;
-  const bool bonusCheckpoint = bonusStages && saveData.checkpoint == perStage - 1;
+  const bool bonusCheckpoint = bonusStages && saveData.Checkpoint == perStage - 1;
   const auto pick = [&] {
     if (!bonusStages) return Engine::Random::Range(0, count);
     const int stage = Engine::Random::Range(0, stages);
@@ -206,30 +206,30 @@ int GalleryModule::CheckpointsPerStage() const {
 
 bool GalleryModule::PlayingBonusLevel() const {
   const GalleryConfiguration* config = configuration.Get();
-  return config && config->HasBonusLevels && int64_t{saveData.checkpoint} + 1 == config->CheckpointsPerLevel;
+  return config && config->HasBonusLevels && int64_t{saveData.Checkpoint} + 1 == config->CheckpointsPerLevel;
 }
 
 void GalleryModule::GetCurrentProgress(int& stage, int& checkpoint) const {
-  stage = saveData.stage;
-  checkpoint = saveData.checkpoint;
+  stage = saveData.Stage;
+  checkpoint = saveData.Checkpoint;
 }
 
 void GalleryModule::GetCurrentProgress(int& level) const {
-  level = ProgressNumber(saveData.stage, CheckpointsPerStage(), saveData.checkpoint);
+  level = ProgressNumber(saveData.Stage, CheckpointsPerStage(), saveData.Checkpoint);
 }
 
 void GalleryModule::GetNextProgress(int& stage, int& checkpoint) const {
-  if (int64_t{saveData.checkpoint} + 1 < CheckpointsPerStage()) {
-    stage = saveData.stage;
-    checkpoint = saveData.checkpoint + 1;
+  if (int64_t{saveData.Checkpoint} + 1 < CheckpointsPerStage()) {
+    stage = saveData.Stage;
+    checkpoint = saveData.Checkpoint + 1;
   } else {
-    stage = Increment(saveData.stage);
+    stage = Increment(saveData.Stage);
     checkpoint = 0;
   }
 }
 
 void GalleryModule::GetNextProgress(int& level) const {
-  const int current = ProgressNumber(saveData.stage, CheckpointsPerStage(), saveData.checkpoint);
+  const int current = ProgressNumber(saveData.Stage, CheckpointsPerStage(), saveData.Checkpoint);
   level = current < INT_MAX ? current + 1 : current;
 }
 
@@ -238,7 +238,7 @@ void GalleryModule::CountCompletedLevels() {
   playingRandomLevels = false;
   const GalleryConfiguration* config = configuration.Get();
   if (!config) return;
-  const std::vector<std::string>& passed = saveData.passedLevels;
+  const std::vector<std::string>& passed = saveData.PassedLevels;
   for (const LevelHolder& level : config->Levels()) {
     completedLevelCount += std::find(passed.begin(), passed.end(), level.ID) != passed.end();
   }
@@ -248,9 +248,9 @@ void GalleryModule::CountCompletedLevels() {
 // best scores
 
 int GalleryModule::GetHighscore(std::string_view levelID) const {
-  const std::vector<std::string>& passed = saveData.passedLevels;
+  const std::vector<std::string>& passed = saveData.PassedLevels;
   const auto it = std::find(passed.begin(), passed.end(), levelID);
-  return it == passed.end() ? -1 : saveData.highscores[static_cast<size_t>(it - passed.begin())];
+  return it == passed.end() ? -1 : saveData.Highscores[static_cast<size_t>(it - passed.begin())];
 }
 
 void GalleryModule::SubmitScore(const std::string& levelID, int score) {
@@ -259,11 +259,11 @@ void GalleryModule::SubmitScore(const std::string& levelID, int score) {
         "SubmitScore: the level ID is not valid UTF-8 and cannot be saved; the score is ignored");
     return;
   }
-  std::vector<std::string>& passed = saveData.passedLevels;
+  std::vector<std::string>& passed = saveData.PassedLevels;
   const auto it = std::find(passed.begin(), passed.end(), levelID);
   if (it == passed.end()) {
     passed.push_back(levelID);
-    saveData.highscores.push_back(score);
+    saveData.Highscores.push_back(score);
     // Only configured levels count toward random mode; a score for another ID is kept all the same.
     if (const GalleryConfiguration* config = configuration.Get()) {
       for (const LevelHolder& level : config->Levels()) {
@@ -272,7 +272,7 @@ void GalleryModule::SubmitScore(const std::string& levelID, int score) {
       if (completedLevelCount >= NumberOfLevels()) playingRandomLevels = true;
     }
   } else {
-    int32_t& best = saveData.highscores[static_cast<size_t>(it - passed.begin())];
+    int32_t& best = saveData.Highscores[static_cast<size_t>(it - passed.begin())];
     if (best >= score) return;
     best = score;
   }
@@ -285,14 +285,14 @@ void GalleryModule::SubmitScore(const std::string& levelID, int score) {
 
 void GalleryModule::UnlockAllLevels() {
   if (!RequireLevels("unlocking every level")) return;
-  std::vector<std::string>& passed = saveData.passedLevels;
+  std::vector<std::string>& passed = saveData.PassedLevels;
   passed.clear();
-  saveData.highscores.clear();
+  saveData.Highscores.clear();
   for (const LevelHolder& level : configuration->Levels()) {
     if (std::find(passed.begin(), passed.end(), level.ID) != passed.end())
       continue;  // listed twice: passed once
     passed.push_back(level.ID);
-    saveData.highscores.push_back(UNLOCK_ALL_SCORE);
+    saveData.Highscores.push_back(UNLOCK_ALL_SCORE);
   }
   SaveSettings();
 }
@@ -309,8 +309,8 @@ void GalleryModule::SaveSettings() {
 
 void GalleryModule::LoadSettings() {
   saveData = SaveFile::ReadOrFresh<SaveData>(SAVE_FILE_NAME);
-  for (size_t k = 0; k < saveData.highscores.size(); ++k) {
-    levelHighscores[saveData.passedLevels[k]] = saveData.highscores[k];
+  for (size_t k = 0; k < saveData.Highscores.size(); ++k) {
+    levelHighscores[saveData.PassedLevels[k]] = saveData.Highscores[k];
   }
 }
 

@@ -55,7 +55,7 @@ class GalleryModule : public Engine::Component, public ITemplateModule {
 
   // progress
   int CompletedLevelCount() const { return completedLevelCount; }  // configured levels completed
-  int TotalPlayedLevelCount() const { return saveData.totalPlayedLevelCount; }
+  int TotalPlayedLevelCount() const { return saveData.TotalPlayedLevelCount; }
   int CheckpointsPerStage() const;  // the configuration's CheckpointsPerLevel; 0 without one
   bool PlayingBonusLevel() const;   // the current checkpoint is a stage's bonus level
   void GetCurrentProgress(int& stage, int& checkpoint) const;

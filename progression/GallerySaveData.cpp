@@ -62,13 +62,13 @@ Nrbf::Record GallerySaveData::ToRecord() const {
   record.ClassName = CLASS_NAME;
   record.Members.reserve(7);
   record.Members.push_back({"passedLevels", std::optional<Nrbf::StringList>(
-                                                Nrbf::StringList(passedLevels.begin(), passedLevels.end()))});
-  record.Members.push_back({"highscores", std::optional<Nrbf::Int32List>(highscores)});
-  record.Members.push_back({"activeLevelIndex", activeLevelIndex});
-  record.Members.push_back({"activeLevelID", Nrbf::NullableString(activeLevelID)});
-  record.Members.push_back({"stage", stage});
-  record.Members.push_back({"checkpoint", checkpoint});
-  record.Members.push_back({"totalPlayedLevelCount", totalPlayedLevelCount});
+                                                Nrbf::StringList(PassedLevels.begin(), PassedLevels.end()))});
+  record.Members.push_back({"highscores", std::optional<Nrbf::Int32List>(Highscores)});
+  record.Members.push_back({"activeLevelIndex", ActiveLevelIndex});
+  record.Members.push_back({"activeLevelID", Nrbf::NullableString(ActiveLevelId)});
+  record.Members.push_back({"stage", Stage});
+  record.Members.push_back({"checkpoint", Checkpoint});
+  record.Members.push_back({"totalPlayedLevelCount", TotalPlayedLevelCount});
   return record;
 }
 
@@ -93,8 +93,8 @@ GallerySaveData GallerySaveData::FromRecord(const Nrbf::Record& record) {
 
   int nullIDs = 0;
   int repeatedIDs = 0;
-  data.passedLevels.reserve(idList.size());
-  data.highscores.reserve(idList.size());
+  data.PassedLevels.reserve(idList.size());
+  data.Highscores.reserve(idList.size());
   // Where each ID first stands; only needed, and filled, when some ID is listed twice.
   const bool repeats = HasRepeatedIDs(idList);
   std::unordered_map<std::string_view, size_t> firstPlace;
@@ -105,16 +105,16 @@ GallerySaveData GallerySaveData::FromRecord(const Nrbf::Record& record) {
     }
     const int32_t score = k < scoreList.size() ? scoreList[k] : 0;
     if (repeats) {
-      const auto [it, added] = firstPlace.try_emplace(*idList[k], data.passedLevels.size());
+      const auto [it, added] = firstPlace.try_emplace(*idList[k], data.PassedLevels.size());
       if (!added) {
-        int32_t& best = data.highscores[it->second];
+        int32_t& best = data.Highscores[it->second];
         best = std::max(best, score);
         ++repeatedIDs;
         continue;
       }
     }
-    data.passedLevels.push_back(*idList[k]);
-    data.highscores.push_back(score);
+    data.PassedLevels.push_back(*idList[k]);
+    data.Highscores.push_back(score);
   }
   if (nullIDs > 0) repairs.push_back(std::to_string(nullIDs) + " null level IDs dropped with their scores");
   if (repeatedIDs > 0) {
@@ -124,11 +124,11 @@ GallerySaveData GallerySaveData::FromRecord(const Nrbf::Record& record) {
   auto readInt = [&record](const char* name, int32_t& field) {
     if (const auto* value = record.Get<int32_t>(name)) field = *value;
   };
-  readInt("activeLevelIndex", data.activeLevelIndex);
-  if (const auto* id = record.Get<Nrbf::NullableString>("activeLevelID")) data.activeLevelID = *id;
-  readInt("stage", data.stage);
-  readInt("checkpoint", data.checkpoint);
-  readInt("totalPlayedLevelCount", data.totalPlayedLevelCount);
+  readInt("activeLevelIndex", data.ActiveLevelIndex);
+  if (const auto* id = record.Get<Nrbf::NullableString>("activeLevelID")) data.ActiveLevelId = *id;
+  readInt("stage", data.Stage);
+  readInt("checkpoint", data.Checkpoint);
+  readInt("totalPlayedLevelCount", data.TotalPlayedLevelCount);
 
   if (!repairs.empty()) Engine::Log::Warning(std::string(FILE_NAME) + " was mended: " + Join(repairs));
   return data;

@@ -15,13 +15,13 @@ struct GallerySaveData {
   static constexpr const char* CLASS_NAME = "KelTemplateNamespace.GalleryModule+SaveData";
   static constexpr const char* FILE_NAME = "levels.dat";
 
-  std::vector<std::string> passedLevels;     // completed levels, in order of first completion; no ID twice
-  std::vector<int32_t> highscores;           // best score of each passed level, parallel to passedLevels
-  int32_t activeLevelIndex = 0;              // position of the active level in the configuration
-  std::optional<std::string> activeLevelID;  // ID of the active level; none in a fresh record
-  int32_t stage = 0;                         // completed stages
-  int32_t checkpoint = 0;                    // position within the stage, 0 .. CheckpointsPerLevel - 1
-  int32_t totalPlayedLevelCount = 0;         // times the game moved on to a next level
+  std::vector<std::string> PassedLevels;     // completed levels, in order of first completion; no ID twice
+  std::vector<int32_t> Highscores;           // best score of each passed level, parallel to passedLevels
+  int32_t ActiveLevelIndex = 0;              // position of the active level in the configuration
+  std::optional<std::string> ActiveLevelId;  // ID of the active level; none in a fresh record
+  int32_t Stage = 0;                         // completed stages
+  int32_t Checkpoint = 0;                    // position within the stage, 0 .. CheckpointsPerLevel - 1
+  int32_t TotalPlayedLevelCount = 0;         // times the game moved on to a next level
 
   static const Engine::Nrbf::Schema& Schema();
   Engine::Nrbf::Record ToRecord() const;

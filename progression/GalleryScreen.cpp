@@ -10,8 +10,8 @@ void GalleryScreen::Configure(const std::vector<GalleryConfiguration::LevelHolde
   if (!levels.empty()) {
     // An empty rectangle stands for the whole image, whose size is not known here: keep the ratio.
     if (const Engine::Sprite* icon = levels.front().Icon.Get();
-        icon && icon->rect.width > 0 && icon->rect.height > 0) {
-      itemAspectRatio = icon->rect.height / icon->rect.width;
+        icon && icon->Rect.width > 0 && icon->Rect.height > 0) {
+      itemAspectRatio = icon->Rect.height / icon->Rect.width;
     }
   }
   galleryItems.assign(levels.size(), {});

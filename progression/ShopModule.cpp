@@ -46,7 +46,7 @@ void ShopModule::SaveSettings() {
 
 void ShopModule::LoadSettings() {
   saveData = SaveFile::ReadOrFresh<SaveData>(SAVE_FILE_NAME);
-  unlockedItemsSet.insert(saveData.unlockedItems.begin(), saveData.unlockedItems.end());
+  unlockedItemsSet.insert(saveData.UnlockedItems.begin(), saveData.UnlockedItems.end());
 }
 
 void ShopModule::ResetSettings() {
@@ -111,8 +111,8 @@ void ShopModule::SetConfiguration(ShopConfiguration* config) {
     CustomizationItem* worn = defaultItem;
     for (const Engine::Ref<CustomizationItem>& ref : tab.Items) {
       const CustomizationItem* item = ref.Get();
-      if (item && std::find(saveData.equippedItems.begin(), saveData.equippedItems.end(), item->ID()) !=
-                      saveData.equippedItems.end()) {
+      if (item && std::find(saveData.EquippedItems.begin(), saveData.EquippedItems.end(), item->ID()) !=
+                      saveData.EquippedItems.end()) {
         worn = ref.Get();
         break;
       }
@@ -146,11 +146,11 @@ bool ShopModule::AutoSaveFreeUnlockProgress() const {
 
 void ShopModule::IncrementCoins(int64_t amount, bool saveChanges) {
   if (amount == 0) return;
-  const int64_t coins = saveData.coins;  // never negative, so adding a negative amount cannot overflow
+  const int64_t coins = saveData.Coins;  // never negative, so adding a negative amount cannot overflow
   if (amount > 0) {
-    saveData.coins = coins > MAX_COINS - amount ? MAX_COINS : coins + amount;
+    saveData.Coins = coins > MAX_COINS - amount ? MAX_COINS : coins + amount;
   } else {
-    saveData.coins = std::max<int64_t>(coins + amount, 0);
+    saveData.Coins = std::max<int64_t>(coins + amount, 0);
   }
   if (saveChanges) SaveSettings();
 }
@@ -175,7 +175,7 @@ bool ShopModule::AreAllCustomizationsUnlocked(int tabIndex) const {
 }
 
 void ShopModule::AddUnlocked(const std::string& id) {
-  saveData.unlockedItems.push_back(id);
+  saveData.UnlockedItems.push_back(id);
   unlockedItemsSet.insert(id);
 }
 
@@ -188,14 +188,14 @@ void ShopModule::UnlockCustomizationItem(CustomizationItem* item, bool saveSetti
 void ShopModule::UnlockAllCustomizationItems() {
   const ShopConfiguration* config = configuration.Get();
   if (!config) return;
-  saveData.unlockedItems.clear();
+  saveData.UnlockedItems.clear();
   for (const ShopConfiguration::TabHolder& tab : config->Tabs()) {
     for (const Engine::Ref<CustomizationItem>& ref : tab.Items) {
-      if (const CustomizationItem* item = ref.Get()) saveData.unlockedItems.push_back(item->ID());
+      if (const CustomizationItem* item = ref.Get()) saveData.UnlockedItems.push_back(item->ID());
     }
   }
   unlockedItemsSet.clear();
-  unlockedItemsSet.insert(saveData.unlockedItems.begin(), saveData.unlockedItems.end());
+  unlockedItemsSet.insert(saveData.UnlockedItems.begin(), saveData.UnlockedItems.end());
   SaveSettings();
 }
 
@@ -214,9 +214,9 @@ void ShopModule::EquipCustomizationItem(CustomizationItem* item, bool saveChange
   wear(cachedPlayerCustomizations);
   wear(activePlayerCustomizations);
   if (!saveChanges) return;
-  saveData.equippedItems.clear();
+  saveData.EquippedItems.clear();
   for (const Engine::Ref<CustomizationItem>& ref : activePlayerCustomizations) {
-    if (const CustomizationItem* worn = ref.Get()) saveData.equippedItems.push_back(worn->ID());
+    if (const CustomizationItem* worn = ref.Get()) saveData.EquippedItems.push_back(worn->ID());
   }
   SaveSettings();
 }
@@ -354,28 +354,28 @@ CustomizationItem* ShopModule::GetNextFreeCustomizationItem(bool shouldProgress,
   if (!config) return nullptr;
   // The caller sees the progress as it stood before this call's step.
   if (unlockProgressTotal <= 0) {
-    config->GetFreeUnlockProgress(saveData.nextFreeUnlockProgress, unlockProgressCurrent,
+    config->GetFreeUnlockProgress(saveData.NextFreeUnlockProgress, unlockProgressCurrent,
                                   unlockProgressTotal);
   }
 
   CustomizationItem* item = nullptr;
-  if (saveData.nextFreeUnlock && !saveData.nextFreeUnlock->empty()) {
-    item = GetCustomizationByID(*saveData.nextFreeUnlock);
+  if (saveData.NextFreeUnlock && !saveData.NextFreeUnlock->empty()) {
+    item = GetCustomizationByID(*saveData.NextFreeUnlock);
     if (IsCustomizationUnlocked(item)) item = nullptr;
   }
   bool targetChanged = false;
   if (!item) {
     item = ChooseNextFreeItem();
     if (item) {
-      saveData.nextFreeUnlock = item->ID();
+      saveData.NextFreeUnlock = item->ID();
       targetChanged = true;
     }
   }
   if (!item) return nullptr;  // everything is owned: no progress
 
   if (shouldProgress) {
-    if (saveData.nextFreeUnlockProgress < std::numeric_limits<int32_t>::max())
-      ++saveData.nextFreeUnlockProgress;
+    if (saveData.NextFreeUnlockProgress < std::numeric_limits<int32_t>::max())
+      ++saveData.NextFreeUnlockProgress;
     if (static_cast<int64_t>(unlockProgressCurrent) + 1 >= unlockProgressTotal) {
       UnlockCustomizationItem(item, AutoSaveFreeUnlockProgress());
       SendContentUnlocked(*item);
@@ -442,9 +442,9 @@ void ShopModule::OnShopClosing() {
     changed = true;
   }
 
-  saveData.equippedItems.clear();
+  saveData.EquippedItems.clear();
   for (const Engine::Ref<CustomizationItem>& ref : activePlayerCustomizations) {
-    if (const CustomizationItem* item = ref.Get()) saveData.equippedItems.push_back(item->ID());
+    if (const CustomizationItem* item = ref.Get()) saveData.EquippedItems.push_back(item->ID());
   }
   if (changed && !OnCustomizationChanged.Empty()) OnCustomizationChanged.Invoke(activePlayerCustomizations);
   SaveSettings();

@@ -41,7 +41,7 @@ class ShopModule : public Engine::Component, public ITemplateModule {
   bool AutoSaveFreeUnlockProgress() const;  // false without a configuration
 
   // coins
-  int64_t Coins() const { return saveData.coins; }
+  int64_t Coins() const { return saveData.Coins; }
   // Adds `amount` (may be negative); the balance stays within 0 and the largest 64-bit value.
   // 0 does nothing at all; otherwise the record is written when saveChanges is set.
   void IncrementCoins(int64_t amount, bool saveChanges);

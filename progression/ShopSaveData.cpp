@@ -40,22 +40,22 @@ Nrbf::Record ShopSaveData::ToRecord() const {
   record.ClassName = CLASS_NAME;
   // Built in place: an initializer list would copy every list once more.
   record.Members.reserve(5);
-  record.Members.push_back({"coins", coins});
-  record.Members.push_back({"unlockedItems", ListOf(unlockedItems)});
-  record.Members.push_back({"equippedItems", ListOf(equippedItems)});
-  record.Members.push_back({"nextFreeUnlock", nextFreeUnlock});
-  record.Members.push_back({"nextFreeUnlockProgress", nextFreeUnlockProgress});
+  record.Members.push_back({"coins", Coins});
+  record.Members.push_back({"unlockedItems", ListOf(UnlockedItems)});
+  record.Members.push_back({"equippedItems", ListOf(EquippedItems)});
+  record.Members.push_back({"nextFreeUnlock", NextFreeUnlock});
+  record.Members.push_back({"nextFreeUnlockProgress", NextFreeUnlockProgress});
   return record;
 }
 
 ShopSaveData ShopSaveData::FromRecord(const Nrbf::Record& record) {
   ShopSaveData data;
-  if (const auto* c = record.Get<int64_t>("coins")) data.coins = std::max<int64_t>(*c, 0);
-  data.unlockedItems = IdsOf(record, "unlockedItems");
-  data.equippedItems = IdsOf(record, "equippedItems");
-  if (const auto* next = record.Get<Nrbf::NullableString>("nextFreeUnlock")) data.nextFreeUnlock = *next;
+  if (const auto* c = record.Get<int64_t>("coins")) data.Coins = std::max<int64_t>(*c, 0);
+  data.UnlockedItems = IdsOf(record, "unlockedItems");
+  data.EquippedItems = IdsOf(record, "equippedItems");
+  if (const auto* next = record.Get<Nrbf::NullableString>("nextFreeUnlock")) data.NextFreeUnlock = *next;
   if (const auto* progress = record.Get<int32_t>("nextFreeUnlockProgress")) {
-    data.nextFreeUnlockProgress = *progress;
+    data.NextFreeUnlockProgress = *progress;
   }
   return data;
 }

@@ -15,11 +15,11 @@ struct ShopSaveData {
   static constexpr const char* CLASS_NAME = "KelTemplateNamespace.ShopModule+SaveData";
   static constexpr const char* FILE_NAME = "configuration.dat";
 
-  int64_t coins = 0;                          // never below 0
-  std::vector<std::string> unlockedItems;     // owned IDs, in the order they were obtained
-  std::vector<std::string> equippedItems;     // worn IDs, one per category, in active-list order
-  std::optional<std::string> nextFreeUnlock;  // the free-unlock target's ID; null: none chosen yet
-  int32_t nextFreeUnlockProgress = 0;         // free-unlock steps taken in all
+  int64_t Coins = 0;                          // never below 0
+  std::vector<std::string> UnlockedItems;     // owned IDs, in the order they were obtained
+  std::vector<std::string> EquippedItems;     // worn IDs, one per category, in active-list order
+  std::optional<std::string> NextFreeUnlock;  // the free-unlock target's ID; null: none chosen yet
+  int32_t NextFreeUnlockProgress = 0;         // free-unlock steps taken in all
 
   static const Engine::Nrbf::Schema& Schema();
   Engine::Nrbf::Record ToRecord() const;

@@ -12,8 +12,8 @@ void ShopScreen::Configure(std::size_t tabCount) {
 void ShopScreen::AddTab(int, const ShopConfiguration::TabHolder& tab) {
   // A sprite without a rectangle (the whole image) says nothing about the aspect.
   if (!tab.Items.empty() && tab.Items.front()) {
-    if (const Engine::Sprite* icon = tab.Items.front()->Icon(); icon && icon->rect.width > 0) {
-      itemAspectRatio = icon->rect.height / icon->rect.width;
+    if (const Engine::Sprite* icon = tab.Items.front()->Icon(); icon && icon->Rect.width > 0) {
+      itemAspectRatio = icon->Rect.height / icon->Rect.width;
     }
   }
 }

@@ -21,8 +21,8 @@ namespace KelTemplateNamespace {
 class AdsModule : public Engine::Component, public ITemplateModule {
  public:
   struct RewardedAdReward {
-    std::string currency;
-    int amount = 0;
+    std::string Currency;
+    int Amount = 0;
   };
   using RewardedAdCallback = std::function<void(RewardedAdReward reward)>;
   using BannerAdVisibilityChangeCallback = std::function<void(bool isVisible)>;

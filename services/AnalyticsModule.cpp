@@ -28,16 +28,16 @@ std::string TwoDigits(std::string_view prefix, int n) {
 }
 
 void AppendValue(std::string& out, const AnalyticsModule::Parameter& p) {
-  switch (p.valueType) {
+  switch (p.ValueType) {
     case AnalyticsModule::ValueType::String:
-      out += p.valueString.value_or("");
+      out += p.ValueString.value_or("");
       break;
     case AnalyticsModule::ValueType::Integer:
-      out += std::to_string(p.valueInt);
+      out += std::to_string(p.ValueInt);
       break;
     case AnalyticsModule::ValueType::Double: {
       char buf[32];
-      const auto r = std::to_chars(buf, buf + sizeof buf, p.valueDouble);  // shortest round-trip text
+      const auto r = std::to_chars(buf, buf + sizeof buf, p.ValueDouble);  // shortest round-trip text
       out.append(buf, r.ptr);
       break;
     }
@@ -130,11 +130,11 @@ void AnalyticsModule::OnSocialInitComplete() {
 
 void AnalyticsModule::SendProgression(Engine::ProgressionStatus status, const Progression& p) {
   const std::string progression01 =
-      p.levelName && !p.levelName->empty() ? *p.levelName : TwoDigits("level_", p.level);
+      p.LevelName && !p.LevelName->empty() ? *p.LevelName : TwoDigits("level_", p.Level);
   const std::string progression02 =
-      p.hasCheckpoint ? TwoDigits("checkpoint_", p.checkpoint.index) : std::string();
+      p.HasCheckpoint ? TwoDigits("checkpoint_", p.Checkpoint.Index) : std::string();
   Engine::AnalyticsService::Current().AddProgressionEvent(
-      status, progression01, progression02, p.hasScore ? std::optional<int>(p.score) : std::nullopt);
+      status, progression01, progression02, p.HasScore ? std::optional<int>(p.Score) : std::nullopt);
 }
 
 void AnalyticsModule::LevelStartedEvent(const Progression& p) {
@@ -159,7 +159,7 @@ void AnalyticsModule::SendCustom(const std::string& eventName, const Parameters&
   gameAnalyticsParams += eventName;
   for (const Parameter& p : parameters) {
     gameAnalyticsParams += ':';
-    gameAnalyticsParams += p.name;
+    gameAnalyticsParams += p.Name;
     gameAnalyticsParams += '_';
     AppendValue(gameAnalyticsParams, p);
   }
@@ -283,15 +283,15 @@ Parameters CombineWith(const Parameters& parameters, const Parameter& parameter1
 
 namespace {
 void Add(ParameterMap& map, const Parameter& p) {
-  switch (p.valueType) {
+  switch (p.ValueType) {
     case AnalyticsModule::ValueType::String:
-      map[p.name] = p.valueString.value_or("");
+      map[p.Name] = p.ValueString.value_or("");
       break;
     case AnalyticsModule::ValueType::Double:
-      map[p.name] = p.valueDouble;
+      map[p.Name] = p.ValueDouble;
       break;
     case AnalyticsModule::ValueType::Integer:
-      map[p.name] = p.valueInt;
+      map[p.Name] = p.ValueInt;
       break;
   }
 }

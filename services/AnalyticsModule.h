@@ -26,57 +26,57 @@ class AnalyticsModule : public Engine::Component, public ITemplateModule {
 
   // A stage inside a level. The state travels with the record but is part of no event.
   struct Checkpoint {
-    int index = 0;
-    CheckpointState state = CheckpointState::First;
+    int Index = 0;
+    CheckpointState State = CheckpointState::First;
 
     static Checkpoint First(int index) { return Checkpoint(index, CheckpointState::First); }
     static Checkpoint Middle(int index) { return Checkpoint(index, CheckpointState::Middle); }
     static Checkpoint Last(int index) { return Checkpoint(index, CheckpointState::Last); }
 
    private:
-    Checkpoint(int i, CheckpointState s) : index(i), state(s) {}
+    Checkpoint(int i, CheckpointState s) : Index(i), State(s) {}
   };
 
   // Which level an event is about. An int or a string converts to one implicitly.
   struct Progression {
-    int level = 0;
-    std::optional<std::string> levelName;  // wins over `level` when set and not empty
-    AnalyticsModule::Checkpoint checkpoint = AnalyticsModule::Checkpoint::First(0);
-    bool hasCheckpoint = false;
-    int score = -1;
-    bool hasScore = false;
+    int Level = 0;
+    std::optional<std::string> LevelName;  // wins over `level` when set and not empty
+    AnalyticsModule::Checkpoint Checkpoint = AnalyticsModule::Checkpoint::First(0);
+    bool HasCheckpoint = false;
+    int Score = -1;
+    bool HasScore = false;
 
-    Progression(int lvl) : level(lvl) {}                           // NOLINT(google-explicit-constructor)
-    Progression(std::string lvl) : levelName(std::move(lvl)) {}    // NOLINT(google-explicit-constructor)
-    Progression(const char* lvl) : levelName(std::string(lvl)) {}  // NOLINT(google-explicit-constructor)
-    Progression(int lvl, int scr) : level(lvl), score(scr), hasScore(true) {}
-    Progression(std::string lvl, int scr) : levelName(std::move(lvl)), score(scr), hasScore(true) {}
-    Progression(int lvl, AnalyticsModule::Checkpoint cp) : level(lvl), checkpoint(cp), hasCheckpoint(true) {}
+    Progression(int lvl) : Level(lvl) {}                           // NOLINT(google-explicit-constructor)
+    Progression(std::string lvl) : LevelName(std::move(lvl)) {}    // NOLINT(google-explicit-constructor)
+    Progression(const char* lvl) : LevelName(std::string(lvl)) {}  // NOLINT(google-explicit-constructor)
+    Progression(int lvl, int scr) : Level(lvl), Score(scr), HasScore(true) {}
+    Progression(std::string lvl, int scr) : LevelName(std::move(lvl)), Score(scr), HasScore(true) {}
+    Progression(int lvl, AnalyticsModule::Checkpoint cp) : Level(lvl), Checkpoint(cp), HasCheckpoint(true) {}
     Progression(std::string lvl, AnalyticsModule::Checkpoint cp)
-        : levelName(std::move(lvl)), checkpoint(cp), hasCheckpoint(true) {}
+        : LevelName(std::move(lvl)), Checkpoint(cp), HasCheckpoint(true) {}
     Progression(int lvl, AnalyticsModule::Checkpoint cp, int scr)
-        : level(lvl), checkpoint(cp), hasCheckpoint(true), score(scr), hasScore(true) {}
+        : Level(lvl), Checkpoint(cp), HasCheckpoint(true), Score(scr), HasScore(true) {}
     Progression(std::string lvl, AnalyticsModule::Checkpoint cp, int scr)
-        : levelName(std::move(lvl)), checkpoint(cp), hasCheckpoint(true), score(scr), hasScore(true) {}
+        : LevelName(std::move(lvl)), Checkpoint(cp), HasCheckpoint(true), Score(scr), HasScore(true) {}
   };
 
   enum class ValueType { String = 0, Double = 1, Integer = 2 };
 
   // One named value attached to a custom event.
   struct Parameter {
-    std::string name;
-    AnalyticsModule::ValueType valueType = AnalyticsModule::ValueType::String;
-    std::optional<std::string> valueString;
-    double valueDouble = 0;
-    int valueInt = 0;
+    std::string Name;
+    AnalyticsModule::ValueType ValueType = AnalyticsModule::ValueType::String;
+    std::optional<std::string> ValueString;
+    double ValueDouble = 0;
+    int ValueInt = 0;
 
     Parameter(std::string n, std::string value)
-        : name(std::move(n)), valueType(ValueType::String), valueString(std::move(value)) {}
+        : Name(std::move(n)), ValueType(ValueType::String), ValueString(std::move(value)) {}
     Parameter(std::string n, const char* value) : Parameter(std::move(n), std::string(value)) {}
     Parameter(std::string n, double value)
-        : name(std::move(n)), valueType(ValueType::Double), valueDouble(value) {}
+        : Name(std::move(n)), ValueType(ValueType::Double), ValueDouble(value) {}
     Parameter(std::string n, int value)
-        : name(std::move(n)), valueType(ValueType::Integer), valueInt(value) {}
+        : Name(std::move(n)), ValueType(ValueType::Integer), ValueInt(value) {}
   };
   using Parameters = std::vector<Parameter>;
 

@@ -32,7 +32,7 @@ void BannerBackground::SetActive(bool isActive) {
 }
 
 void BannerBackground::SetColor(Engine::Color color) {
-  if (Engine::Image* image = background.Get()) image->color = color;
+  if (Engine::Image* image = background.Get()) image->Color = color;
 }
 
 void BannerBackground::OnBannerAdVisibilityChanged(bool isVisible) {
@@ -48,10 +48,10 @@ void BannerBackground::OnBannerAdVisibilityChanged(bool isVisible) {
   const Engine::Rect safe = display.SafeArea();
   float extra = 0;
   if (ads->BannerAdAtBottom()) {
-    rect->anchorMin.y = rect->anchorMax.y = rect->pivot.y = 0;
+    rect->AnchorMin.y = rect->AnchorMax.y = rect->Pivot.y = 0;
     extra = safe.y;
   } else {
-    rect->anchorMin.y = rect->anchorMax.y = rect->pivot.y = 1;
+    rect->AnchorMin.y = rect->AnchorMax.y = rect->Pivot.y = 1;
     extra = static_cast<float>(display.Height()) - safe.YMax();
   }
   rect->SetSizeWithCurrentAnchors(Engine::ScreenRect::Axis::Vertical, ads->BannerAdHeightInPixels() + extra);

@@ -32,8 +32,8 @@ enum class UIElementType : int32_t {
 };
 
 struct UIElementTypeEntry {
-  UIElementType type;
-  const char* name;
+  UIElementType Type;
+  const char* Name;
 };
 
 // Every element type with its name, in the table's order; for the data loader and for logs and traces.

@@ -46,7 +46,7 @@ void UIModule::RegisterType() {
   auto& r = Engine::TypeRegistry::Instance();
   std::vector<std::pair<std::string, int>> elementTypes;
   for (const UIElementTypeEntry& entry : UI_ELEMENT_TYPES)
-    elementTypes.emplace_back(entry.name, static_cast<int>(entry.type));
+    elementTypes.emplace_back(entry.Name, static_cast<int>(entry.Type));
   r.Enum<UIElementType>("UIElementType", std::move(elementTypes));
   r.Component<UIModule>("UIModule");
 }

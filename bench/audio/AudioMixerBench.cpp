@@ -37,13 +37,13 @@ std::vector<AudioSourceState> Sources() {
   std::vector<AudioSourceState> sources;
   for (int i = 0; i < VOICES; ++i) {
     AudioSourceState s;
-    s.clip = i % 2 == 0 ? mono : stereo;
-    s.loop = true;
-    s.pitch = 0.75f + 0.05f * static_cast<float>(i % 10);
-    s.volume = 0.8f;
+    s.Clip = i % 2 == 0 ? mono : stereo;
+    s.Loop = true;
+    s.Pitch = 0.75f + 0.05f * static_cast<float>(i % 10);
+    s.Volume = 0.8f;
     if (i % 3 == 0) {
-      s.spatialBlend = 1;
-      s.position = {static_cast<float>(i), 0, 2};
+      s.SpatialBlend = 1;
+      s.Position = {static_cast<float>(i), 0, 2};
     }
     sources.push_back(s);
   }
@@ -58,7 +58,7 @@ void ReportAllocations(benchmark::State& state, const Bench::AllocationScope& sc
 
 // 32 voices for 10 ms of 48 kHz stereo: one device buffer.
 void BM_Mix32Voices10ms(benchmark::State& state) {
-  AudioMixer mixer({.sampleRate = DEVICE_RATE, .voiceCount = VOICES});
+  AudioMixer mixer({.SampleRate = DEVICE_RATE, .VoiceCount = VOICES});
   for (const AudioSourceState& s : Sources())
     mixer.Play(s);
   std::vector<float> out(FRAMES_10_MS * AudioMixer::OUTPUT_CHANNELS);
@@ -76,7 +76,7 @@ BENCHMARK(BM_Mix32Voices10ms);
 
 // The same buffer while every voice's volume glides (a master-volume fade each buffer).
 void BM_Mix32Voices10msFading(benchmark::State& state) {
-  AudioMixer mixer({.sampleRate = DEVICE_RATE, .voiceCount = VOICES});
+  AudioMixer mixer({.SampleRate = DEVICE_RATE, .VoiceCount = VOICES});
   for (const AudioSourceState& s : Sources())
     mixer.Play(s);
   std::vector<float> out(FRAMES_10_MS * AudioMixer::OUTPUT_CHANNELS);
@@ -94,10 +94,10 @@ BENCHMARK(BM_Mix32Voices10msFading);
 
 // Steady-state churn: a full pool of one-shots restarted (stealing) and mixed each iteration.
 void BM_Play32AndMix10ms(benchmark::State& state) {
-  AudioMixer mixer({.sampleRate = DEVICE_RATE, .voiceCount = VOICES});
+  AudioMixer mixer({.SampleRate = DEVICE_RATE, .VoiceCount = VOICES});
   std::vector<AudioSourceState> sources = Sources();
   for (AudioSourceState& s : sources)
-    s.loop = false;
+    s.Loop = false;
   std::vector<float> out(FRAMES_10_MS * AudioMixer::OUTPUT_CHANNELS);
   for (const AudioSourceState& s : sources)
     mixer.Play(s);
@@ -114,7 +114,7 @@ BENCHMARK(BM_Play32AndMix10ms);
 
 // The headless device at 60 frames per second: one game frame of audio.
 void BM_NullDeviceFrame(benchmark::State& state) {
-  AudioMixer mixer({.sampleRate = DEVICE_RATE, .voiceCount = VOICES});
+  AudioMixer mixer({.SampleRate = DEVICE_RATE, .VoiceCount = VOICES});
   for (const AudioSourceState& s : Sources())
     mixer.Play(s);
   NullAudioDevice device(mixer);

@@ -20,9 +20,9 @@ namespace {
 
 std::unique_ptr<Engine::World> MakeWorld(bool bootTemplate) {
   Engine::WorldOptions o;
-  o.contentDirectory = KEL_CONTENT_DIR;
-  o.dataDirectory = std::filesystem::temp_directory_path() / "kel-bench-data";
-  o.logToStandardError = false;
+  o.ContentDirectory = KEL_CONTENT_DIR;
+  o.DataDirectory = std::filesystem::temp_directory_path() / "kel-bench-data";
+  o.LogToStandardError = false;
   if (bootTemplate) RegisterTypes();
   auto world = std::make_unique<Engine::World>(o);
   if (bootTemplate) {

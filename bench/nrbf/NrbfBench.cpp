@@ -27,26 +27,26 @@ using KelTemplateNamespace::ShopSaveData;
 GallerySaveData Gallery(int64_t levels) {
   GallerySaveData data;
   for (int64_t i = 0; i < levels; ++i) {
-    data.passedLevels.push_back("Level_" + std::to_string(i));
-    data.highscores.push_back(static_cast<int32_t>(i % 100));
+    data.PassedLevels.push_back("Level_" + std::to_string(i));
+    data.Highscores.push_back(static_cast<int32_t>(i % 100));
   }
-  data.activeLevelIndex = static_cast<int32_t>(levels);
-  data.activeLevelID = "Level_" + std::to_string(levels);
-  data.stage = static_cast<int32_t>(levels / 5);
-  data.checkpoint = static_cast<int32_t>(levels % 5);
-  data.totalPlayedLevelCount = static_cast<int32_t>(levels * 2);
+  data.ActiveLevelIndex = static_cast<int32_t>(levels);
+  data.ActiveLevelId = "Level_" + std::to_string(levels);
+  data.Stage = static_cast<int32_t>(levels / 5);
+  data.Checkpoint = static_cast<int32_t>(levels % 5);
+  data.TotalPlayedLevelCount = static_cast<int32_t>(levels * 2);
   return data;
 }
 
 ShopSaveData Shop(int64_t items) {
   ShopSaveData data;
-  data.coins = 123'456;
+  data.Coins = 123'456;
   for (int64_t i = 0; i < items; ++i) {
-    data.unlockedItems.push_back("item_skin_" + std::to_string(i));
+    data.UnlockedItems.push_back("item_skin_" + std::to_string(i));
   }
-  data.equippedItems = {"item_skin_0", "item_skin_1", "item_skin_2", "item_skin_3"};
-  data.nextFreeUnlock = "item_skin_" + std::to_string(items);
-  data.nextFreeUnlockProgress = 3;
+  data.EquippedItems = {"item_skin_0", "item_skin_1", "item_skin_2", "item_skin_3"};
+  data.NextFreeUnlock = "item_skin_" + std::to_string(items);
+  data.NextFreeUnlockProgress = 3;
   return data;
 }
 

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "bench/support/AllocationCounter.h"
+#include "platform/draw/DrawList.h"
 #include "platform/loop/World.h"
 #include "platform/object/SceneObject.h"
-#include "platform/draw/DrawList.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TouchTrail.h"
 #include "platform/ui/ParticleGraphic.h"
@@ -23,10 +23,10 @@ constexpr float FRAME = 1.0f / 60.0f;
 
 std::unique_ptr<World> MakeWorld() {
   WorldOptions o;
-  o.contentDirectory = KEL_CONTENT_DIR;
-  o.dataDirectory = std::filesystem::temp_directory_path() / "kel-bench-data";
-  o.logToStandardError = false;
-  o.seed = 1;
+  o.ContentDirectory = KEL_CONTENT_DIR;
+  o.DataDirectory = std::filesystem::temp_directory_path() / "kel-bench-data";
+  o.LogToStandardError = false;
+  o.Seed = 1;
   return std::make_unique<World>(o);
 }
 

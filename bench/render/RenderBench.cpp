@@ -32,9 +32,9 @@ constexpr int KINDS = 4;
 std::unique_ptr<Engine::World> MakeScreen(bool grouped) {
   Engine::RegisterEngineTypes();
   Engine::WorldOptions o;
-  o.contentDirectory = KEL_CONTENT_DIR;
-  o.dataDirectory = std::filesystem::temp_directory_path() / "kel-bench-render";
-  o.logToStandardError = false;
+  o.ContentDirectory = KEL_CONTENT_DIR;
+  o.DataDirectory = std::filesystem::temp_directory_path() / "kel-bench-render";
+  o.LogToStandardError = false;
   auto world = std::make_unique<Engine::World>(o);
   world->GetDisplay().SetSize(WIDTH, HEIGHT);
   Engine::Resources& resources = world->GetResources();
@@ -49,15 +49,15 @@ std::unique_ptr<Engine::World> MakeScreen(bool grouped) {
     const int kind = grouped ? i * KINDS / (COLUMNS * ROWS) : i % KINDS;
     Engine::SceneObject* object = Engine::SceneObject::Create("Image", &canvas->GetNode());
     auto* rect = object->AddComponent<Engine::ScreenRect>();
-    rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
-    rect->anchoredPosition = {float(i % COLUMNS) * cellWidth, float(i / COLUMNS) * cellHeight};
-    rect->sizeDelta = {cellWidth - 4, cellHeight - 4};
+    rect->AnchorMin = rect->AnchorMax = rect->Pivot = {0, 0};
+    rect->AnchoredPosition = {float(i % COLUMNS) * cellWidth, float(i / COLUMNS) * cellHeight};
+    rect->SizeDelta = {cellWidth - 4, cellHeight - 4};
     auto* image = object->AddComponent<Engine::Image>();
-    image->sprite = sprites[kind];
-    image->color = {0.3f + 0.1f * float(kind), 0.8f, 0.6f, 0.9f};
-    image->type = kind == 0 ? Engine::Image::Type::Sliced
-                            : (kind == 1 ? Engine::Image::Type::Filled : Engine::Image::Type::Simple);
-    image->fillAmount = 0.7f;
+    image->Sprite = sprites[kind];
+    image->Color = {0.3f + 0.1f * float(kind), 0.8f, 0.6f, 0.9f};
+    image->Type = kind == 0 ? Engine::Image::Kind::Sliced
+                            : (kind == 1 ? Engine::Image::Kind::Filled : Engine::Image::Kind::Simple);
+    image->FillAmount = 0.7f;
   }
   world->Step();
   return world;

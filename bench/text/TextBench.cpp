@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "bench/support/AllocationCounter.h"
+#include "platform/draw/DrawList.h"
 #include "platform/loop/World.h"
 #include "platform/object/SceneObject.h"
-#include "platform/draw/DrawList.h"
 #include "platform/scene/EngineTypes.h"
 #include "platform/scene/Resources.h"
 #include "platform/ui/ScreenRect.h"
@@ -22,28 +22,28 @@ constexpr const char* CAPTION_A = "Crack the neck gently: 40 characters ok!";  /
 constexpr const char* CAPTION_B = "Crack the back gently: 40 characters ok!";
 
 struct LabelWorld {
-  std::unique_ptr<World> world;
-  TextLabel* label = nullptr;
-  DrawList list;
+  std::unique_ptr<Engine::World> World;
+  TextLabel* Label = nullptr;
+  DrawList List;
 
   LabelWorld() {
     WorldOptions o;
-    o.contentDirectory = KEL_CONTENT_DIR;
-    o.dataDirectory = std::filesystem::temp_directory_path() / "kel-bench-data";
-    o.logToStandardError = false;
-    world = std::make_unique<World>(o);
+    o.ContentDirectory = KEL_CONTENT_DIR;
+    o.DataDirectory = std::filesystem::temp_directory_path() / "kel-bench-data";
+    o.LogToStandardError = false;
+    World = std::make_unique<Engine::World>(o);
     RegisterEngineTypes();
     SceneObject* object = SceneObject::Create("Label");
-    object->AddComponent<ScreenRect>()->sizeDelta = {700, 200};
-    label = object->AddComponent<TextLabel>();
-    label->Font = Resources::Current().Load<FontAsset>("Fonts/Display");
-    label->FontSize = 56;
-    label->OutlineWidth = 0.07f;
-    label->ShadowColor = Color(0, 0, 0, 0.5f);
+    object->AddComponent<ScreenRect>()->SizeDelta = {700, 200};
+    Label = object->AddComponent<TextLabel>();
+    Label->Font = Resources::Current().Load<FontAsset>("Fonts/Display");
+    Label->FontSize = 56;
+    Label->OutlineWidth = 0.07f;
+    Label->ShadowColor = Color(0, 0, 0, 0.5f);
   }
   void Draw() {
-    list.Clear();
-    label->PopulateDrawList(list, {});
+    List.Clear();
+    Label->PopulateDrawList(List, {});
   }
 };
 
@@ -55,48 +55,48 @@ void ReportAllocations(benchmark::State& state, const Bench::AllocationScope& sc
 // A new 40-character text every call: the whole layout and both passes of quads (shadow and text).
 void BM_LayOutAndEmit40Characters(benchmark::State& state) {
   LabelWorld w;
-  w.label->SetText(CAPTION_B);
+  w.Label->SetText(CAPTION_B);
   w.Draw();
-  w.label->SetText(CAPTION_A);
+  w.Label->SetText(CAPTION_A);
   w.Draw();  // every glyph rendered, every buffer at its size
   Bench::AllocationScope scope;
   bool flip = false;
   for (auto _ : state) {
-    w.label->SetText(flip ? CAPTION_A : CAPTION_B);
+    w.Label->SetText(flip ? CAPTION_A : CAPTION_B);
     flip = !flip;
     w.Draw();
   }
   ReportAllocations(state, scope);
-  state.counters["quads"] = static_cast<double>(w.list.Vertices().size() / 4);
+  state.counters["quads"] = static_cast<double>(w.List.Vertices().size() / 4);
 }
 BENCHMARK(BM_LayOutAndEmit40Characters)->Unit(benchmark::kMicrosecond);
 
 // The same with auto-size: the search lays the text out several times.
 void BM_LayOutAndEmit40CharactersAutoSize(benchmark::State& state) {
   LabelWorld w;
-  w.label->AutoSize = true;
-  w.label->FontSize = 120;
-  w.label->MinFontSize = 20;
-  w.label->SetText(CAPTION_B);
+  w.Label->AutoSize = true;
+  w.Label->FontSize = 120;
+  w.Label->MinFontSize = 20;
+  w.Label->SetText(CAPTION_B);
   w.Draw();
-  w.label->SetText(CAPTION_A);
+  w.Label->SetText(CAPTION_A);
   w.Draw();
   Bench::AllocationScope scope;
   bool flip = false;
   for (auto _ : state) {
-    w.label->SetText(flip ? CAPTION_A : CAPTION_B);
+    w.Label->SetText(flip ? CAPTION_A : CAPTION_B);
     flip = !flip;
     w.Draw();
   }
   ReportAllocations(state, scope);
-  state.counters["size"] = w.label->Layout()->FontSize();
+  state.counters["size"] = w.Label->Layout()->FontSize();
 }
 BENCHMARK(BM_LayOutAndEmit40CharactersAutoSize)->Unit(benchmark::kMicrosecond);
 
 // An unchanged caption: the kept layout, quads only.
 void BM_Emit40CharactersKeptLayout(benchmark::State& state) {
   LabelWorld w;
-  w.label->SetText(CAPTION_A);
+  w.Label->SetText(CAPTION_A);
   w.Draw();
   Bench::AllocationScope scope;
   for (auto _ : state)
@@ -109,13 +109,13 @@ BENCHMARK(BM_Emit40CharactersKeptLayout)->Unit(benchmark::kMicrosecond);
 void BM_SetIntegerChanging(benchmark::State& state) {
   LabelWorld w;
   for (int i = 0; i < 10; ++i) {  // every digit rendered once
-    w.label->SetInteger("+", 1000000 + i * 111111, " coins");
+    w.Label->SetInteger("+", 1000000 + i * 111111, " coins");
     w.Draw();
   }
   Bench::AllocationScope scope;
   int value = 1000000;
   for (auto _ : state) {
-    w.label->SetInteger("+", ++value, " coins");
+    w.Label->SetInteger("+", ++value, " coins");
     w.Draw();
   }
   ReportAllocations(state, scope);
@@ -125,12 +125,12 @@ BENCHMARK(BM_SetIntegerChanging)->Unit(benchmark::kMicrosecond);
 // The same counter written with the value it shows: nothing to do.
 void BM_SetIntegerSame(benchmark::State& state) {
   LabelWorld w;
-  w.label->SetInteger("+", 1234567, " coins");
+  w.Label->SetInteger("+", 1234567, " coins");
   Bench::AllocationScope scope;
   for (auto _ : state)
-    w.label->SetInteger("+", 1234567, " coins");
+    w.Label->SetInteger("+", 1234567, " coins");
   ReportAllocations(state, scope);
-  benchmark::DoNotOptimize(w.label->TextRevision());
+  benchmark::DoNotOptimize(w.Label->TextRevision());
 }
 BENCHMARK(BM_SetIntegerSame);
 

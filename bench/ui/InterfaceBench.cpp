@@ -26,10 +26,10 @@ constexpr int BUTTONS_PER_ROW = 9;  // with the row's own image: 10 elements a r
 
 ScreenRect* AddRect(SceneObject* o, Vector2 anchorMin, Vector2 anchorMax, Vector2 position, Vector2 size) {
   auto* r = o->AddComponent<ScreenRect>();
-  r->anchorMin = anchorMin;
-  r->anchorMax = anchorMax;
-  r->anchoredPosition = position;
-  r->sizeDelta = size;
+  r->AnchorMin = anchorMin;
+  r->AnchorMax = anchorMax;
+  r->AnchoredPosition = position;
+  r->SizeDelta = size;
   return r;
 }
 
@@ -42,24 +42,24 @@ struct Menu {
     canvas->AddComponent<CanvasScaler>();
     SceneObject* panel = SceneObject::Create("Panel", &canvas->GetNode());
     AddRect(panel, {0, 0}, {1, 1}, {}, {-40, -200});
-    panel->AddComponent<FadeGroup>()->alpha = 0.9f;
+    panel->AddComponent<FadeGroup>()->Alpha = 0.9f;
     for (int row = 0; row < ROWS; ++row) {
       SceneObject* strip = SceneObject::Create("Row " + std::to_string(row), &panel->GetNode());
-      rects.push_back(AddRect(strip, {0, 1}, {1, 1}, {0, -50.0f - 85.0f * static_cast<float>(row)}, {0, 80}));
-      graphics.push_back(strip->AddComponent<Image>());
+      Rects.push_back(AddRect(strip, {0, 1}, {1, 1}, {0, -50.0f - 85.0f * static_cast<float>(row)}, {0, 80}));
+      Graphics.push_back(strip->AddComponent<Image>());
       for (int i = 0; i < BUTTONS_PER_ROW; ++i) {
         SceneObject* b = SceneObject::Create("Button " + std::to_string(i), &strip->GetNode());
-        rects.push_back(
+        Rects.push_back(
             AddRect(b, {0, 0.5f}, {0, 0.5f}, {60.0f + 110.0f * static_cast<float>(i), 0}, {100, 70}));
-        graphics.push_back(b->AddComponent<Image>());
-        b->AddComponent<Button>()->OnClick.Add([this] { ++clicks; });
+        Graphics.push_back(b->AddComponent<Image>());
+        b->AddComponent<Button>()->OnClick.Add([this] { ++Clicks; });
       }
     }
     world.StepFrames(2);  // starts and first layout done
   }
-  std::vector<ScreenRect*> rects;
-  std::vector<Graphic*> graphics;
-  int clicks = 0;
+  std::vector<ScreenRect*> Rects;
+  std::vector<Graphic*> Graphics;
+  int Clicks = 0;
 };
 
 void ReportAllocations(benchmark::State& state, const Bench::AllocationScope& scope) {
@@ -69,13 +69,13 @@ void ReportAllocations(benchmark::State& state, const Bench::AllocationScope& sc
 
 struct BenchWorld {
   BenchWorld()
-      : directory(std::filesystem::temp_directory_path() / "kel_bench_ui"),
-        world({.dataDirectory = directory, .logToStandardError = false}),
-        menu(world) {}
-  ~BenchWorld() { std::filesystem::remove_all(directory); }
-  std::filesystem::path directory;
-  World world;
-  Menu menu;
+      : Directory(std::filesystem::temp_directory_path() / "kel_bench_ui"),
+        World({.DataDirectory = Directory, .LogToStandardError = false}),
+        Menu(World) {}
+  ~BenchWorld() { std::filesystem::remove_all(Directory); }
+  std::filesystem::path Directory;
+  Engine::World World;
+  struct Menu Menu;
 };
 
 // Taps on the buttons of the bottom row (the deepest hit tests) and hovers, one sample a frame.
@@ -93,7 +93,7 @@ PointerPhase SamplePhase(int frame) {
 
 void BM_InterfaceFrame200(benchmark::State& state) {
   BenchWorld b;
-  EventSystem& events = b.world.GetEvents();
+  EventSystem& events = b.World.GetEvents();
   int frame = 0;
   float sink = 0;
   for (; frame < 4; ++frame) {  // one gesture first: the first hit test sizes its lists
@@ -104,42 +104,42 @@ void BM_InterfaceFrame200(benchmark::State& state) {
   for (auto _ : state) {
     events.Pointer(0, SamplePhase(frame), SamplePosition(frame));
     events.Process();
-    for (const ScreenRect* r : b.menu.rects)
+    for (const ScreenRect* r : b.Menu.Rects)
       sink += r->ScreenRectangle().x;
-    for (const Graphic* g : b.menu.graphics)
+    for (const Graphic* g : b.Menu.Graphics)
       sink += InterfaceContext::Of(*g).Alpha;
     ++frame;
   }
   benchmark::DoNotOptimize(sink);
   ReportAllocations(state, allocations);
-  state.counters["clicks"] = static_cast<double>(b.menu.clicks);
+  state.counters["clicks"] = static_cast<double>(b.Menu.Clicks);
 }
 BENCHMARK(BM_InterfaceFrame200);
 
 // The whole loop frame with the same menu and samples, so the buttons' per-frame step counts too.
 void BM_WorldFrame200(benchmark::State& state) {
   BenchWorld b;
-  EventSystem& events = b.world.GetEvents();
+  EventSystem& events = b.World.GetEvents();
   int frame = 0;
   for (; frame < 4; ++frame) {
     events.Pointer(0, SamplePhase(frame), SamplePosition(frame));
-    b.world.Step();
+    b.World.Step();
   }
   const Bench::AllocationScope allocations;
   for (auto _ : state) {
     events.Pointer(0, SamplePhase(frame), SamplePosition(frame));
-    b.world.Step();
+    b.World.Step();
     ++frame;
   }
   ReportAllocations(state, allocations);
-  state.counters["clicks"] = static_cast<double>(b.menu.clicks);
+  state.counters["clicks"] = static_cast<double>(b.Menu.Clicks);
 }
 BENCHMARK(BM_WorldFrame200);
 
 // One hit test that misses every button and reaches the bottom of the tree.
 void BM_HitTestMiss200(benchmark::State& state) {
   BenchWorld b;
-  EventSystem& events = b.world.GetEvents();
+  EventSystem& events = b.World.GetEvents();
   events.Raycast({710, 5});
   const Bench::AllocationScope allocations;
   for (auto _ : state)

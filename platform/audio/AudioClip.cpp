@@ -43,10 +43,10 @@ void Report(const AudioLog& log, std::string_view name, std::string_view problem
 }
 
 struct WavFormat {
-  uint16_t channels = 0;
-  uint32_t frequency = 0;
-  uint16_t blockAlign = 0;
-  uint16_t bitsPerSample = 0;
+  uint16_t Channels = 0;
+  uint32_t Frequency = 0;
+  uint16_t BlockAlign = 0;
+  uint16_t BitsPerSample = 0;
 };
 
 // Reads the "fmt " chunk body; on failure returns nothing and sets `problem`.
@@ -68,24 +68,24 @@ std::optional<WavFormat> ParseFormat(std::span<const uint8_t> body, std::string&
     return std::nullopt;
   }
   WavFormat f;
-  f.channels = ReadU16(body, 2);
-  f.frequency = ReadU32(body, 4);
-  f.blockAlign = ReadU16(body, 12);
-  f.bitsPerSample = ReadU16(body, 14);
-  if (f.bitsPerSample != 16) {
-    problem = std::to_string(f.bitsPerSample) + "-bit samples are not supported (only 16-bit PCM is read)";
+  f.Channels = ReadU16(body, 2);
+  f.Frequency = ReadU32(body, 4);
+  f.BlockAlign = ReadU16(body, 12);
+  f.BitsPerSample = ReadU16(body, 14);
+  if (f.BitsPerSample != 16) {
+    problem = std::to_string(f.BitsPerSample) + "-bit samples are not supported (only 16-bit PCM is read)";
     return std::nullopt;
   }
-  if (f.channels < 1 || f.channels > AudioClip::MAX_CHANNELS) {
-    problem = std::to_string(f.channels) + " channels are not supported (mono or stereo only)";
+  if (f.Channels < 1 || f.Channels > AudioClip::MAX_CHANNELS) {
+    problem = std::to_string(f.Channels) + " channels are not supported (mono or stereo only)";
     return std::nullopt;
   }
-  if (f.frequency == 0 || f.frequency > static_cast<uint32_t>(AudioClip::MAX_FREQUENCY)) {
-    problem = "sample rate " + std::to_string(f.frequency) + " Hz is out of range";
+  if (f.Frequency == 0 || f.Frequency > static_cast<uint32_t>(AudioClip::MAX_FREQUENCY)) {
+    problem = "sample rate " + std::to_string(f.Frequency) + " Hz is out of range";
     return std::nullopt;
   }
-  if (f.blockAlign != f.channels * 2) {
-    problem = "block size " + std::to_string(f.blockAlign) + " does not match " + std::to_string(f.channels) +
+  if (f.BlockAlign != f.Channels * 2) {
+    problem = "block size " + std::to_string(f.BlockAlign) + " does not match " + std::to_string(f.Channels) +
               " channels of 16 bits";
     return std::nullopt;
   }
@@ -174,14 +174,14 @@ std::shared_ptr<AudioClip> AudioClip::FromWavBytes(std::span<const uint8_t> byte
   }
 
   // A partial frame at the end (a byte or a channel short) is dropped.
-  const size_t frames = data.size() / format->blockAlign;
-  std::vector<float> samples(frames * format->channels);
+  const size_t frames = data.size() / format->BlockAlign;
+  std::vector<float> samples(frames * format->Channels);
   constexpr float SCALE = 1.0f / 32768.0f;
   for (size_t i = 0; i < samples.size(); ++i) {
     samples[i] = static_cast<float>(static_cast<int16_t>(ReadU16(data, i * 2))) * SCALE;
   }
-  return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), static_cast<int>(format->frequency),
-                                                  format->channels, std::move(samples)));
+  return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), static_cast<int>(format->Frequency),
+                                                  format->Channels, std::move(samples)));
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int frequency, int channels,

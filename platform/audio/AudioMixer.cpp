@@ -19,14 +19,14 @@ float Sane(float value, float lo, float hi, float fallback) {
 
 AudioSourceState Sanitized(const AudioSourceState& in) {
   AudioSourceState s = in;
-  s.volume = Sane(in.volume, 0, 1, 1);
-  s.pitch = Sane(in.pitch, 0, AudioSourceState::MAX_PITCH, 1);
-  s.panStereo = Sane(in.panStereo, -1, 1, 0);
-  s.spatialBlend = Sane(in.spatialBlend, 0, 1, 0);
-  s.minDistance = Sane(in.minDistance, 0, 1e9f, 1);
-  s.maxDistance = std::max(Sane(in.maxDistance, 0, 1e9f, 500), s.minDistance);
-  if (!std::isfinite(s.position.x) || !std::isfinite(s.position.y) || !std::isfinite(s.position.z)) {
-    s.position = {};
+  s.Volume = Sane(in.Volume, 0, 1, 1);
+  s.Pitch = Sane(in.Pitch, 0, AudioSourceState::MAX_PITCH, 1);
+  s.PanStereo = Sane(in.PanStereo, -1, 1, 0);
+  s.SpatialBlend = Sane(in.SpatialBlend, 0, 1, 0);
+  s.MinDistance = Sane(in.MinDistance, 0, 1e9f, 1);
+  s.MaxDistance = std::max(Sane(in.MaxDistance, 0, 1e9f, 500), s.MinDistance);
+  if (!std::isfinite(s.Position.x) || !std::isfinite(s.Position.y) || !std::isfinite(s.Position.z)) {
+    s.Position = {};
   }
   return s;
 }
@@ -112,16 +112,16 @@ bool MixFrames(const float* samples, int64_t frameCount, bool loop, uint64_t ste
 }  // namespace
 
 AudioMixer::AudioMixer(AudioMixerSettings settings, AudioLog log)
-    : _sampleRate(std::max(settings.sampleRate, MIN_SAMPLE_RATE)),
+    : _sampleRate(std::max(settings.SampleRate, MIN_SAMPLE_RATE)),
       _rampStep(1.0f / (GAIN_RAMP_SECONDS * static_cast<float>(_sampleRate))),
-      _whenFull(settings.whenFull),
+      _whenFull(settings.WhenFull),
       _log(std::move(log)),
-      _voices(static_cast<size_t>(std::max(settings.voiceCount, 1))) {}
+      _voices(static_cast<size_t>(std::max(settings.VoiceCount, 1))) {}
 
 AudioMixer::Voice* AudioMixer::Find(AudioVoiceHandle voice) {
-  if (voice.generation == 0 || voice.index >= _voices.size()) return nullptr;
-  Voice& v = _voices[voice.index];
-  return v.playing && v.generation == voice.generation ? &v : nullptr;
+  if (voice.Generation == 0 || voice.Index >= _voices.size()) return nullptr;
+  Voice& v = _voices[voice.Index];
+  return v.Playing && v.Generation == voice.Generation ? &v : nullptr;
 }
 
 const AudioMixer::Voice* AudioMixer::Find(AudioVoiceHandle voice) const {
@@ -129,49 +129,49 @@ const AudioMixer::Voice* AudioMixer::Find(AudioVoiceHandle voice) const {
 }
 
 void AudioMixer::End(Voice& voice) {
-  voice.playing = false;
-  if (++voice.generation == 0) voice.generation = 1;  // 0 is the empty handle's
+  voice.Playing = false;
+  if (++voice.Generation == 0) voice.Generation = 1;  // 0 is the empty handle's
 }
 
 AudioVoiceHandle AudioMixer::Play(const AudioSourceState& state) {
-  if (!state.clip) return {};
+  if (!state.Clip) return {};
   AudioVoiceHandle handle;
   std::shared_ptr<const AudioClip> previousClip;  // released after unlocking
   {
     std::lock_guard lock(_mutex);
     Voice* slot = nullptr;
     for (Voice& v : _voices) {
-      if (!v.playing) {
+      if (!v.Playing) {
         slot = &v;
         break;
       }
     }
     if (!slot && _whenFull == VoiceStealing::Oldest) {
       slot = &*std::min_element(_voices.begin(), _voices.end(),
-                                [](const Voice& a, const Voice& b) { return a.serial < b.serial; });
+                                [](const Voice& a, const Voice& b) { return a.Serial < b.Serial; });
       End(*slot);
     }
     if (slot) {
-      previousClip = std::move(slot->state.clip);
-      slot->state = Sanitized(state);
-      slot->cursor = 0;
-      slot->serial = _nextSerial++;
-      slot->playing = true;
-      slot->gainsSettled = false;
-      handle = {static_cast<uint32_t>(slot - _voices.data()), slot->generation};
+      previousClip = std::move(slot->State.Clip);
+      slot->State = Sanitized(state);
+      slot->Cursor = 0;
+      slot->Serial = _nextSerial++;
+      slot->Playing = true;
+      slot->GainsSettled = false;
+      handle = {static_cast<uint32_t>(slot - _voices.data()), slot->Generation};
     }
   }
   if (!handle) {
     if (_log) {
       _log("Audio mixer: all " + std::to_string(_voices.size()) + " voices are busy; clip '" +
-           state.clip->Name() + "' was not played");
+           state.Clip->Name() + "' was not played");
     }
     return {};
   }
   // By index over the entries there were at the start: a listener added during the call hears the
   // next clip, one removed during the call is blanked and erased afterwards.
   if (_clipPlayedListeners.empty()) return handle;
-  const std::shared_ptr<const AudioClip> played = state.clip;  // `state` may change under a listener
+  const std::shared_ptr<const AudioClip> played = state.Clip;  // `state` may change under a listener
   ++_notifying;
   const size_t count = _clipPlayedListeners.size();
   for (size_t i = 0; i < count; ++i) {
@@ -188,15 +188,15 @@ void AudioMixer::Apply(AudioVoiceHandle voice, const AudioSourceState& state) {
   std::lock_guard lock(_mutex);
   Voice* v = Find(voice);
   if (!v) return;
-  v->state.volume = s.volume;
-  v->state.pitch = s.pitch;
-  v->state.loop = s.loop;
-  v->state.panStereo = s.panStereo;
-  v->state.spatialBlend = s.spatialBlend;
-  v->state.rolloffMode = s.rolloffMode;
-  v->state.minDistance = s.minDistance;
-  v->state.maxDistance = s.maxDistance;
-  v->state.position = s.position;
+  v->State.Volume = s.Volume;
+  v->State.Pitch = s.Pitch;
+  v->State.Loop = s.Loop;
+  v->State.PanStereo = s.PanStereo;
+  v->State.SpatialBlend = s.SpatialBlend;
+  v->State.RolloffMode = s.RolloffMode;
+  v->State.MinDistance = s.MinDistance;
+  v->State.MaxDistance = s.MaxDistance;
+  v->State.Position = s.Position;
 }
 
 void AudioMixer::Stop(AudioVoiceHandle voice) {
@@ -205,7 +205,7 @@ void AudioMixer::Stop(AudioVoiceHandle voice) {
   Voice* v = Find(voice);
   if (!v) return;
   End(*v);
-  clip = std::move(v->state.clip);  // destroyed after the lock is released (declared first)
+  clip = std::move(v->State.Clip);  // destroyed after the lock is released (declared first)
 }
 
 void AudioMixer::StopAll() {
@@ -213,8 +213,8 @@ void AudioMixer::StopAll() {
   clips.reserve(_voices.size());
   std::lock_guard lock(_mutex);
   for (Voice& v : _voices) {
-    if (v.playing) End(v);
-    if (v.state.clip) clips.push_back(std::move(v.state.clip));
+    if (v.Playing) End(v);
+    if (v.State.Clip) clips.push_back(std::move(v.State.Clip));
   }
 }
 
@@ -227,13 +227,13 @@ float AudioMixer::Time(AudioVoiceHandle voice) const {
   std::lock_guard lock(_mutex);
   const Voice* v = Find(voice);
   if (!v) return 0;
-  return static_cast<float>(static_cast<double>(v->cursor) / CURSOR_ONE / v->state.clip->Frequency());
+  return static_cast<float>(static_cast<double>(v->Cursor) / CURSOR_ONE / v->State.Clip->Frequency());
 }
 
 int AudioMixer::PlayingCount() const {
   std::lock_guard lock(_mutex);
   return static_cast<int>(
-      std::count_if(_voices.begin(), _voices.end(), [](const Voice& v) { return v.playing; }));
+      std::count_if(_voices.begin(), _voices.end(), [](const Voice& v) { return v.Playing; }));
 }
 
 void AudioMixer::SetMasterVolume(float volume) {
@@ -274,51 +274,51 @@ void AudioMixer::RemoveClipPlayedListener(int id) {
 }
 
 void AudioMixer::MixVoice(Voice& v, float* out, int frames) {
-  const AudioSourceState& s = v.state;
-  const AudioClip& clip = *s.clip;
+  const AudioSourceState& s = v.State;
+  const AudioClip& clip = *s.Clip;
   if (clip.FrameCount() == 0) {
     End(v);
     return;
   }
-  if (s.pitch <= 0) {
+  if (s.Pitch <= 0) {
     // Held: nothing sounds, and resuming glides in from silence.
-    v.gainLeft = v.gainRight = 0;
-    v.gainsSettled = true;
+    v.GainLeft = v.GainRight = 0;
+    v.GainsSettled = true;
     return;
   }
 
   float attenuation = 1;
-  float pan = s.panStereo;
-  if (s.spatialBlend > 0) {
-    const Vector3 toSource = s.position - _listener.position;
+  float pan = s.PanStereo;
+  if (s.SpatialBlend > 0) {
+    const Vector3 toSource = s.Position - _listener.Position;
     const float distance = toSource.Magnitude();
     const float side = distance > MIN_PAN_DISTANCE
-                           ? Sane(Vector3::Dot(toSource, _listener.right) / distance, -1, 1, 0)
+                           ? Sane(Vector3::Dot(toSource, _listener.Right) / distance, -1, 1, 0)
                            : 0.0f;
-    const float rolloff = RolloffGain(s.rolloffMode, s.minDistance, s.maxDistance, distance);
-    attenuation += (rolloff - 1) * s.spatialBlend;
-    pan += (side - pan) * s.spatialBlend;
+    const float rolloff = RolloffGain(s.RolloffMode, s.MinDistance, s.MaxDistance, distance);
+    attenuation += (rolloff - 1) * s.SpatialBlend;
+    pan += (side - pan) * s.SpatialBlend;
   }
   // Balance: the centre keeps both sides at full gain, a side pan fades the other side out.
-  const float gain = s.volume * _masterVolume * attenuation;
+  const float gain = s.Volume * _masterVolume * attenuation;
   const float targetLeft = gain * std::min(1.0f, 1 - pan);
   const float targetRight = gain * std::min(1.0f, 1 + pan);
-  if (!v.gainsSettled) {
-    v.gainLeft = targetLeft;
-    v.gainRight = targetRight;
-    v.gainsSettled = true;
+  if (!v.GainsSettled) {
+    v.GainLeft = targetLeft;
+    v.GainRight = targetRight;
+    v.GainsSettled = true;
   }
 
   // Clip frames per output frame, in cursor units. A pitch so small that this rounds to 0 holds.
   const uint64_t step = static_cast<uint64_t>(
-      std::llround(static_cast<double>(s.pitch) * clip.Frequency() / _sampleRate * CURSOR_ONE));
+      std::llround(static_cast<double>(s.Pitch) * clip.Frequency() / _sampleRate * CURSOR_ONE));
   if (step == 0) return;
   const float* samples = clip.Samples().data();
   const bool sounding = clip.Channels() == 2
-                            ? MixFrames<2>(samples, clip.FrameCount(), s.loop, step, v.cursor, out, frames,
-                                           v.gainLeft, v.gainRight, targetLeft, targetRight, _rampStep)
-                            : MixFrames<1>(samples, clip.FrameCount(), s.loop, step, v.cursor, out, frames,
-                                           v.gainLeft, v.gainRight, targetLeft, targetRight, _rampStep);
+                            ? MixFrames<2>(samples, clip.FrameCount(), s.Loop, step, v.Cursor, out, frames,
+                                           v.GainLeft, v.GainRight, targetLeft, targetRight, _rampStep)
+                            : MixFrames<1>(samples, clip.FrameCount(), s.Loop, step, v.Cursor, out, frames,
+                                           v.GainLeft, v.GainRight, targetLeft, targetRight, _rampStep);
   if (!sounding) End(v);
 }
 
@@ -328,7 +328,7 @@ void AudioMixer::Mix(std::span<float> out) {
   if (frames == 0) return;
   std::lock_guard lock(_mutex);
   for (Voice& v : _voices) {
-    if (v.playing) MixVoice(v, out.data(), frames);
+    if (v.Playing) MixVoice(v, out.data(), frames);
   }
   for (float& sample : out)
     sample = sample < -1 ? -1 : (sample > 1 ? 1 : sample);

@@ -46,9 +46,9 @@ enum class VoiceStealing {
 };
 
 struct AudioMixerSettings {
-  int sampleRate = 48000;  // output frames per second
-  int voiceCount = 32;     // voices that can sound at once
-  VoiceStealing whenFull = VoiceStealing::Oldest;
+  int SampleRate = 48000;  // output frames per second
+  int VoiceCount = 32;     // voices that can sound at once
+  VoiceStealing WhenFull = VoiceStealing::Oldest;
 };
 
 class AudioMixer {
@@ -99,14 +99,14 @@ class AudioMixer {
 
  private:
   struct Voice {
-    AudioSourceState state;   // sanitized copy of the source's state
-    uint64_t cursor = 0;      // position in the clip, CURSOR_ONE per clip frame
-    uint64_t serial = 0;      // start order, for stealing the oldest
-    uint32_t generation = 1;  // bumped whenever the voice ends; handles carry it
-    bool playing = false;
-    bool gainsSettled = false;  // false until the first mix sets the gains without a ramp
-    float gainLeft = 0;         // gains applied on the last mixed frame
-    float gainRight = 0;
+    AudioSourceState State;   // sanitized copy of the source's state
+    uint64_t Cursor = 0;      // position in the clip, CURSOR_ONE per clip frame
+    uint64_t Serial = 0;      // start order, for stealing the oldest
+    uint32_t Generation = 1;  // bumped whenever the voice ends; handles carry it
+    bool Playing = false;
+    bool GainsSettled = false;  // false until the first mix sets the gains without a ramp
+    float GainLeft = 0;         // gains applied on the last mixed frame
+    float GainRight = 0;
   };
 
   Voice* Find(AudioVoiceHandle voice);  // the live voice or nullptr; caller holds _mutex

@@ -31,16 +31,16 @@ enum class AudioRolloffMode {
 };
 
 struct AudioSourceState {
-  std::shared_ptr<const AudioClip> clip;  // fixed for the life of a voice; Apply ignores it
-  float volume = 1;                       // 0..1
-  float pitch = 1;                        // playback speed, 0..MAX_PITCH; <= 0 holds the voice silent
-  bool loop = false;
-  float panStereo = 0;     // -1 left .. 1 right, for the 2D part of the sound
-  float spatialBlend = 0;  // 0 = 2D (no position), 1 = fully 3D
-  AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
-  float minDistance = 1;    // world units
-  float maxDistance = 500;  // world units
-  Vector3 position;         // world position, used when spatialBlend > 0
+  std::shared_ptr<const AudioClip> Clip;  // fixed for the life of a voice; Apply ignores it
+  float Volume = 1;                       // 0..1
+  float Pitch = 1;                        // playback speed, 0..MAX_PITCH; <= 0 holds the voice silent
+  bool Loop = false;
+  float PanStereo = 0;     // -1 left .. 1 right, for the 2D part of the sound
+  float SpatialBlend = 0;  // 0 = 2D (no position), 1 = fully 3D
+  AudioRolloffMode RolloffMode = AudioRolloffMode::Logarithmic;
+  float MinDistance = 1;    // world units
+  float MaxDistance = 500;  // world units
+  Vector3 Position;         // world position, used when spatialBlend > 0
 
   static constexpr float MAX_PITCH = 8;  // beyond this linear interpolation is mostly aliasing
 };
@@ -48,17 +48,17 @@ struct AudioSourceState {
 // Where the sounds are heard from. `right` is the listener's right direction (unit length) and
 // decides the left/right balance of 3D sounds.
 struct AudioListenerPose {
-  Vector3 position;
-  Vector3 right = Vector3::Right();
+  Vector3 Position;
+  Vector3 Right = Vector3::Right();
 };
 
 // A voice in the mixer's pool: slot index plus the generation the slot had when the voice started.
 // The default handle refers to nothing.
 struct AudioVoiceHandle {
-  uint32_t index = 0;
-  uint32_t generation = 0;  // 0 never matches a live voice
+  uint32_t Index = 0;
+  uint32_t Generation = 0;  // 0 never matches a live voice
 
-  explicit operator bool() const { return generation != 0; }  // set by Play; says nothing about playing
+  explicit operator bool() const { return Generation != 0; }  // set by Play; says nothing about playing
   bool operator==(const AudioVoiceHandle&) const = default;
 };
 

@@ -31,9 +31,9 @@ struct NextFrame {};
 
 // A keep-waiting query without allocation: query(context, data) answers whether to wait on.
 struct WaitQuery {
-  bool (*query)(void* context, uint64_t data) = nullptr;
-  void* context = nullptr;
-  uint64_t data = 0;
+  bool (*Query)(void* context, uint64_t data) = nullptr;
+  void* Context = nullptr;
+  uint64_t Data = 0;
 };
 
 class Routine {
@@ -42,34 +42,34 @@ class Routine {
   using Handle = std::coroutine_handle<promise_type>;
 
   struct WaitState {
-    enum class Kind { None, NextFrame, Query } kind = Kind::None;
-    WaitQuery query;
-    uint64_t frame = 0;  // frame in which the routine suspended
+    enum class Kind { None, NextFrame, Query } Kind = Kind::None;
+    WaitQuery Query;
+    uint64_t Frame = 0;  // frame in which the routine suspended
   };
 
   struct promise_type {
-    WaitState wait;
-    std::exception_ptr error;
+    WaitState Wait;
+    std::exception_ptr Error;
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
-    void unhandled_exception() { error = std::current_exception(); }
+    void unhandled_exception() { Error = std::current_exception(); }
 
     std::suspend_always await_transform(NextFrame) {
-      wait.kind = WaitState::Kind::NextFrame;
+      Wait.Kind = WaitState::Kind::NextFrame;
       return {};
     }
     std::suspend_always await_transform(CustomWait* w) { return await_transform(*w); }
     std::suspend_always await_transform(CustomWait& w) {
-      wait.kind = WaitState::Kind::Query;
-      wait.query = {[](void* c, uint64_t) { return static_cast<CustomWait*>(c)->KeepWaiting(); }, &w, 0};
+      Wait.Kind = WaitState::Kind::Query;
+      Wait.Query = {[](void* c, uint64_t) { return static_cast<CustomWait*>(c)->KeepWaiting(); }, &w, 0};
       return {};
     }
     std::suspend_always await_transform(WaitQuery q) {
-      wait.kind = WaitState::Kind::Query;
-      wait.query = q;
+      Wait.Kind = WaitState::Kind::Query;
+      Wait.Query = q;
       return {};
     }
     // Anything that offers AsWaitQuery() (tweens do) can be waited on too.
@@ -103,8 +103,8 @@ class Routine {
 
 // Identifies a started routine; stale handles are harmless.
 struct RoutineHandle {
-  uint64_t id = 0;
-  explicit operator bool() const { return id != 0; }
+  uint64_t Id = 0;
+  explicit operator bool() const { return Id != 0; }
   bool operator==(const RoutineHandle&) const = default;
 };
 

@@ -22,53 +22,53 @@ RoutineHandle RoutineRunner::Start(Component& owner, Routine routine, uint64_t f
     return {};
   }
   _records.push_back({h, owner.Handle(), ++_nextId, false, false});
-  h.promise().wait.frame = frame;
+  h.promise().Wait.Frame = frame;
   const uint64_t id = _nextId;
   Resume(_records.size() - 1);
   return {id};
 }
 
 void RoutineRunner::Resume(size_t index) {
-  Routine::Handle h = _records[index].handle;
-  const uint64_t id = _records[index].id;
-  _records[index].running = true;
-  h.promise().wait.kind = Routine::WaitState::Kind::None;
+  Routine::Handle h = _records[index].Handle;
+  const uint64_t id = _records[index].Id;
+  _records[index].Running = true;
+  h.promise().Wait.Kind = Routine::WaitState::Kind::None;
   h.resume();
   // The routine may have started others: find its record again.
-  auto it = std::find_if(_records.begin(), _records.end(), [id](const Record& r) { return r.id == id; });
-  it->running = false;
-  if (h.promise().error) {
+  auto it = std::find_if(_records.begin(), _records.end(), [id](const Record& r) { return r.Id == id; });
+  it->Running = false;
+  if (h.promise().Error) {
     try {
-      std::rethrow_exception(h.promise().error);
+      std::rethrow_exception(h.promise().Error);
     } catch (const std::exception& e) {
       Log::Exception(e.what());
     } catch (...) {
       Log::Exception("unknown exception in a timed sequence");
     }
-    it->done = true;
+    it->Done = true;
   } else if (h.done()) {
-    it->done = true;
+    it->Done = true;
   }
 }
 
 bool RoutineRunner::ShouldResume(const Record& r, uint64_t frame) const {
-  const Routine::WaitState& w = r.handle.promise().wait;
-  switch (w.kind) {
+  const Routine::WaitState& w = r.Handle.promise().Wait;
+  switch (w.Kind) {
     case Routine::WaitState::Kind::None:
       return true;
     case Routine::WaitState::Kind::NextFrame:
-      return frame > w.frame;
+      return frame > w.Frame;
     case Routine::WaitState::Kind::Query:
-      return !w.query.query(w.query.context, w.query.data);
+      return !w.Query.Query(w.Query.Context, w.Query.Data);
   }
   return true;
 }
 
 void RoutineRunner::Run(uint64_t frame) {
   for (size_t i = 0; i < _records.size(); ++i) {
-    if (_records[i].done || _records[i].running) continue;
-    if (!Object::Find(_records[i].owner)) {
-      _records[i].done = true;
+    if (_records[i].Done || _records[i].Running) continue;
+    if (!Object::Find(_records[i].Owner)) {
+      _records[i].Done = true;
       continue;
     }
     // A keep-waiting query is game code: it may throw (that ends its routine, like a throwing
@@ -78,15 +78,15 @@ void RoutineRunner::Run(uint64_t frame) {
       resume = ShouldResume(_records[i], frame);
     } catch (const std::exception& e) {
       Log::Exception(e.what());
-      _records[i].done = true;
+      _records[i].Done = true;
       continue;
     } catch (...) {
       Log::Exception("unknown exception in the wait of a timed sequence");
-      _records[i].done = true;
+      _records[i].Done = true;
       continue;
     }
     if (!resume) continue;
-    _records[i].handle.promise().wait.frame = frame;
+    _records[i].Handle.promise().Wait.Frame = frame;
     Resume(i);
   }
 }
@@ -94,43 +94,43 @@ void RoutineRunner::Run(uint64_t frame) {
 void RoutineRunner::Stop(RoutineHandle handle) {
   if (!handle) return;
   for (Record& r : _records) {
-    if (r.id == handle.id) r.done = true;
+    if (r.Id == handle.Id) r.Done = true;
   }
 }
 
 void RoutineRunner::StopAll(const Component& owner) {
   const ObjectHandle h = owner.Handle();
   for (Record& r : _records) {
-    if (r.owner == h) r.done = true;
+    if (r.Owner == h) r.Done = true;
   }
 }
 
 bool RoutineRunner::IsRunning(RoutineHandle handle) const {
   return handle && std::any_of(_records.begin(), _records.end(),
-                               [&](const Record& r) { return r.id == handle.id && !r.done; });
+                               [&](const Record& r) { return r.Id == handle.Id && !r.Done; });
 }
 
 void RoutineRunner::Compact() {
   // A routine that stopped itself is still on the stack; its frame goes on a later pass.
   for (Record& r : _records) {
-    if (r.done && !r.running && r.handle) {
-      r.handle.destroy();
-      r.handle = {};
+    if (r.Done && !r.Running && r.Handle) {
+      r.Handle.destroy();
+      r.Handle = {};
     }
   }
-  std::erase_if(_records, [](const Record& r) { return !r.handle; });
+  std::erase_if(_records, [](const Record& r) { return !r.Handle; });
 }
 
 void RoutineRunner::Clear() {
   for (Record& r : _records) {
-    if (r.handle && !r.running) r.handle.destroy();
+    if (r.Handle && !r.Running) r.Handle.destroy();
   }
   _records.clear();
 }
 
 int RoutineRunner::Count() const {
   return static_cast<int>(
-      std::count_if(_records.begin(), _records.end(), [](const Record& r) { return !r.done; }));
+      std::count_if(_records.begin(), _records.end(), [](const Record& r) { return !r.Done; }));
 }
 
 }  // namespace Engine

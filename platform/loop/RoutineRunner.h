@@ -36,11 +36,11 @@ class RoutineRunner {
 
  private:
   struct Record {
-    Routine::Handle handle;
-    ObjectHandle owner;
-    uint64_t id = 0;
-    bool running = false;  // inside resume(): destruction must wait
-    bool done = false;
+    Routine::Handle Handle;
+    ObjectHandle Owner;
+    uint64_t Id = 0;
+    bool Running = false;  // inside resume(): destruction must wait
+    bool Done = false;
   };
 
   void Resume(size_t index);

@@ -19,22 +19,22 @@ World* g_current = nullptr;
 
 World::World(WorldOptions options)
     : _options(std::move(options)),
-      _random(_options.seed),
+      _random(_options.Seed),
       _settings(_trace),
       _haptics(_settings, _trace),
-      _resources(_options.contentDirectory / "resources") {
+      _resources(_options.ContentDirectory / "resources") {
   // One world at a time: class-wide state of the game belongs to the current one.
   KEL_ASSERT(!g_current, "a second world was created while one exists");
   g_current = this;
-  _options.dataDirectory = DataDirectory::Resolve(_options.dataDirectory);
-  const bool toStderr = _options.logToStandardError;
+  _options.DataDirectory = DataDirectory::Resolve(_options.DataDirectory);
+  const bool toStderr = _options.LogToStandardError;
   _logListener = Log::AddListener([this, toStderr](LogKind kind, std::string_view message) {
     if (toStderr) std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
     _trace.Write("log", {{"kind", LogKindName(kind)}, {"message", message}});
   });
-  _settings.Load(_options.dataDirectory);
+  _settings.Load(_options.DataDirectory);
   _scenes.SetSceneFiller([this](Scene& scene) {
-    SceneLoader::LoadFile(_options.contentDirectory / scene.Path(), scene);
+    SceneLoader::LoadFile(_options.ContentDirectory / scene.Path(), scene);
     _trace.Write("scene", {{"name", scene.Name()}, {"index", scene.BuildIndex()}});
   });
   // Every pointer the polled input takes in (the window's, a script's, a test's) reaches the interface.
@@ -74,7 +74,7 @@ void World::RunHooks(const std::vector<Hook>& hooks) {
 }
 
 void World::LoadBuildList() {
-  const std::filesystem::path file = _options.contentDirectory / "build_list.json";
+  const std::filesystem::path file = _options.ContentDirectory / "build_list.json";
   std::string text;
   if (!AtomicFile::ReadAll(file, text)) {
     Log::Error(file.string() + ": cannot read the build list");

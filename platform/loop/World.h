@@ -42,10 +42,10 @@
 namespace Engine {
 
 struct WorldOptions {
-  std::filesystem::path contentDirectory = "content";
-  std::filesystem::path dataDirectory;  // empty: DataDirectory::Resolve("")
-  uint64_t seed = 0;
-  bool logToStandardError = true;
+  std::filesystem::path ContentDirectory = "content";
+  std::filesystem::path DataDirectory;  // empty: DataDirectory::Resolve("")
+  uint64_t Seed = 0;
+  bool LogToStandardError = true;
 };
 
 enum class FramePhase { FixedStep, Input, Services, Render };

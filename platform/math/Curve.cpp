@@ -19,23 +19,23 @@ Curve Curve::Constant(float value) {
 
 void Curve::Sort() {
   std::stable_sort(Keys.begin(), Keys.end(),
-                   [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
+                   [](const CurveKey& a, const CurveKey& b) { return a.Time < b.Time; });
 }
 
 float Curve::Evaluate(float t) const {
   if (Keys.empty()) return 0;
-  if (t <= Keys.front().time) return Keys.front().value;
-  if (t >= Keys.back().time) return Keys.back().value;
+  if (t <= Keys.front().Time) return Keys.front().Value;
+  if (t >= Keys.back().Time) return Keys.back().Value;
   const auto next =
-      std::upper_bound(Keys.begin(), Keys.end(), t, [](float v, const CurveKey& k) { return v < k.time; });
+      std::upper_bound(Keys.begin(), Keys.end(), t, [](float v, const CurveKey& k) { return v < k.Time; });
   const CurveKey& b = *next;
   const CurveKey& a = *(next - 1);
-  const float dt = b.time - a.time;
-  if (dt <= 0) return b.value;
-  const float s = (t - a.time) / dt;
+  const float dt = b.Time - a.Time;
+  if (dt <= 0) return b.Value;
+  const float s = (t - a.Time) / dt;
   const float s2 = s * s, s3 = s2 * s;
   const float h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2, h11 = s3 - s2;
-  return h00 * a.value + h10 * dt * a.outTangent + h01 * b.value + h11 * dt * b.inTangent;
+  return h00 * a.Value + h10 * dt * a.OutTangent + h01 * b.Value + h11 * dt * b.InTangent;
 }
 
 }  // namespace Engine

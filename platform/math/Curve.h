@@ -7,10 +7,10 @@
 namespace Engine {
 
 struct CurveKey {
-  float time = 0;
-  float value = 0;
-  float inTangent = 0;
-  float outTangent = 0;
+  float Time = 0;
+  float Value = 0;
+  float InTangent = 0;
+  float OutTangent = 0;
 };
 
 class Curve {

@@ -28,12 +28,12 @@ class Event {
   }
 
   bool Remove(HandlerId id) {
-    return RemoveWhere([id](const Entry& e) { return e.id == id; });
+    return RemoveWhere([id](const Entry& e) { return e.Id == id; });
   }
   template <class C>
   bool Remove(C* object, void (C::*method)(Args...)) {
     const Key key = MakeKey(object, method);
-    return RemoveWhere([&key](const Entry& e) { return e.key.set && e.key == key; });
+    return RemoveWhere([&key](const Entry& e) { return e.Key.Set && e.Key == key; });
   }
   void Clear() { _entries.reset(); }
 
@@ -45,32 +45,32 @@ class Event {
     const std::shared_ptr<const std::vector<Entry>> entries = _entries;
     if (!entries) return;
     for (const Entry& e : *entries)
-      e.handler(args...);
+      e.Handler(args...);
   }
   void operator()(Args... args) const { Invoke(args...); }
 
  private:
   struct Key {
-    bool set = false;
-    const void* object = nullptr;
-    unsigned char method[2 * sizeof(void*)] = {};
+    bool Set = false;
+    const void* Object = nullptr;
+    unsigned char Method[2 * sizeof(void*)] = {};
     bool operator==(const Key& o) const {
-      return object == o.object && std::memcmp(method, o.method, sizeof(method)) == 0;
+      return Object == o.Object && std::memcmp(Method, o.Method, sizeof(Method)) == 0;
     }
   };
   struct Entry {
-    HandlerId id;
-    Event::Key key;
-    Event::Handler handler;
+    HandlerId Id;
+    Event::Key Key;
+    Event::Handler Handler;
   };
 
   template <class C, class M>
   static Key MakeKey(C* object, M method) {
-    static_assert(sizeof(M) <= sizeof(Key::method), "member pointer too large");
+    static_assert(sizeof(M) <= sizeof(Key::Method), "member pointer too large");
     Key key;
-    key.set = true;
-    key.object = object;
-    std::memcpy(key.method, &method, sizeof(M));
+    key.Set = true;
+    key.Object = object;
+    std::memcpy(key.Method, &method, sizeof(M));
     return key;
   }
 

@@ -32,27 +32,27 @@ ObjectHandle ObjectTable::Register(Object* object) {
     index = static_cast<uint32_t>(slots.size());
     slots.push_back({});
   }
-  slots[index].object = object;
-  return {index, slots[index].generation};
+  slots[index].Object = object;
+  return {index, slots[index].Generation};
 }
 
 void ObjectTable::Unregister(ObjectHandle handle) {
   auto& slots = Slots();
-  if (handle.index == 0 || handle.index >= slots.size()) return;
-  Slot& slot = slots[handle.index];
-  if (slot.generation != handle.generation) return;
-  slot.object = nullptr;
-  ++slot.generation;
-  FreeSlots().push_back(handle.index);
+  if (handle.Index == 0 || handle.Index >= slots.size()) return;
+  Slot& slot = slots[handle.Index];
+  if (slot.Generation != handle.Generation) return;
+  slot.Object = nullptr;
+  ++slot.Generation;
+  FreeSlots().push_back(handle.Index);
 }
 
 Object* ObjectTable::Lookup(ObjectHandle handle) {
   const auto& slots = Slots();
   // The table never shrinks: an index past its end was never handed out.
-  KEL_ASSERT(handle.index < slots.size(), "an object handle that was never issued");
-  if (handle.index == 0 || handle.index >= slots.size()) return nullptr;
-  const Slot& slot = slots[handle.index];
-  return slot.generation == handle.generation ? slot.object : nullptr;
+  KEL_ASSERT(handle.Index < slots.size(), "an object handle that was never issued");
+  if (handle.Index == 0 || handle.Index >= slots.size()) return nullptr;
+  const Slot& slot = slots[handle.Index];
+  return slot.Generation == handle.Generation ? slot.Object : nullptr;
 }
 
 void ObjectTable::RequestSweep() {

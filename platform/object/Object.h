@@ -11,8 +11,8 @@
 namespace Engine {
 
 struct ObjectHandle {
-  uint32_t index = 0;  // 0 is never a live object
-  uint32_t generation = 0;
+  uint32_t Index = 0;  // 0 is never a live object
+  uint32_t Generation = 0;
   constexpr bool operator==(const ObjectHandle&) const = default;
 };
 

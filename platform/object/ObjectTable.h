@@ -11,8 +11,8 @@ namespace Engine {
 class ObjectTable {
  public:
   struct Slot {
-    Engine::Object* object = nullptr;
-    uint32_t generation = 1;
+    Engine::Object* Object = nullptr;
+    uint32_t Generation = 1;
   };
 
   static ObjectHandle Register(Object* object);

@@ -20,12 +20,12 @@ namespace Engine {
 class Material : public Asset {
  public:
   struct TextureProperty {
-    std::string name;              // the shader property, "_BaseMap"
-    Ref<Engine::Texture> texture;  // may be empty: the property exists but holds no texture
+    std::string Name;              // the shader property, "_BaseMap"
+    Ref<Engine::Texture> Texture;  // may be empty: the property exists but holds no texture
   };
 
-  Engine::Color color = Engine::Color::White();
-  std::vector<TextureProperty> textures;  // the properties the material has, in data order
+  Engine::Color Color = Engine::Color::White();
+  std::vector<TextureProperty> Textures;  // the properties the material has, in data order
 
   bool HasProperty(std::string_view name) const { return Find(name) != nullptr; }
   // Null when the material has no such property or it holds no texture.

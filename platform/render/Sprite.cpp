@@ -33,16 +33,16 @@ bool ReadPngSize(const std::filesystem::path& file, Vector2& size) {
 
 Vector2 Sprite::TextureSize() const {
   if (_textureSize.x > 0 && _textureSize.y > 0) return _textureSize;
-  const std::optional<std::filesystem::path> file = Resources::Current().ContentFile(texture);
+  const std::optional<std::filesystem::path> file = Resources::Current().ContentFile(Texture);
   if (!file || !ReadPngSize(*file, _textureSize)) {
-    Log::Error("sprite '" + Name() + "': cannot read the size of the image '" + texture + "'");
+    Log::Error("sprite '" + Name() + "': cannot read the size of the image '" + Texture + "'");
     _textureSize = {1, 1};
   }
   return _textureSize;
 }
 
-Rect Sprite::PixelRect() const {
-  if (rect.width > 0 && rect.height > 0) return rect;
+Engine::Rect Sprite::PixelRect() const {
+  if (Rect.width > 0 && Rect.height > 0) return Rect;
   const Vector2 size = TextureSize();
   return {0, 0, size.x, size.y};
 }
@@ -53,16 +53,16 @@ Vector2 Sprite::Uv(Vector2 pixel) const {
 }
 
 const DrawTexture& Sprite::GetDrawTexture() const {
-  if (_drawTexture.Path != texture) _drawTexture.Path = texture;
+  if (_drawTexture.Path != Texture) _drawTexture.Path = Texture;
   return _drawTexture;
 }
 
 void Sprite::RegisterType() {
   TypeRegistry::Instance()
       .Asset<Sprite>("Sprite")
-      .Field("texture", &Sprite::texture)
-      .Field("rect", &Sprite::rect)
-      .Field("border", &Sprite::border);
+      .Field("texture", &Sprite::Texture)
+      .Field("rect", &Sprite::Rect)
+      .Field("border", &Sprite::Border);
 }
 
 }  // namespace Engine

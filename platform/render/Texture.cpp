@@ -5,7 +5,7 @@
 namespace Engine {
 
 void Texture::RegisterType() {
-  TypeRegistry::Instance().Asset<Texture>("Texture").Field("path", &Texture::path);
+  TypeRegistry::Instance().Asset<Texture>("Texture").Field("path", &Texture::Path);
 }
 
 }  // namespace Engine

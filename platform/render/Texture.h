@@ -9,7 +9,7 @@ namespace Engine {
 
 class Texture : public Asset {
  public:
-  std::string path;  // image file under the content folder; read by the renderer, not at load time
+  std::string Path;  // image file under the content folder; read by the renderer, not at load time
 
   static void RegisterType();
 };

@@ -51,7 +51,7 @@ void TouchTrail::PopulateDrawList(DrawList& list, const GraphicDrawContext& cont
   if (n < 2) return;
   _vertices.clear();
   _indices.clear();
-  const Color tint = color.WithAlpha(color.a * context.Alpha);
+  const Engine::Color tint = Color.WithAlpha(Color.a * context.Alpha);
   for (size_t i = 0; i < n; ++i) {
     // Head is the newest point; the share runs from 0 there to 1 at the oldest.
     const float share = static_cast<float>(n - 1 - i) / static_cast<float>(n - 1);
@@ -62,7 +62,7 @@ void TouchTrail::PopulateDrawList(DrawList& list, const GraphicDrawContext& cont
     const float factor = WidthOverLength.Keys.empty() ? 1 : WidthOverLength.Evaluate(share);
     const Vector2 side = Vector2{-along.y, along.x} * (Width * factor * 0.5f);
     const Vector2 at{_points[i].Position.x, _points[i].Position.y};
-    const Color c = ColorOverLength.Lerp(share) * tint;
+    const Engine::Color c = ColorOverLength.Lerp(share) * tint;
     _vertices.push_back({at + side, {share, 0}, c});
     _vertices.push_back({at - side, {share, 1}, c});
   }
@@ -78,7 +78,7 @@ void TouchTrail::PopulateDrawList(DrawList& list, const GraphicDrawContext& cont
 void TouchTrail::RegisterType() {
   TypeRegistry::Instance()
       .Component<TouchTrail>("TouchTrail")
-      .Field("color", &TouchTrail::color)
+      .Field("color", &TouchTrail::Color)
       .Field("Lifetime", &TouchTrail::Lifetime)
       .Field("Width", &TouchTrail::Width)
       .Field("WidthOverLength", &TouchTrail::WidthOverLength)

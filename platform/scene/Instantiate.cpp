@@ -12,9 +12,9 @@ namespace Engine {
 namespace {
 
 struct Pair {
-  const Component* original;
-  Component* copy;
-  const TypeInfo* info;
+  const Component* Original;
+  Component* Copy;
+  const TypeInfo* Info;
 };
 
 // First pass: the tree of objects and empty components, each mapped to its original.
@@ -37,7 +37,7 @@ SceneObject* CopyTree(const SceneObject& original, Scene& scene, CloneContext& c
       Log::Error("Cannot copy a component of an unregistered type on '" + original.Name() + "'");
       continue;
     }
-    auto* made = static_cast<Component*>(info->create().release());
+    auto* made = static_cast<Component*>(info->Create().release());
     copy->AttachComponent(std::unique_ptr<Component>(made), false);
     made->SetEnabled(c.Enabled());
     ctx.Map(c, *made);
@@ -67,7 +67,7 @@ SceneObject* Instantiate(const SceneObject& original, Node* parent, bool worldPo
     std::vector<Pair> pairs;
     copy = CopyTree(original, scene, ctx, pairs);
     for (const Pair& p : pairs)
-      TypeRegistry::Instance().CopyFields(*p.info, *p.copy, *p.original, ctx);
+      TypeRegistry::Instance().CopyFields(*p.Info, *p.Copy, *p.Original, ctx);
 
     Node& n = copy->GetNode();
     const Node& o = original.GetNode();

@@ -23,14 +23,14 @@ void LoadContext::DeferLocalReference(int64_t id, std::function<bool(Object&)> a
 
 void LoadContext::ResolveLocalReferences() {
   for (Pending& p : _pending) {
-    _object = p.object;
-    _field = p.field;
-    const auto it = _ids.find(p.id);
+    _object = p.Object;
+    _field = p.Field;
+    const auto it = _ids.find(p.Id);
     Object* target = it == _ids.end() ? nullptr : Object::Find(it->second);
     if (!target) {
-      Error("no object with local id " + std::to_string(p.id));
-    } else if (!p.assign(*target)) {
-      Error("the object with local id " + std::to_string(p.id) + " is not of the field's type");
+      Error("no object with local id " + std::to_string(p.Id));
+    } else if (!p.Assign(*target)) {
+      Error("the object with local id " + std::to_string(p.Id) + " is not of the field's type");
     }
   }
   _pending.clear();

@@ -34,9 +34,9 @@ class LoadContext {
 
  private:
   struct Pending {
-    int64_t id;
-    std::string object, field;
-    std::function<bool(Engine::Object&)> assign;
+    int64_t Id;
+    std::string Object, Field;
+    std::function<bool(Engine::Object&)> Assign;
   };
   std::string _file, _object, _field;
   std::unordered_map<int64_t, ObjectHandle> _ids;
@@ -47,10 +47,10 @@ class LoadContext {
 class CloneContext {
  public:
   void Map(const Object& original, Object& copy) {
-    _map[original.Handle().index] = {original.Handle(), &copy};
+    _map[original.Handle().Index] = {original.Handle(), &copy};
   }
   Object* Lookup(ObjectHandle original) const {
-    const auto it = _map.find(original.index);
+    const auto it = _map.find(original.Index);
     return it != _map.end() && it->second.first == original ? it->second.second : nullptr;
   }
 

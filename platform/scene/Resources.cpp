@@ -63,11 +63,11 @@ Object* Resources::LoadObject(const std::string& name) {
     ctx.SetObject(name);
     const std::string typeName = root.Get("type").AsString();
     const TypeInfo* info = TypeRegistry::Instance().Find(typeName);
-    if (!info || info->kind != TypeKind::Asset) {
+    if (!info || info->Kind != TypeKind::Asset) {
       ctx.Error("unknown asset type '" + typeName + "'");
       return nullptr;
     }
-    std::unique_ptr<Object> asset = info->create();
+    std::unique_ptr<Object> asset = info->Create();
     asset->SetName(name);
     // Cached before its fields are read, so that an asset may refer to itself.
     _cache[name] = asset->Handle();

@@ -51,11 +51,11 @@ void ReadObject(SceneObject& object, DataNode data, LoadContext& ctx) {
     const std::string typeName = c.Get("type").AsString();
     ctx.SetObject(object.Name());
     const TypeInfo* info = registry.Find(typeName);
-    if (!info || info->kind != TypeKind::Component) {
+    if (!info || info->Kind != TypeKind::Component) {
       ctx.Error("unknown component type '" + typeName + "'");
       continue;
     }
-    std::unique_ptr<Object> created = info->create();
+    std::unique_ptr<Object> created = info->Create();
     auto* component = static_cast<Component*>(created.release());
     object.AttachComponent(std::unique_ptr<Component>(component), false);
     if (c.Has("id")) ctx.AddLocalId(c.Get("id").AsInt(), *component);

@@ -28,14 +28,14 @@ SceneManager& SceneManager::Current() {
 
 int SceneManager::BuildIndexOf(const std::string& name) const {
   for (size_t i = 0; i < _buildList.size(); ++i) {
-    if (_buildList[i].name == name) return static_cast<int>(i);
+    if (_buildList[i].Name == name) return static_cast<int>(i);
   }
   return -1;
 }
 
 std::string SceneManager::ScenePath(int buildIndex) const {
   if (buildIndex < 0 || buildIndex >= SceneCountInBuild()) return {};
-  return _buildList[static_cast<size_t>(buildIndex)].path;
+  return _buildList[static_cast<size_t>(buildIndex)].Path;
 }
 
 bool SceneManager::LoadScene(int buildIndex) {
@@ -74,7 +74,7 @@ void SceneManager::LoadNow(int buildIndex) {
   _active->DestroyAll();
   _unloaded.push_back(std::move(_active));
   const BuildListEntry& entry = _buildList[static_cast<size_t>(buildIndex)];
-  _active = std::make_unique<Scene>(entry.name, buildIndex, entry.path, true);
+  _active = std::make_unique<Scene>(entry.Name, buildIndex, entry.Path, true);
   if (_filler) _filler(*_active);
   ActiveSceneChanged.Invoke(*_active);
 }

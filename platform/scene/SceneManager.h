@@ -14,8 +14,8 @@
 namespace Engine {
 
 struct BuildListEntry {
-  std::string name;  // the scene's name, used by load-by-name
-  std::string path;  // file under the content folder
+  std::string Name;  // the scene's name, used by load-by-name
+  std::string Path;  // file under the content folder
 };
 
 class SceneManager {

@@ -14,9 +14,9 @@ TypeRegistry& TypeRegistry::Instance() {
 TypeInfo& TypeRegistry::Add(const std::string& name, TypeKind kind, std::type_index type) {
   if (auto it = _byType.find(type); it != _byType.end()) return *it->second;
   auto info = std::make_unique<TypeInfo>();
-  info->name = name;
-  info->kind = kind;
-  info->type = type;
+  info->Name = name;
+  info->Kind = kind;
+  info->Type = type;
   TypeInfo* raw = info.get();
   _types.push_back(std::move(info));
   _byName[name] = raw;
@@ -47,9 +47,9 @@ void ReadLevels(const TypeInfo& info, DataNode fields, LoadContext& ctx, Address
     ctx.SetField(outer.empty() ? key : outer + "." + key);
     const TypeInfo* owner = nullptr;
     const FieldInfo* field = nullptr;
-    for (const TypeInfo* t = &info; t && !field; t = t->base) {
-      for (const FieldInfo& f : t->fields) {
-        if (f.name == key) {
+    for (const TypeInfo* t = &info; t && !field; t = t->Base) {
+      for (const FieldInfo& f : t->Fields) {
+        if (f.Name == key) {
           field = &f;
           owner = t;
           break;
@@ -57,17 +57,17 @@ void ReadLevels(const TypeInfo& info, DataNode fields, LoadContext& ctx, Address
       }
     }
     if (!field) {
-      ctx.Error("unknown field of " + info.name);
+      ctx.Error("unknown field of " + info.Name);
       continue;
     }
-    field->read(address(*owner), fields.Get(key), ctx);
+    field->Read(address(*owner), fields.Get(key), ctx);
   }
   ctx.SetField(outer);
 }
 }  // namespace
 
 void TypeRegistry::ReadFields(const TypeInfo& info, Object& object, DataNode fields, LoadContext& ctx) const {
-  ReadLevels(info, fields, ctx, [&object](const TypeInfo& level) { return level.fromObject(&object); });
+  ReadLevels(info, fields, ctx, [&object](const TypeInfo& level) { return level.FromObject(&object); });
 }
 
 void TypeRegistry::ReadRecordFields(const TypeInfo& info, void* record, DataNode fields,
@@ -76,19 +76,19 @@ void TypeRegistry::ReadRecordFields(const TypeInfo& info, void* record, DataNode
 }
 
 void TypeRegistry::CopyFields(const TypeInfo& info, Object& dst, const Object& src, CloneContext& ctx) const {
-  for (const TypeInfo* t = &info; t; t = t->base) {
-    void* d = t->fromObject(&dst);
-    const void* s = t->fromObject(const_cast<Object*>(&src));
-    for (const FieldInfo& f : t->fields)
-      f.copy(d, s, ctx);
+  for (const TypeInfo* t = &info; t; t = t->Base) {
+    void* d = t->FromObject(&dst);
+    const void* s = t->FromObject(const_cast<Object*>(&src));
+    for (const FieldInfo& f : t->Fields)
+      f.Copy(d, s, ctx);
   }
 }
 
 void TypeRegistry::CopyRecordFields(const TypeInfo& info, void* dst, const void* src,
                                     CloneContext& ctx) const {
-  for (const TypeInfo* t = &info; t; t = t->base) {
-    for (const FieldInfo& f : t->fields)
-      f.copy(dst, src, ctx);
+  for (const TypeInfo* t = &info; t; t = t->Base) {
+    for (const FieldInfo& f : t->Fields)
+      f.Copy(dst, src, ctx);
   }
 }
 
@@ -104,16 +104,16 @@ bool TypeRegistry::ReadEnum(std::type_index type, int64_t& out, DataNode node, L
   }
   if (node.IsString()) {
     const std::string name = node.AsString();
-    for (const auto& [valueName, value] : it->second.values) {
+    for (const auto& [valueName, value] : it->second.Values) {
       if (valueName == name) {
         out = value;
         return true;
       }
     }
-    ctx.Error("'" + name + "' is not a value of " + it->second.name);
+    ctx.Error("'" + name + "' is not a value of " + it->second.Name);
     return false;
   }
-  ctx.Error("expected a name or number of " + it->second.name + ", found " + node.Dump());
+  ctx.Error("expected a name or number of " + it->second.Name + ", found " + node.Dump());
   return false;
 }
 

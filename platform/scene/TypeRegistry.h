@@ -23,22 +23,22 @@
 namespace Engine {
 
 struct FieldInfo {
-  std::string name;
-  std::function<void(void* object, DataNode node, LoadContext& ctx)> read;
-  std::function<void(void* dst, const void* src, CloneContext& ctx)> copy;
+  std::string Name;
+  std::function<void(void* object, DataNode node, LoadContext& ctx)> Read;
+  std::function<void(void* dst, const void* src, CloneContext& ctx)> Copy;
 };
 
 enum class TypeKind { Component, Asset, Record };
 
 struct TypeInfo {
-  std::string name;
-  TypeKind kind = TypeKind::Record;
-  std::type_index type = typeid(void);
-  std::function<std::unique_ptr<Object>()> create;  // components and assets
+  std::string Name;
+  TypeKind Kind = TypeKind::Record;
+  std::type_index Type = typeid(void);
+  std::function<std::unique_ptr<Object>()> Create;  // components and assets
   // Casts an Object* of this type to the address its own fields are relative to.
-  std::function<void*(Object*)> fromObject;
-  std::vector<FieldInfo> fields;
-  const TypeInfo* base = nullptr;
+  std::function<void*(Object*)> FromObject;
+  std::vector<FieldInfo> Fields;
+  const TypeInfo* Base = nullptr;
 };
 
 class TypeRegistry {
@@ -52,10 +52,10 @@ class TypeRegistry {
     template <class M, class C>
     Builder& Field(std::string name, M C::*member) {
       static_assert(std::is_base_of_v<C, T>, "the member must belong to the type or a base");
-      for (const FieldInfo& f : _info.fields) {
-        if (f.name == name) return *this;  // declared already
+      for (const FieldInfo& f : _info.Fields) {
+        if (f.Name == name) return *this;  // declared already
       }
-      _info.fields.push_back({std::move(name),
+      _info.Fields.push_back({std::move(name),
                               [member](void* o, DataNode n, LoadContext& ctx) {
                                 FieldCodec<M>::Read(static_cast<T*>(o)->*member, n, ctx);
                               },
@@ -67,7 +67,7 @@ class TypeRegistry {
     }
     template <class B>
     Builder& Base() {
-      _info.base = TypeRegistry::Instance().Find(std::type_index(typeid(B)));
+      _info.Base = TypeRegistry::Instance().Find(std::type_index(typeid(B)));
       return *this;
     }
 
@@ -78,15 +78,15 @@ class TypeRegistry {
   template <class T>
   Builder<T> Component(const std::string& name) {
     TypeInfo& info = Add(name, TypeKind::Component, typeid(T));
-    info.create = [] { return std::unique_ptr<Object>(new T()); };
-    info.fromObject = [](Object* o) -> void* { return static_cast<T*>(o); };
+    info.Create = [] { return std::unique_ptr<Object>(new T()); };
+    info.FromObject = [](Object* o) -> void* { return static_cast<T*>(o); };
     return Builder<T>(info);
   }
   template <class T>
   Builder<T> Asset(const std::string& name) {
     TypeInfo& info = Add(name, TypeKind::Asset, typeid(T));
-    info.create = [] { return std::unique_ptr<Object>(new T()); };
-    info.fromObject = [](Object* o) -> void* { return static_cast<T*>(o); };
+    info.Create = [] { return std::unique_ptr<Object>(new T()); };
+    info.FromObject = [](Object* o) -> void* { return static_cast<T*>(o); };
     return Builder<T>(info);
   }
   template <class T>
@@ -113,8 +113,8 @@ class TypeRegistry {
 
  private:
   struct EnumInfo {
-    std::string name;
-    std::vector<std::pair<std::string, int>> values;
+    std::string Name;
+    std::vector<std::pair<std::string, int>> Values;
   };
   TypeInfo& Add(const std::string& name, TypeKind kind, std::type_index type);
 

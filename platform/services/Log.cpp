@@ -7,8 +7,8 @@ namespace Engine {
 
 namespace {
 struct Entry {
-  int id;
-  Log::Listener listener;
+  int Id;
+  Log::Listener Listener;
 };
 std::vector<Entry>& Listeners() {
   static std::vector<Entry> listeners;
@@ -42,7 +42,7 @@ void Log::Write(LogKind kind, std::string_view message) {
   for (const Entry& e : listeners) {
     // A failing listener must not silence the others or throw into the code that logged.
     try {
-      e.listener(kind, message);
+      e.Listener(kind, message);
     } catch (...) {
     }
   }
@@ -56,7 +56,7 @@ int Log::AddListener(Listener listener) {
 void Log::RemoveListener(int id) {
   auto& l = Listeners();
   for (auto it = l.begin(); it != l.end(); ++it) {
-    if (it->id == id) {
+    if (it->Id == id) {
       l.erase(it);
       return;
     }

@@ -29,7 +29,7 @@ void Trace::Write(std::string_view ev, std::initializer_list<TraceField> fields)
   json.Key("t").Number(_clock.UnscaledTime());
   json.Key("ev").String(ev);
   for (const TraceField& f : fields) {
-    json.Key(f.key);
+    json.Key(f.Key);
     std::visit(
         [&json](const auto& v) {
           using V = std::decay_t<decltype(v)>;
@@ -45,7 +45,7 @@ void Trace::Write(std::string_view ev, std::initializer_list<TraceField> fields)
             json.String(v);
           }
         },
-        f.value);
+        f.Value);
   }
   json.EndObject();
   for (int i = 0; i < _sinkCount; ++i)

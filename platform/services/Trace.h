@@ -16,17 +16,17 @@ class Clock;
 using TraceValue = std::variant<std::nullptr_t, bool, int64_t, double, std::string_view>;
 
 struct TraceField {
-  std::string_view key;
-  TraceValue value;
-  TraceField(std::string_view k, std::nullptr_t) : key(k), value(nullptr) {}
-  TraceField(std::string_view k, bool v) : key(k), value(v) {}
-  TraceField(std::string_view k, int v) : key(k), value(int64_t{v}) {}
-  TraceField(std::string_view k, int64_t v) : key(k), value(v) {}
-  TraceField(std::string_view k, double v) : key(k), value(v) {}
-  TraceField(std::string_view k, float v) : key(k), value(double{v}) {}
-  TraceField(std::string_view k, std::string_view v) : key(k), value(v) {}
-  TraceField(std::string_view k, const char* v) : key(k), value(std::string_view(v)) {}
-  TraceField(std::string_view k, const std::string& v) : key(k), value(std::string_view(v)) {}
+  std::string_view Key;
+  TraceValue Value;
+  TraceField(std::string_view k, std::nullptr_t) : Key(k), Value(nullptr) {}
+  TraceField(std::string_view k, bool v) : Key(k), Value(v) {}
+  TraceField(std::string_view k, int v) : Key(k), Value(int64_t{v}) {}
+  TraceField(std::string_view k, int64_t v) : Key(k), Value(v) {}
+  TraceField(std::string_view k, double v) : Key(k), Value(v) {}
+  TraceField(std::string_view k, float v) : Key(k), Value(double{v}) {}
+  TraceField(std::string_view k, std::string_view v) : Key(k), Value(v) {}
+  TraceField(std::string_view k, const char* v) : Key(k), Value(std::string_view(v)) {}
+  TraceField(std::string_view k, const std::string& v) : Key(k), Value(std::string_view(v)) {}
 };
 
 class Trace {

@@ -19,7 +19,7 @@ std::filesystem::path Resolve(const std::filesystem::path& option) {
 }
 
 std::filesystem::path Get() {
-  const std::filesystem::path dir = World::Current().Options().dataDirectory;
+  const std::filesystem::path dir = World::Current().Options().DataDirectory;
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) Log::Error("Cannot create the data directory " + dir.string() + ": " + ec.message());

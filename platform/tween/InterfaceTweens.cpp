@@ -22,46 +22,46 @@ Tween Of(T& component, Getter getter, Setter setter, V endValue, float duration)
 
 Tween DOColor(Graphic& graphic, Color endValue, float duration) {
   return Of(
-      graphic, [](Graphic& g) { return g.color; }, [](Graphic& g, Color c) { g.color = c; }, endValue,
+      graphic, [](Graphic& g) { return g.Color; }, [](Graphic& g, Color c) { g.Color = c; }, endValue,
       duration);
 }
 
 Tween DOFade(Graphic& graphic, float endAlpha, float duration) {
   return Of(
-      graphic, [](Graphic& g) { return g.color.a; }, [](Graphic& g, float a) { g.color.a = a; }, endAlpha,
+      graphic, [](Graphic& g) { return g.Color.a; }, [](Graphic& g, float a) { g.Color.a = a; }, endAlpha,
       duration);
 }
 
 Tween DOFillAmount(Image& image, float endValue, float duration) {
   return Of(
-      image, [](Image& i) { return i.fillAmount; }, [](Image& i, float f) { i.fillAmount = f; }, endValue,
+      image, [](Image& i) { return i.FillAmount; }, [](Image& i, float f) { i.FillAmount = f; }, endValue,
       duration);
 }
 
 Tween DOFade(FadeGroup& group, float endAlpha, float duration) {
   return Of(
-      group, [](FadeGroup& g) { return g.alpha; }, [](FadeGroup& g, float a) { g.alpha = a; }, endAlpha,
+      group, [](FadeGroup& g) { return g.Alpha; }, [](FadeGroup& g, float a) { g.Alpha = a; }, endAlpha,
       duration);
 }
 
 Tween DOAnchorPos(ScreenRect& rect, Vector2 endValue, float duration, bool snapping) {
   return Of(
-             rect, [](ScreenRect& r) { return r.anchoredPosition; },
-             [](ScreenRect& r, Vector2 p) { r.anchoredPosition = p; }, endValue, duration)
+             rect, [](ScreenRect& r) { return r.AnchoredPosition; },
+             [](ScreenRect& r, Vector2 p) { r.AnchoredPosition = p; }, endValue, duration)
       .SetSnapping(snapping);
 }
 
 Tween DOAnchorPosX(ScreenRect& rect, float endValue, float duration, bool snapping) {
   return Of(
-             rect, [](ScreenRect& r) { return r.anchoredPosition.x; },
-             [](ScreenRect& r, float x) { r.anchoredPosition.x = x; }, endValue, duration)
+             rect, [](ScreenRect& r) { return r.AnchoredPosition.x; },
+             [](ScreenRect& r, float x) { r.AnchoredPosition.x = x; }, endValue, duration)
       .SetSnapping(snapping);
 }
 
 Tween DOAnchorPosY(ScreenRect& rect, float endValue, float duration, bool snapping) {
   return Of(
-             rect, [](ScreenRect& r) { return r.anchoredPosition.y; },
-             [](ScreenRect& r, float y) { r.anchoredPosition.y = y; }, endValue, duration)
+             rect, [](ScreenRect& r) { return r.AnchoredPosition.y; },
+             [](ScreenRect& r, float y) { r.AnchoredPosition.y = y; }, endValue, duration)
       .SetSnapping(snapping);
 }
 

@@ -62,7 +62,7 @@ class SmallFunction<R(Args...), CAPACITY> {
 
   void Reset() {
     if (_ops) {
-      _ops->destroy(_storage);
+      _ops->Destroy(_storage);
       _ops = nullptr;
     }
   }
@@ -71,7 +71,7 @@ class SmallFunction<R(Args...), CAPACITY> {
   // Calling an empty function is a programming mistake; it returns a value-initialized R.
   R operator()(Args... args) {
     if (!_ops) return R();
-    return _ops->invoke(_storage, std::forward<Args>(args)...);
+    return _ops->Invoke(_storage, std::forward<Args>(args)...);
   }
 
   // True when a callable of type F is stored without allocating.
@@ -82,9 +82,9 @@ class SmallFunction<R(Args...), CAPACITY> {
 
  private:
   struct Ops {
-    R (*invoke)(void* storage, Args&&... args);
-    void (*move)(void* from, void* to) noexcept;  // move-constructs into `to` and destroys `from`
-    void (*destroy)(void* storage) noexcept;
+    R (*Invoke)(void* storage, Args&&... args);
+    void (*Move)(void* from, void* to) noexcept;  // move-constructs into `to` and destroys `from`
+    void (*Destroy)(void* storage) noexcept;
   };
 
   template <class T>
@@ -110,7 +110,7 @@ class SmallFunction<R(Args...), CAPACITY> {
 
   void MoveFrom(SmallFunction& other) noexcept {
     if (!other._ops) return;
-    other._ops->move(other._storage, _storage);
+    other._ops->Move(other._storage, _storage);
     _ops = std::exchange(other._ops, nullptr);
   }
 

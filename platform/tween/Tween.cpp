@@ -10,8 +10,8 @@ namespace Engine {
 Tween& Tween::SetEase(Ease ease) {
   if (TweenManager* m = TweenManager::Find()) {
     if (auto s = m->Resolve(*this)) {
-      s.hot->ease = ease;
-      TweenManager::SetFlag(*s.hot, TweenManager::CURVE, false);
+      s.Hot->Ease = ease;
+      TweenManager::SetFlag(*s.Hot, TweenManager::CURVE, false);
     }
   }
   return *this;
@@ -20,8 +20,8 @@ Tween& Tween::SetEase(Ease ease) {
 Tween& Tween::SetEase(const Curve& curve) {
   if (TweenManager* m = TweenManager::Find()) {
     if (auto s = m->Resolve(*this)) {
-      s.record->curve.Keys = curve.Keys;  // reuses the record's storage once it has held a curve this long
-      TweenManager::SetFlag(*s.hot, TweenManager::CURVE, true);
+      s.Record->Curve.Keys = curve.Keys;  // reuses the record's storage once it has held a curve this long
+      TweenManager::SetFlag(*s.Hot, TweenManager::CURVE, true);
     }
   }
   return *this;
@@ -29,7 +29,7 @@ Tween& Tween::SetEase(const Curve& curve) {
 
 Tween& Tween::SetDelay(float seconds) {
   if (TweenManager* m = TweenManager::Find()) {
-    if (auto s = m->Resolve(*this)) s.record->delay = seconds > 0 ? seconds : 0;
+    if (auto s = m->Resolve(*this)) s.Record->Delay = seconds > 0 ? seconds : 0;
   }
   return *this;
 }
@@ -37,8 +37,8 @@ Tween& Tween::SetDelay(float seconds) {
 Tween& Tween::SetLoops(int count, LoopType type) {
   if (TweenManager* m = TweenManager::Find()) {
     if (auto s = m->Resolve(*this)) {
-      s.hot->loops = count < 0 ? -1 : (count == 0 ? 1 : count);
-      s.hot->loopType = type;
+      s.Hot->Loops = count < 0 ? -1 : (count == 0 ? 1 : count);
+      s.Hot->LoopType = type;
     }
   }
   return *this;
@@ -46,14 +46,14 @@ Tween& Tween::SetLoops(int count, LoopType type) {
 
 Tween& Tween::SetUpdate(bool unscaled) {
   if (TweenManager* m = TweenManager::Find()) {
-    if (auto s = m->Resolve(*this)) TweenManager::SetFlag(*s.hot, TweenManager::UNSCALED, unscaled);
+    if (auto s = m->Resolve(*this)) TweenManager::SetFlag(*s.Hot, TweenManager::UNSCALED, unscaled);
   }
   return *this;
 }
 
 Tween& Tween::SetId(TweenId id) {
   if (TweenManager* m = TweenManager::Find()) {
-    if (auto s = m->Resolve(*this)) s.record->id = id;
+    if (auto s = m->Resolve(*this)) s.Record->Id = id;
   }
   return *this;
 }
@@ -61,9 +61,9 @@ Tween& Tween::SetId(TweenId id) {
 Tween& Tween::SetTarget(const Object* target) {
   if (TweenManager* m = TweenManager::Find()) {
     if (auto s = m->Resolve(*this)) {
-      s.record->targetKey = target;
-      s.record->targetHandle = target ? target->Handle() : ObjectHandle{};
-      TweenManager::RefreshGuard(*s.hot, *s.record);
+      s.Record->TargetKey = target;
+      s.Record->TargetHandle = target ? target->Handle() : ObjectHandle{};
+      TweenManager::RefreshGuard(*s.Hot, *s.Record);
     }
   }
   return *this;
@@ -72,9 +72,9 @@ Tween& Tween::SetTarget(const Object* target) {
 Tween& Tween::SetTarget(const void* key) {
   if (TweenManager* m = TweenManager::Find()) {
     if (auto s = m->Resolve(*this)) {
-      s.record->targetKey = key;
-      s.record->targetHandle = {};
-      TweenManager::RefreshGuard(*s.hot, *s.record);
+      s.Record->TargetKey = key;
+      s.Record->TargetHandle = {};
+      TweenManager::RefreshGuard(*s.Hot, *s.Record);
     }
   }
   return *this;
@@ -82,7 +82,7 @@ Tween& Tween::SetTarget(const void* key) {
 
 Tween& Tween::SetSnapping(bool snapping) {
   if (TweenManager* m = TweenManager::Find()) {
-    if (auto s = m->Resolve(*this)) TweenManager::SetFlag(*s.hot, TweenManager::SNAPPING, snapping);
+    if (auto s = m->Resolve(*this)) TweenManager::SetFlag(*s.Hot, TweenManager::SNAPPING, snapping);
   }
   return *this;
 }
@@ -104,7 +104,7 @@ bool Tween::IsPlaying() const {
 float Tween::Duration() const {
   const TweenManager* m = TweenManager::Find();
   const auto s = m ? m->Resolve(*this) : TweenManager::Slot{};
-  return s ? s.hot->duration : 0.0f;
+  return s ? s.Hot->Duration : 0.0f;
 }
 
 WaitQuery Tween::AsWaitQuery() const {

@@ -147,10 +147,10 @@ TweenManager* TweenManager::Find() {
 void TweenManager::Grow() {
   const auto base = static_cast<uint32_t>(Capacity());
   _chunks.push_back(std::make_unique<Chunk>());
-  Record* records = _chunks.back()->records;
+  Record* records = _chunks.back()->Records;
   // Thread the new records onto the free list so that the lowest index comes out first.
   for (int i = CHUNK_SIZE - 1; i >= 0; --i) {
-    records[i].nextFree = _freeHead;
+    records[i].NextFree = _freeHead;
     _freeHead = base + static_cast<uint32_t>(i);
   }
   _active.reserve(static_cast<size_t>(Capacity()));
@@ -161,59 +161,59 @@ TweenManager::Allocation TweenManager::Allocate(Kind kind, float duration) {
   const uint32_t index = _freeHead;
   Hot& h = HotAt(index);
   Record& r = At(index);
-  _freeHead = r.nextFree;
+  _freeHead = r.NextFree;
 
   // Reset every setting; the generation, the callbacks (already empty) and the curve's storage stay.
-  h.elapsed = 0;
-  h.duration = duration > 0 ? duration : 0;
-  h.inverseDuration = h.duration > 0 ? 1.0f / h.duration : 0.0f;
-  h.loop = 0;
-  h.loops = 1;
-  std::fill(std::begin(h.from), std::end(h.from), 0.0f);  // the lanes a value type leaves unused stay 0
-  std::fill(std::begin(h.to), std::end(h.to), 0.0f);
-  h.status = Status::Alive;
-  h.kind = kind;
-  h.ease = DEFAULT_EASE;
-  h.loopType = LoopType::Restart;
-  h.components = 0;
-  h.flags = 0;
-  r.nextFree = NO_RECORD;
-  r.property = NodeProperty::Position;
-  r.axes = static_cast<uint8_t>(Axis::All);
-  r.fadeOut = true;
-  r.delay = 0;
-  r.delayElapsed = 0;
-  r.id = {};
-  r.targetKey = nullptr;
-  r.targetHandle = {};
-  r.owner = {};
-  r.applied = 0;
-  r.segments = 0;
-  r.segmentHint = 0;
-  r.shake.index = -1;
+  h.Elapsed = 0;
+  h.Duration = duration > 0 ? duration : 0;
+  h.InverseDuration = h.Duration > 0 ? 1.0f / h.Duration : 0.0f;
+  h.Loop = 0;
+  h.Loops = 1;
+  std::fill(std::begin(h.From), std::end(h.From), 0.0f);  // the lanes a value type leaves unused stay 0
+  std::fill(std::begin(h.To), std::end(h.To), 0.0f);
+  h.Status = Status::Alive;
+  h.Kind = kind;
+  h.Ease = DEFAULT_EASE;
+  h.LoopType = LoopType::Restart;
+  h.Components = 0;
+  h.Flags = 0;
+  r.NextFree = NO_RECORD;
+  r.Property = NodeProperty::Position;
+  r.Axes = static_cast<uint8_t>(Axis::All);
+  r.FadeOut = true;
+  r.Delay = 0;
+  r.DelayElapsed = 0;
+  r.Id = {};
+  r.TargetKey = nullptr;
+  r.TargetHandle = {};
+  r.Owner = {};
+  r.Applied = 0;
+  r.Segments = 0;
+  r.SegmentHint = 0;
+  r.Shake.Index = -1;
 
   _active.push_back(index);
   ++_activeCount;
-  return {h, r, Tween(index, r.generation)};
+  return {h, r, Tween(index, r.Generation)};
 }
 
 TweenManager::Allocation TweenManager::AllocateNode(Kind kind, Node& node, NodeProperty property,
                                                     float duration) {
   Allocation a = Allocate(kind, duration);
-  a.record.property = property;
-  a.record.owner = node.GetSceneObject().Handle();
-  a.record.targetKey = &node;
-  RefreshGuard(a.hot, a.record);
+  a.Record.Property = property;
+  a.Record.Owner = node.GetSceneObject().Handle();
+  a.Record.TargetKey = &node;
+  RefreshGuard(a.Hot, a.Record);
   return a;
 }
 
 void TweenManager::Release(uint32_t index) {
   Record& r = At(index);
-  r.getter.Reset();
-  r.setter.Reset();
-  r.onComplete.Reset();
-  HotAt(index).status = Status::Free;
-  r.nextFree = _freeHead;
+  r.Getter.Reset();
+  r.Setter.Reset();
+  r.OnComplete.Reset();
+  HotAt(index).Status = Status::Free;
+  r.NextFree = _freeHead;
   _freeHead = index;
 }
 
@@ -221,7 +221,7 @@ TweenManager::Slot TweenManager::Resolve(Tween tween) {
   if (tween._generation == 0 || tween._index >= static_cast<uint32_t>(Capacity())) return {};
   Hot& h = HotAt(tween._index);
   Record& r = At(tween._index);
-  if (h.status != Status::Alive || r.generation != tween._generation) return {};
+  if (h.Status != Status::Alive || r.Generation != tween._generation) return {};
   return {&h, &r};
 }
 
@@ -231,8 +231,8 @@ TweenManager::Slot TweenManager::Resolve(Tween tween) const {
 
 Tween TweenManager::NodeTo(Node& node, NodeProperty property, Vector3 endValue, float duration, Axis axes) {
   auto [h, r, handle] = AllocateNode(Kind::NodeVector, node, property, duration);
-  r.axes = static_cast<uint8_t>(axes);
-  Pack(endValue, h.to);
+  r.Axes = static_cast<uint8_t>(axes);
+  Pack(endValue, h.To);
   return handle;
 }
 
@@ -240,40 +240,40 @@ Tween TweenManager::NodeRotateTo(Node& node, NodeProperty property, Quaternion e
   const NodeProperty p =
       property == NodeProperty::Rotation ? NodeProperty::Rotation : NodeProperty::LocalRotation;
   auto [h, r, handle] = AllocateNode(Kind::NodeRotation, node, p, duration);
-  r.toRotation = endValue.Normalized();
+  r.ToRotation = endValue.Normalized();
   return handle;
 }
 
 Tween TweenManager::NodeRotateBy(Node& node, Vector3 eulerDelta, float duration, Space space) {
   const NodeProperty p = space == Space::World ? NodeProperty::Rotation : NodeProperty::LocalRotation;
   auto [h, r, handle] = AllocateNode(Kind::NodeRotateBy, node, p, duration);
-  Pack(eulerDelta, h.to);
+  Pack(eulerDelta, h.To);
   return handle;
 }
 
 Tween TweenManager::Punch(Node& node, NodeProperty property, Vector3 punch, float duration, int vibrato,
                           float elasticity) {
   auto [h, r, handle] = AllocateNode(Kind::Punch, node, property, duration);
-  Pack(punch, h.to);
-  r.vibrato = vibrato;
-  r.elasticity = elasticity < 0 ? 0 : elasticity;
-  const int n = static_cast<int>(static_cast<float>(vibrato) * h.duration);
-  r.segments = n < 2 ? 2 : n;
+  Pack(punch, h.To);
+  r.Vibrato = vibrato;
+  r.Elasticity = elasticity < 0 ? 0 : elasticity;
+  const int n = static_cast<int>(static_cast<float>(vibrato) * h.Duration);
+  r.Segments = n < 2 ? 2 : n;
   return handle;
 }
 
 Tween TweenManager::Shake(Node& node, NodeProperty property, float duration, Vector3 strength, int vibrato,
                           float randomness, bool fadeOut) {
   auto [h, r, handle] = AllocateNode(Kind::Shake, node, property, duration);
-  Pack(strength, h.to);
-  r.vibrato = vibrato;
-  r.randomness = randomness;
-  r.fadeOut = fadeOut;
-  const int n = static_cast<int>(static_cast<float>(vibrato) * h.duration);
-  r.segments = n < 2 ? 2 : n;
+  Pack(strength, h.To);
+  r.Vibrato = vibrato;
+  r.Randomness = randomness;
+  r.FadeOut = fadeOut;
+  const int n = static_cast<int>(static_cast<float>(vibrato) * h.Duration);
+  r.Segments = n < 2 ? 2 : n;
   // One draw from the engine's source per shake; the path itself is replayed from this seed.
   RandomSource& source = _random ? *_random : Random::Source();
-  r.seed = (static_cast<uint64_t>(source.NextU32()) << 32) | source.NextU32();
+  r.Seed = (static_cast<uint64_t>(source.NextU32()) << 32) | source.NextU32();
   return handle;
 }
 
@@ -281,17 +281,17 @@ Tween TweenManager::Shake(Node& node, NodeProperty property, float duration, Vec
 
 [[gnu::always_inline]] inline float TweenManager::LoopProgress(const Hot& h) {
   // Multiplied, not divided; the end of the loop is exact all the same.
-  float t = h.elapsed < h.duration ? Mathf::Clamp01(h.elapsed * h.inverseDuration) : 1.0f;
-  if (h.loopType == LoopType::Yoyo && (h.loop & 1) != 0) t = 1.0f - t;
+  float t = h.Elapsed < h.Duration ? Mathf::Clamp01(h.Elapsed * h.InverseDuration) : 1.0f;
+  if (h.LoopType == LoopType::Yoyo && (h.Loop & 1) != 0) t = 1.0f - t;
   return t;
 }
 
 [[gnu::always_inline]] inline float TweenManager::Fraction(const Hot& h, float eased) {
-  return h.loopType == LoopType::Incremental ? static_cast<float>(h.loop) + eased : eased;
+  return h.LoopType == LoopType::Incremental ? static_cast<float>(h.Loop) + eased : eased;
 }
 
 [[gnu::always_inline]] inline float TweenManager::EaseOf(const Hot& h, const Record& r, float t) {
-  return (h.flags & CURVE) != 0 ? r.curve.Evaluate(t) : EvaluateEase(h.ease, t);
+  return (h.Flags & CURVE) != 0 ? r.Curve.Evaluate(t) : EvaluateEase(h.Ease, t);
 }
 
 [[gnu::always_inline]] inline void TweenManager::WriteValue(const Hot& h, Record& r, float f) {
@@ -299,28 +299,28 @@ Tween TweenManager::Shake(Node& node, NodeProperty property, float duration, Vec
   // a + (b - a) * f rounds to.
   float v[4];
   if (f == 0.0f || f == 1.0f) {
-    std::memcpy(v, f == 0.0f ? h.from : h.to, sizeof v);
+    std::memcpy(v, f == 0.0f ? h.From : h.To, sizeof v);
   } else {
     for (int c = 0; c < 4; ++c) {
-      v[c] = h.from[c] + (h.to[c] - h.from[c]) * f;
+      v[c] = h.From[c] + (h.To[c] - h.From[c]) * f;
     }
   }
-  if ((h.flags & SNAPPING) != 0) {
+  if ((h.Flags & SNAPPING) != 0) {
     for (float& x : v) {
       x = std::round(x);
     }
   }
-  r.setter(v);
+  r.Setter(v);
 }
 
 // The same as Advance for the tweens Update picks: no guard, start or loop end to see to.
 [[gnu::always_inline]] inline void TweenManager::StepRunningValue(Hot& h, Record& r, float step) {
-  h.elapsed += step;
+  h.Elapsed += step;
   try {
     WriteValue(h, r, Fraction(h, EaseOf(h, r, LoopProgress(h))));
   } catch (...) {
     LogCaught("unknown exception in a tween");
-    if (h.status == Status::Alive) MarkEnded(h, r);
+    if (h.Status == Status::Alive) MarkEnded(h, r);
   }
 }
 
@@ -332,17 +332,17 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
   for (size_t i = 0; i < count; ++i) {
     const uint32_t index = _active[i];
     Hot& h = HotAt(index);
-    if (h.status == Status::Alive) {
-      const float step = (h.flags & UNSCALED) != 0 ? unscaledDeltaTime : deltaTime;
+    if (h.Status == Status::Alive) {
+      const float step = (h.Flags & UNSCALED) != 0 ? unscaledDeltaTime : deltaTime;
       // Most tweens, most frames: a running value tween with nothing to guard, inside its loop.
-      if (h.kind == Kind::Value && (h.flags & (STARTED | GUARDED)) == STARTED &&
-          h.elapsed + step < h.duration) {
+      if (h.Kind == Kind::Value && (h.Flags & (STARTED | GUARDED)) == STARTED &&
+          h.Elapsed + step < h.Duration) {
         StepRunningValue(h, At(index), step);
       } else {
         Advance(h, At(index), step);
       }
     }
-    if (h.status == Status::Alive) {
+    if (h.Status == Status::Alive) {
       _active[kept++] = index;
     } else {
       Release(index);
@@ -362,14 +362,14 @@ bool TweenManager::TargetsAlive(const Record& r) const {
 }
 
 bool TweenManager::TargetsAlive(const Record& r, Node*& node) const {
-  if (r.targetHandle.index != 0 && !Object::Find(r.targetHandle)) return false;
+  if (r.TargetHandle.Index != 0 && !Object::Find(r.TargetHandle)) return false;
   node = NodeOf(r);
-  return r.owner.index == 0 || node != nullptr;
+  return r.Owner.Index == 0 || node != nullptr;
 }
 
 Node* TweenManager::NodeOf(const Record& r) const {
-  if (r.owner.index == 0) return nullptr;
-  Object* o = Object::Find(r.owner);
+  if (r.Owner.Index == 0) return nullptr;
+  Object* o = Object::Find(r.Owner);
   return o ? &static_cast<SceneObject*>(o)->GetNode() : nullptr;
 }
 
@@ -380,30 +380,30 @@ void TweenManager::Advance(Hot& h, Record& r, float step) {
       MarkEnded(h, r);
       return;
     }
-    if (r.delayElapsed < r.delay) {
-      r.delayElapsed += step;
-      if (r.delayElapsed < r.delay) return;
-      step = r.delayElapsed - r.delay;  // the rest of the frame goes to the tween
+    if (r.DelayElapsed < r.Delay) {
+      r.DelayElapsed += step;
+      if (r.DelayElapsed < r.Delay) return;
+      step = r.DelayElapsed - r.Delay;  // the rest of the frame goes to the tween
     }
-    if ((h.flags & STARTED) == 0) Startup(h, r, node);
+    if ((h.Flags & STARTED) == 0) Startup(h, r, node);
 
     bool finished = false;
-    if (h.duration <= 0) {
-      h.loop = h.loops < 0 ? 0 : h.loops - 1;
-      h.elapsed = 0;
+    if (h.Duration <= 0) {
+      h.Loop = h.Loops < 0 ? 0 : h.Loops - 1;
+      h.Elapsed = 0;
       finished = true;
     } else {
-      h.elapsed += step;
-      if (h.elapsed >= h.duration) {
-        const int passed = static_cast<int>(h.elapsed / h.duration);
-        const int remaining = h.loops < 0 ? passed : h.loops - 1 - h.loop;
+      h.Elapsed += step;
+      if (h.Elapsed >= h.Duration) {
+        const int passed = static_cast<int>(h.Elapsed / h.Duration);
+        const int remaining = h.Loops < 0 ? passed : h.Loops - 1 - h.Loop;
         if (passed > remaining) {
-          h.loop += remaining;
-          h.elapsed = h.duration;
+          h.Loop += remaining;
+          h.Elapsed = h.Duration;
           finished = true;
         } else {
-          h.loop += passed;
-          h.elapsed -= static_cast<float>(passed) * h.duration;
+          h.Loop += passed;
+          h.Elapsed -= static_cast<float>(passed) * h.Duration;
         }
       }
     }
@@ -411,39 +411,39 @@ void TweenManager::Advance(Hot& h, Record& r, float step) {
     if (finished) End(h, r, true);
   } catch (...) {
     LogCaught("unknown exception in a tween");
-    if (h.status == Status::Alive) MarkEnded(h, r);
+    if (h.Status == Status::Alive) MarkEnded(h, r);
   }
 }
 
 void TweenManager::Startup(Hot& h, Record& r, Node* node) {
-  h.flags |= STARTED;
-  switch (h.kind) {
+  h.Flags |= STARTED;
+  switch (h.Kind) {
     case Kind::Value:
-      r.getter(h.from);
+      r.Getter(h.From);
       break;
     case Kind::NodeVector:
-      Pack(Read(*node, r.property), h.from);
+      Pack(Read(*node, r.Property), h.From);
       break;
     case Kind::NodeRotation: {
-      r.fromRotation = r.property == NodeProperty::Rotation ? node->Rotation() : node->LocalRotation();
+      r.FromRotation = r.Property == NodeProperty::Rotation ? node->Rotation() : node->LocalRotation();
       // The arc between the two rotations is fixed, so the slerp's acos is taken once, here.
-      float d = Quaternion::Dot(r.fromRotation, r.toRotation);
+      float d = Quaternion::Dot(r.FromRotation, r.ToRotation);
       if (d < 0) {
-        r.toRotation = {-r.toRotation.x, -r.toRotation.y, -r.toRotation.z,
-                        -r.toRotation.w};  // the shorter way
+        r.ToRotation = {-r.ToRotation.x, -r.ToRotation.y, -r.ToRotation.z,
+                        -r.ToRotation.w};  // the shorter way
         d = -d;
       }
-      r.arc = d > 0.9995f ? 0.0f : std::acos(d);
-      r.inverseSin = r.arc > 0 ? 1.0f / std::sin(r.arc) : 0.0f;
+      r.Arc = d > 0.9995f ? 0.0f : std::acos(d);
+      r.InverseSin = r.Arc > 0 ? 1.0f / std::sin(r.Arc) : 0.0f;
       break;
     }
     case Kind::NodeRotateBy:
-      r.applied = 0;
+      r.Applied = 0;
       break;
     case Kind::Punch:
     case Kind::Shake:
-      Pack(Read(*node, r.property), h.from);
-      r.fromRotation = node->LocalRotation();
+      Pack(Read(*node, r.Property), h.From);
+      r.FromRotation = node->LocalRotation();
       break;
   }
 }
@@ -452,39 +452,39 @@ void TweenManager::Apply(Hot& h, Record& r, Node* node) {
   const float t = LoopProgress(h);
   const float eased = EaseOf(h, r, t);
   const float f = Fraction(h, eased);
-  const bool snapping = (h.flags & SNAPPING) != 0;
+  const bool snapping = (h.Flags & SNAPPING) != 0;
 
-  switch (h.kind) {
+  switch (h.Kind) {
     case Kind::Value:
       WriteValue(h, r, f);
       break;
     case Kind::NodeVector: {
-      Vector3 v = r.axes == static_cast<uint8_t>(Axis::All) ? Vector3{} : Read(*node, r.property);
+      Vector3 v = r.Axes == static_cast<uint8_t>(Axis::All) ? Vector3{} : Read(*node, r.Property);
       for (int c = 0; c < 3; ++c) {
-        if ((r.axes & (1u << c)) == 0) continue;
-        v[c] = LerpExact(h.from[c], h.to[c], f);
+        if ((r.Axes & (1u << c)) == 0) continue;
+        v[c] = LerpExact(h.From[c], h.To[c], f);
         if (snapping) v[c] = std::round(v[c]);
       }
-      Write(*node, r.property, v);
+      Write(*node, r.Property, v);
       break;
     }
     case Kind::NodeRotation: {
       // Incremental loops make no sense for an absolute rotation; they play like Restart.
-      Quaternion q = r.fromRotation;
+      Quaternion q = r.FromRotation;
       if (eased == 1.0f) {
-        q = r.toRotation;
+        q = r.ToRotation;
       } else if (eased != 0.0f) {
-        const Quaternion& a = r.fromRotation;
-        const Quaternion& b = r.toRotation;
+        const Quaternion& a = r.FromRotation;
+        const Quaternion& b = r.ToRotation;
         float wa = 1.0f - eased, wb = eased;
-        if (r.arc > 0) {
-          wa = std::sin(wa * r.arc) * r.inverseSin;
-          wb = std::sin(wb * r.arc) * r.inverseSin;
+        if (r.Arc > 0) {
+          wa = std::sin(wa * r.Arc) * r.InverseSin;
+          wb = std::sin(wb * r.Arc) * r.InverseSin;
         }
         // Setting the rotation normalizes it, which also finishes the linear case.
         q = {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
       }
-      if (r.property == NodeProperty::Rotation) {
+      if (r.Property == NodeProperty::Rotation) {
         node->SetRotation(q);
       } else {
         node->SetLocalRotation(q);
@@ -492,52 +492,52 @@ void TweenManager::Apply(Hot& h, Record& r, Node* node) {
       break;
     }
     case Kind::NodeRotateBy: {
-      const Vector3 delta = Unpack<Vector3>(h.to);
+      const Vector3 delta = Unpack<Vector3>(h.To);
       const Quaternion step =
-          Quaternion::Euler(delta * f) * Quaternion::Inverse(Quaternion::Euler(delta * r.applied));
-      if (r.property == NodeProperty::Rotation) {
+          Quaternion::Euler(delta * f) * Quaternion::Inverse(Quaternion::Euler(delta * r.Applied));
+      if (r.Property == NodeProperty::Rotation) {
         node->SetRotation(step * node->Rotation());
       } else {
         // Self space: take back the part applied so far and apply the new total, on the node's side.
         const Quaternion local = node->LocalRotation() *
-                                 Quaternion::Inverse(Quaternion::Euler(delta * r.applied)) *
+                                 Quaternion::Inverse(Quaternion::Euler(delta * r.Applied)) *
                                  Quaternion::Euler(delta * f);
         node->SetLocalRotation(local);
       }
-      r.applied = f;
+      r.Applied = f;
       break;
     }
     case Kind::Punch:
     case Kind::Shake: {
       Vector3 offset = PathOffset(h, r, t);
-      const Vector3 base = Unpack<Vector3>(h.from);
-      if (offset == Vector3{} && IsRotation(r.property)) {
-        node->SetLocalRotation(r.fromRotation);  // back exactly where it began
+      const Vector3 base = Unpack<Vector3>(h.From);
+      if (offset == Vector3{} && IsRotation(r.Property)) {
+        node->SetLocalRotation(r.FromRotation);  // back exactly where it began
         break;
       }
       Vector3 v = base + offset;
       if (snapping) v = Snap(v);
-      Write(*node, r.property, v);
+      Write(*node, r.Property, v);
       break;
     }
   }
 }
 
 Vector3 TweenManager::PathOffset(const Hot& h, Record& r, float t) const {
-  const int n = r.segments;
+  const int n = r.Segments;
   float progress = 0;
-  const bool growing = h.kind == Kind::Punch || r.fadeOut;
-  const int i = LocateSegment(n, growing, t, r.segmentHint, progress);
+  const bool growing = h.Kind == Kind::Punch || r.FadeOut;
+  const int i = LocateSegment(n, growing, t, r.SegmentHint, progress);
   Vector3 from, to;
-  if (h.kind == Kind::Punch) {
+  if (h.Kind == Kind::Punch) {
     // Waypoint k: the punch, then alternating back-swings (scaled by the elasticity) and swings,
     // shrinking linearly; the last one is the start value.
-    const Vector3 punch = Unpack<Vector3>(h.to);
+    const Vector3 punch = Unpack<Vector3>(h.To);
     auto waypoint = [&](int k) -> Vector3 {
       if (k < 0 || k >= n - 1) return {};
       if (k == 0) return punch;
       const float remaining = 1.0f - static_cast<float>(k) / static_cast<float>(n);
-      if (k % 2 != 0) return punch * -std::fmin(1.0f, remaining * r.elasticity);
+      if (k % 2 != 0) return punch * -std::fmin(1.0f, remaining * r.Elasticity);
       return punch * remaining;
     };
     from = waypoint(i - 1);
@@ -551,44 +551,44 @@ Vector3 TweenManager::PathOffset(const Hot& h, Record& r, float t) const {
 }
 
 void TweenManager::ShakeSegment(const Hot& h, Record& r, int segment, Vector3& from, Vector3& to) const {
-  ShakeCursor& c = r.shake;
-  const int n = r.segments;
-  if (c.index < 0 || segment < c.index) {
-    c.random.Seed(r.seed);
-    c.index = -1;
-    c.angle = c.random.Range(0.0f, 360.0f);
-    c.current = {};
+  ShakeCursor& c = r.Shake;
+  const int n = r.Segments;
+  if (c.Index < 0 || segment < c.Index) {
+    c.Random.Seed(r.Seed);
+    c.Index = -1;
+    c.Angle = c.Random.Range(0.0f, 360.0f);
+    c.Current = {};
   }
-  const Vector3 strength = Unpack<Vector3>(h.to);
-  while (c.index < segment) {
-    ++c.index;
-    if (c.index > 0) c.angle = c.angle - 180.0f + c.random.Range(-r.randomness, r.randomness);
-    const Quaternion tilt = Quaternion::AngleAxis(c.random.Range(-r.randomness, r.randomness), Vector3::Up());
-    const float a = c.angle * Mathf::DEG_TO_RAD;
+  const Vector3 strength = Unpack<Vector3>(h.To);
+  while (c.Index < segment) {
+    ++c.Index;
+    if (c.Index > 0) c.Angle = c.Angle - 180.0f + c.Random.Range(-r.Randomness, r.Randomness);
+    const Quaternion tilt = Quaternion::AngleAxis(c.Random.Range(-r.Randomness, r.Randomness), Vector3::Up());
+    const float a = c.Angle * Mathf::DEG_TO_RAD;
     const Vector3 direction = tilt * Vector3{std::cos(a), std::sin(a), 0.0f};
-    const float fade = r.fadeOut ? 1.0f - static_cast<float>(c.index) / static_cast<float>(n) : 1.0f;
-    c.previous = c.current;
-    c.current = Vector3::Scale(direction, strength) * fade;
+    const float fade = r.FadeOut ? 1.0f - static_cast<float>(c.Index) / static_cast<float>(n) : 1.0f;
+    c.Previous = c.Current;
+    c.Current = Vector3::Scale(direction, strength) * fade;
   }
-  from = segment == 0 ? Vector3{} : c.previous;
-  to = segment >= n - 1 ? Vector3{} : c.current;
+  from = segment == 0 ? Vector3{} : c.Previous;
+  to = segment >= n - 1 ? Vector3{} : c.Current;
 }
 
 void TweenManager::MarkEnded(Hot& h, Record& r) {
-  h.status = Status::Ended;
-  if (++r.generation == 0) r.generation = 1;
+  h.Status = Status::Ended;
+  if (++r.Generation == 0) r.Generation = 1;
   --_activeCount;
 }
 
 void TweenManager::End(Hot& h, Record& r, bool complete) {
-  if (h.status != Status::Alive) return;
+  if (h.Status != Status::Alive) return;
   if (complete && !TargetsAlive(r)) complete = false;
   MarkEnded(h, r);
-  if (!complete || !r.onComplete) return;
+  if (!complete || !r.OnComplete) return;
   // The record stays out of the free list until the sweep, so the callback runs in place even if
   // it creates or kills tweens.
   try {
-    r.onComplete();
+    r.OnComplete();
   } catch (...) {
     LogCaught("unknown exception in a tween's completion callback");
   }
@@ -597,18 +597,18 @@ void TweenManager::End(Hot& h, Record& r, bool complete) {
 void TweenManager::Kill(Tween tween, bool complete) {
   const Slot s = Resolve(tween);
   if (!s) return;
-  Hot& h = *s.hot;
-  Record& r = *s.record;
+  Hot& h = *s.Hot;
+  Record& r = *s.Record;
   Node* node = nullptr;
   if (!complete || !TargetsAlive(r, node)) {
     MarkEnded(h, r);
     return;
   }
   try {
-    if ((h.flags & STARTED) == 0) Startup(h, r, node);
+    if ((h.Flags & STARTED) == 0) Startup(h, r, node);
     // The end of the last loop; a tween that loops forever ends at the end of its current loop.
-    if (h.loops > 0) h.loop = h.loops - 1;
-    h.elapsed = h.duration;
+    if (h.Loops > 0) h.Loop = h.Loops - 1;
+    h.Elapsed = h.Duration;
     Apply(h, r, node);
   } catch (...) {
     LogCaught("unknown exception in a tween");
@@ -622,8 +622,8 @@ int TweenManager::Kill(const void* target, bool complete) {
   const size_t count = _active.size();  // tweens started by callbacks on the way are kept
   for (size_t i = 0; i < count; ++i) {
     const uint32_t index = _active[i];
-    if (HotAt(index).status == Status::Alive && At(index).targetKey == target) {
-      Kill(Tween(index, At(index).generation), complete);
+    if (HotAt(index).Status == Status::Alive && At(index).TargetKey == target) {
+      Kill(Tween(index, At(index).Generation), complete);
       ++killed;
     }
   }
@@ -636,8 +636,8 @@ int TweenManager::KillById(TweenId id, bool complete) {
   const size_t count = _active.size();
   for (size_t i = 0; i < count; ++i) {
     const uint32_t index = _active[i];
-    if (HotAt(index).status == Status::Alive && At(index).id == id) {
-      Kill(Tween(index, At(index).generation), complete);
+    if (HotAt(index).Status == Status::Alive && At(index).Id == id) {
+      Kill(Tween(index, At(index).Generation), complete);
       ++killed;
     }
   }
@@ -649,8 +649,8 @@ int TweenManager::KillAll(bool complete) {
   const size_t count = _active.size();
   for (size_t i = 0; i < count; ++i) {
     const uint32_t index = _active[i];
-    if (HotAt(index).status == Status::Alive) {
-      Kill(Tween(index, At(index).generation), complete);
+    if (HotAt(index).Status == Status::Alive) {
+      Kill(Tween(index, At(index).Generation), complete);
       ++killed;
     }
   }
@@ -663,13 +663,13 @@ bool TweenManager::IsActive(Tween tween) const {
 
 bool TweenManager::IsPlaying(Tween tween) const {
   const Slot s = Resolve(tween);
-  return s && ((s.hot->flags & STARTED) != 0 || s.record->delayElapsed >= s.record->delay);
+  return s && ((s.Hot->Flags & STARTED) != 0 || s.Record->DelayElapsed >= s.Record->Delay);
 }
 
 bool TweenManager::IsTweening(const void* target) const {
   if (!target) return false;
   for (const uint32_t index : _active) {
-    if (HotAt(index).status == Status::Alive && At(index).targetKey == target) return true;
+    if (HotAt(index).Status == Status::Alive && At(index).TargetKey == target) return true;
   }
   return false;
 }
@@ -677,7 +677,7 @@ bool TweenManager::IsTweening(const void* target) const {
 bool TweenManager::IsTweeningId(TweenId id) const {
   if (!id.IsSet()) return false;
   for (const uint32_t index : _active) {
-    if (HotAt(index).status == Status::Alive && At(index).id == id) return true;
+    if (HotAt(index).Status == Status::Alive && At(index).Id == id) return true;
   }
   return false;
 }

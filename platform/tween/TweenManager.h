@@ -134,92 +134,92 @@ class TweenManager {
   // Where a shake's random path stands: waypoint `index` and the one before it. Rewinding (a new
   // loop, a yoyo leg) replays the path from the tween's seed.
   struct ShakeCursor {
-    RandomSource random;
-    int index = -1;
-    float angle = 0;  // degrees, in the plane of the waypoint before it is tilted
-    Vector3 previous, current;
+    RandomSource Random;
+    int Index = -1;
+    float Angle = 0;  // degrees, in the plane of the waypoint before it is tilted
+    Vector3 Previous, Current;
   };
 
   // The part of a tween that a step inside a loop reads and writes: one cache line, in an array of
   // its own, so that stepping many tweens streams through little memory. The rest is its Record.
   struct alignas(64) Hot {
     // progress
-    float elapsed = 0;          // in the current loop, seconds
-    float duration = 0;         // of one loop, seconds
-    float inverseDuration = 0;  // 1 / duration, so that a step multiplies; 0 for a zero duration
-    int loop = 0;               // loops already finished
-    int loops = 1;              // -1: forever
+    float Elapsed = 0;          // in the current loop, seconds
+    float Duration = 0;         // of one loop, seconds
+    float InverseDuration = 0;  // 1 / duration, so that a step multiplies; 0 for a zero duration
+    int Loop = 0;               // loops already finished
+    int Loops = 1;              // -1: forever
     // values: vectors in from/to (up to four floats); a punch's punch, a shake's strength in `to`
-    float from[4] = {};
-    float to[4] = {};
+    float From[4] = {};
+    float To[4] = {};
     // settings
-    Status status = Status::Free;
-    Kind kind = Kind::Value;
-    Ease ease = DEFAULT_EASE;
-    LoopType loopType = LoopType::Restart;
-    uint8_t components = 0;  // of a value tween
-    uint8_t flags = 0;
+    TweenManager::Status Status = TweenManager::Status::Free;
+    TweenManager::Kind Kind = TweenManager::Kind::Value;
+    Engine::Ease Ease = DEFAULT_EASE;
+    Engine::LoopType LoopType = Engine::LoopType::Restart;
+    uint8_t Components = 0;  // of a value tween
+    uint8_t Flags = 0;
   };
   static_assert(sizeof(Hot) == 64, "a tween's hot part is one cache line");
 
   struct alignas(64) Record {
     // The setter first: a value tween's step calls it, so it shares a cache line with nothing else.
-    SmallFunction<void(const float*), ACCESSOR_CAPACITY> setter;
-    SmallFunction<void(float*), ACCESSOR_CAPACITY> getter;
-    SmallFunction<void(), CALLBACK_CAPACITY> onComplete;
-    Curve curve;  // keeps its capacity across reuse
+    SmallFunction<void(const float*), ACCESSOR_CAPACITY> Setter;
+    SmallFunction<void(float*), ACCESSOR_CAPACITY> Getter;
+    SmallFunction<void(), CALLBACK_CAPACITY> OnComplete;
+    Engine::Curve Curve;  // keeps its capacity across reuse
     // lifetime
-    uint32_t generation = 1;
-    uint32_t nextFree = 0;
-    NodeProperty property = NodeProperty::Position;
-    uint8_t axes = static_cast<uint8_t>(Axis::All);
-    bool fadeOut = true;
+    uint32_t Generation = 1;
+    uint32_t NextFree = 0;
+    NodeProperty Property = NodeProperty::Position;
+    uint8_t Axes = static_cast<uint8_t>(Axis::All);
+    bool FadeOut = true;
     // delay
-    float delay = 0;
-    float delayElapsed = 0;
+    float Delay = 0;
+    float DelayElapsed = 0;
     // identity
-    TweenId id;
-    const void* targetKey = nullptr;
-    ObjectHandle targetHandle;  // liveness of an engine-object target
-    ObjectHandle owner;         // the scene object of a node tween's node
+    TweenId Id;
+    const void* TargetKey = nullptr;
+    ObjectHandle TargetHandle;  // liveness of an engine-object target
+    ObjectHandle Owner;         // the scene object of a node tween's node
     // rotations
-    Quaternion fromRotation, toRotation;
-    float arc = 0;         // angle between the two on the 4-sphere, radians; 0: interpolate linearly
-    float inverseSin = 0;  // 1 / sin(arc)
-    float applied = 0;     // fraction of a rotate-by already applied
+    Quaternion FromRotation, ToRotation;
+    float Arc = 0;         // angle between the two on the 4-sphere, radians; 0: interpolate linearly
+    float InverseSin = 0;  // 1 / sin(arc)
+    float Applied = 0;     // fraction of a rotate-by already applied
     // punch and shake
-    int segments = 0;
-    int segmentHint = 0;  // the segment of the last update
-    int vibrato = 0;
-    float elasticity = 0;
-    float randomness = 0;
-    uint64_t seed = 0;
-    ShakeCursor shake;
+    int Segments = 0;
+    int SegmentHint = 0;  // the segment of the last update
+    int Vibrato = 0;
+    float Elasticity = 0;
+    float Randomness = 0;
+    uint64_t Seed = 0;
+    ShakeCursor Shake;
   };
 
   // Records and their hot parts, side by side by index; chunks never move.
   struct Chunk {
-    Hot hot[CHUNK_SIZE];
-    Record records[CHUNK_SIZE];
+    TweenManager::Hot Hot[CHUNK_SIZE];
+    TweenManager::Record Records[CHUNK_SIZE];
   };
 
   // One live tween's two parts; both null for a stale handle.
   struct Slot {
-    Hot* hot = nullptr;
-    Record* record = nullptr;
-    explicit operator bool() const { return hot != nullptr; }
+    TweenManager::Hot* Hot = nullptr;
+    TweenManager::Record* Record = nullptr;
+    explicit operator bool() const { return Hot != nullptr; }
   };
 
   struct Allocation {
-    Hot& hot;
-    Record& record;
-    Tween handle;
+    TweenManager::Hot& Hot;
+    TweenManager::Record& Record;
+    Tween Handle;
   };
 
-  Hot& HotAt(uint32_t index) { return _chunks[index / CHUNK_SIZE]->hot[index % CHUNK_SIZE]; }
-  const Hot& HotAt(uint32_t index) const { return _chunks[index / CHUNK_SIZE]->hot[index % CHUNK_SIZE]; }
-  Record& At(uint32_t index) { return _chunks[index / CHUNK_SIZE]->records[index % CHUNK_SIZE]; }
-  const Record& At(uint32_t index) const { return _chunks[index / CHUNK_SIZE]->records[index % CHUNK_SIZE]; }
+  Hot& HotAt(uint32_t index) { return _chunks[index / CHUNK_SIZE]->Hot[index % CHUNK_SIZE]; }
+  const Hot& HotAt(uint32_t index) const { return _chunks[index / CHUNK_SIZE]->Hot[index % CHUNK_SIZE]; }
+  Record& At(uint32_t index) { return _chunks[index / CHUNK_SIZE]->Records[index % CHUNK_SIZE]; }
+  const Record& At(uint32_t index) const { return _chunks[index / CHUNK_SIZE]->Records[index % CHUNK_SIZE]; }
   Slot Resolve(Tween tween);
   Slot Resolve(Tween tween) const;
   Allocation Allocate(Kind kind, float duration);
@@ -227,9 +227,9 @@ class TweenManager {
   void Grow();
   void Release(uint32_t index);
 
-  static void SetFlag(Hot& h, uint8_t flag, bool on) { h.flags = on ? (h.flags | flag) : (h.flags & ~flag); }
+  static void SetFlag(Hot& h, uint8_t flag, bool on) { h.Flags = on ? (h.Flags | flag) : (h.Flags & ~flag); }
   static void RefreshGuard(Hot& h, const Record& r) {
-    SetFlag(h, GUARDED, r.targetHandle.index != 0 || r.owner.index != 0);
+    SetFlag(h, GUARDED, r.TargetHandle.Index != 0 || r.Owner.Index != 0);
   }
 
   void StepRunningValue(Hot& h, Record& r, float step);
@@ -308,17 +308,17 @@ Tween TweenManager::To(Getter&& getter, Setter&& setter,
   static_assert(std::is_invocable_v<Setter&, T>, "the setter must take the getter's value type");
   auto [h, r, handle] = Allocate(Kind::Value, duration);
   if constexpr (std::is_same_v<T, float>) {
-    h.components = 1;
+    h.Components = 1;
   } else if constexpr (std::is_same_v<T, Vector2>) {
-    h.components = 2;
+    h.Components = 2;
   } else if constexpr (std::is_same_v<T, Vector3>) {
-    h.components = 3;
+    h.Components = 3;
   } else {
-    h.components = 4;
+    h.Components = 4;
   }
-  Pack(endValue, h.to);
-  r.getter.Emplace([g = std::forward<Getter>(getter)](float* out) mutable { Pack<T>(g(), out); });
-  r.setter.Emplace([s = std::forward<Setter>(setter)](const float* in) mutable { s(Unpack<T>(in)); });
+  Pack(endValue, h.To);
+  r.Getter.Emplace([g = std::forward<Getter>(getter)](float* out) mutable { Pack<T>(g(), out); });
+  r.Setter.Emplace([s = std::forward<Setter>(setter)](const float* in) mutable { s(Unpack<T>(in)); });
   return handle;
 }
 
@@ -327,7 +327,7 @@ Tween TweenManager::To(Getter&& getter, Setter&& setter,
 template <class F>
 Engine::Tween& Engine::Tween::OnComplete(F&& callback) {
   if (TweenManager* m = TweenManager::Find()) {
-    if (auto s = m->Resolve(*this)) s.record->onComplete.Emplace(std::forward<F>(callback));
+    if (auto s = m->Resolve(*this)) s.Record->OnComplete.Emplace(std::forward<F>(callback));
   }
   return *this;
 }

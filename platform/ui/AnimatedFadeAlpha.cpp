@@ -8,12 +8,12 @@ namespace Engine {
 bool ReadFadeAlpha(const SceneObject& object, float& alpha) {
   const auto* group = object.GetComponent<FadeGroup>();
   if (!group) return false;
-  alpha = group->alpha;
+  alpha = group->Alpha;
   return true;
 }
 
 void WriteFadeAlpha(SceneObject& object, float alpha) {
-  if (auto* group = object.GetComponent<FadeGroup>()) group->alpha = alpha;
+  if (auto* group = object.GetComponent<FadeGroup>()) group->Alpha = alpha;
 }
 
 }  // namespace Engine

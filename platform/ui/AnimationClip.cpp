@@ -34,15 +34,15 @@ size_t ChannelCount(AnimatedProperty property) {
 float LinearValue(const Curve& curve, float time) {
   const std::vector<CurveKey>& keys = curve.Keys;
   if (keys.empty()) return 0;
-  if (time <= keys.front().time) return keys.front().value;
+  if (time <= keys.front().Time) return keys.front().Value;
   for (size_t i = 1; i < keys.size(); ++i) {
-    if (time < keys[i].time) {
+    if (time < keys[i].Time) {
       const CurveKey& a = keys[i - 1];
       const CurveKey& b = keys[i];
-      return Mathf::LerpUnclamped(a.value, b.value, (time - a.time) / (b.time - a.time));
+      return Mathf::LerpUnclamped(a.Value, b.Value, (time - a.Time) / (b.Time - a.Time));
     }
   }
-  return keys.back().value;
+  return keys.back().Value;
 }
 
 // Channels the track has a curve for take the track's value; the others keep `current`.
@@ -89,24 +89,24 @@ void ApplyTrack(const AnimationTrack& track, SceneObject& target, float time) {
     }
     case AnimatedProperty::AnchoredPosition:
       if (auto* rect = target.GetComponent<ScreenRect>()) {
-        float v[2] = {rect->anchoredPosition.x, rect->anchoredPosition.y};
+        float v[2] = {rect->AnchoredPosition.x, rect->AnchoredPosition.y};
         Blend(track, time, v);
-        rect->anchoredPosition = {v[0], v[1]};
+        rect->AnchoredPosition = {v[0], v[1]};
       }
       break;
     case AnimatedProperty::Color:
       if (auto* graphic = target.GetComponent<Graphic>()) {
-        const Color c = graphic->color;
+        const Color c = graphic->Color;
         float v[4] = {c.r, c.g, c.b, c.a};
         Blend(track, time, v);
-        graphic->color = {v[0], v[1], v[2], v[3]};
+        graphic->Color = {v[0], v[1], v[2], v[3]};
       }
       break;
     case AnimatedProperty::Alpha:
       if (auto* graphic = target.GetComponent<Graphic>()) {
-        float v[1] = {graphic->color.a};
+        float v[1] = {graphic->Color.a};
         Blend(track, time, v);
-        graphic->color.a = v[0];
+        graphic->Color.a = v[0];
       }
       break;
     case AnimatedProperty::FadeAlpha: {
@@ -119,9 +119,9 @@ void ApplyTrack(const AnimationTrack& track, SceneObject& target, float time) {
     }
     case AnimatedProperty::FillAmount:
       if (auto* image = target.GetComponent<Image>()) {
-        float v[1] = {image->fillAmount};
+        float v[1] = {image->FillAmount};
         Blend(track, time, v);
-        image->fillAmount = v[0];
+        image->FillAmount = v[0];
       }
       break;
     case AnimatedProperty::Active: {
@@ -151,7 +151,7 @@ void AnimationClip::OnLoaded(LoadContext& context) {
       track.Curves.resize(std::min(track.Curves.size(), ChannelCount(track.Property)));
     }
     for (const Curve& curve : track.Curves) {
-      if (!curve.Keys.empty()) lastKey = std::max(lastKey, curve.Keys.back().time);
+      if (!curve.Keys.empty()) lastKey = std::max(lastKey, curve.Keys.back().Time);
     }
   }
   if (Length < 0) {

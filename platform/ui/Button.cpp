@@ -6,7 +6,7 @@
 namespace Engine {
 
 bool Button::IsInteractable() const {
-  return interactable && FadeGroup::InteractableAt(GetSceneObject());
+  return Interactable && FadeGroup::InteractableAt(GetSceneObject());
 }
 
 Button::State Button::CurrentState() const {
@@ -53,7 +53,7 @@ void Button::LateUpdate() {
 }
 
 Graphic* Button::Target() const {
-  if (Graphic* g = targetGraphic.Get()) return g;
+  if (Graphic* g = TargetGraphic.Get()) return g;
   return GetComponent<Graphic>();
 }
 
@@ -63,26 +63,26 @@ void Button::Apply() {
   if (!g) return;
   switch (_applied) {
     case State::Normal:
-      g->SetTint(normalColor);
+      g->SetTint(NormalColor);
       break;
     case State::Highlighted:
-      g->SetTint(highlightedColor);
+      g->SetTint(HighlightedColor);
       break;
     case State::Pressed:
-      g->SetTint(pressedColor);
+      g->SetTint(PressedColor);
       break;
     case State::Disabled:
-      g->SetTint(disabledColor);
+      g->SetTint(DisabledColor);
       break;
   }
 }
 
 void Button::SetPressed(bool pressed) {
-  if (pressed != _pressed && pressedScale != 1) {
+  if (pressed != _pressed && PressedScale != 1) {
     Node& node = GetNode();
     if (pressed) {
       _scaleBeforePress = node.LocalScale();
-      node.SetLocalScale(_scaleBeforePress * pressedScale);
+      node.SetLocalScale(_scaleBeforePress * PressedScale);
     } else {
       node.SetLocalScale(_scaleBeforePress);
     }
@@ -94,13 +94,13 @@ void Button::SetPressed(bool pressed) {
 void Button::RegisterType() {
   TypeRegistry::Instance()
       .Component<Button>("Button")
-      .Field("interactable", &Button::interactable)
-      .Field("targetGraphic", &Button::targetGraphic)
-      .Field("normalColor", &Button::normalColor)
-      .Field("highlightedColor", &Button::highlightedColor)
-      .Field("pressedColor", &Button::pressedColor)
-      .Field("disabledColor", &Button::disabledColor)
-      .Field("pressedScale", &Button::pressedScale);
+      .Field("interactable", &Button::Interactable)
+      .Field("targetGraphic", &Button::TargetGraphic)
+      .Field("normalColor", &Button::NormalColor)
+      .Field("highlightedColor", &Button::HighlightedColor)
+      .Field("pressedColor", &Button::PressedColor)
+      .Field("disabledColor", &Button::DisabledColor)
+      .Field("pressedScale", &Button::PressedScale);
 }
 
 }  // namespace Engine

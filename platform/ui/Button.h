@@ -22,13 +22,13 @@ class Button : public Component,
  public:
   enum class State { Normal, Highlighted, Pressed, Disabled };
 
-  bool interactable = true;
-  Ref<Graphic> targetGraphic;  // tinted by state; empty: the graphic on the button's own object
-  Color normalColor = Color::White();
-  Color highlightedColor{0.96f, 0.96f, 0.96f, 1};
-  Color pressedColor{0.78f, 0.78f, 0.78f, 1};
-  Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
-  float pressedScale = 1;  // node scale factor while pressed; 1: no change
+  bool Interactable = true;
+  Ref<Graphic> TargetGraphic;  // tinted by state; empty: the graphic on the button's own object
+  Color NormalColor = Color::White();
+  Color HighlightedColor{0.96f, 0.96f, 0.96f, 1};
+  Color PressedColor{0.78f, 0.78f, 0.78f, 1};
+  Color DisabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+  float PressedScale = 1;  // node scale factor while pressed; 1: no change
 
   Event<> OnClick;
 

@@ -40,10 +40,10 @@ float Canvas::ScaleFactor() const {
 }
 
 bool Canvas::Inputs::operator==(const Inputs& o) const {
-  return width == o.width && height == o.height && scaled == o.scaled &&
-         referenceResolution == o.referenceResolution && match == o.match && pivot == o.pivot &&
-         localPosition == o.localPosition && localScale == o.localScale && localRotation == o.localRotation &&
-         std::memcmp(parentToWorld.m, o.parentToWorld.m, sizeof(parentToWorld.m)) == 0;
+  return Width == o.Width && Height == o.Height && Scaled == o.Scaled &&
+         ReferenceResolution == o.ReferenceResolution && Match == o.Match && Pivot == o.Pivot &&
+         LocalPosition == o.LocalPosition && LocalScale == o.LocalScale && LocalRotation == o.LocalRotation &&
+         std::memcmp(ParentToWorld.m, o.ParentToWorld.m, sizeof(ParentToWorld.m)) == 0;
 }
 
 Canvas::Inputs Canvas::Snapshot() const {
@@ -53,32 +53,32 @@ Canvas::Inputs Canvas::Snapshot() const {
   const auto* rect = GetExactComponent<ScreenRect>(object);
   const Node& node = GetNode();
   Inputs in;
-  in.width = display.Width();
-  in.height = display.Height();
-  in.scaled = scaler && scaler->Enabled();
-  if (in.scaled) {
-    in.referenceResolution = scaler->referenceResolution;
-    in.match = scaler->matchWidthOrHeight;
+  in.Width = display.Width();
+  in.Height = display.Height();
+  in.Scaled = scaler && scaler->Enabled();
+  if (in.Scaled) {
+    in.ReferenceResolution = scaler->ReferenceResolution;
+    in.Match = scaler->MatchWidthOrHeight;
   }
-  in.pivot = rect ? rect->pivot : Vector2{0.5f, 0.5f};
-  in.localPosition = node.LocalPosition();
-  in.localScale = node.LocalScale();
-  in.localRotation = node.LocalRotation();
-  if (node.Parent()) in.parentToWorld = node.Parent()->LocalToWorldMatrix();
+  in.Pivot = rect ? rect->Pivot : Vector2{0.5f, 0.5f};
+  in.LocalPosition = node.LocalPosition();
+  in.LocalScale = node.LocalScale();
+  in.LocalRotation = node.LocalRotation();
+  if (node.Parent()) in.ParentToWorld = node.Parent()->LocalToWorldMatrix();
   return in;
 }
 
 const LayoutFrame& Canvas::PlaceOnScreen() const {
   const Inputs now = Snapshot();
-  if (_frame.stamp != 0 && now == _inputs) return _frame;
-  const Vector2 screen{static_cast<float>(now.width), static_cast<float>(now.height)};
+  if (_frame.Stamp != 0 && now == _inputs) return _frame;
+  const Vector2 screen{static_cast<float>(now.Width), static_cast<float>(now.Height)};
   const float scale = ScaleFactor();
   Node& node = GetNode();
-  node.SetPosition({screen.x * now.pivot.x, screen.y * now.pivot.y, 0});
+  node.SetPosition({screen.x * now.Pivot.x, screen.y * now.Pivot.y, 0});
   node.SetLocalScale({scale, scale, scale});
   const Vector2 size = screen / scale;
   _frame = {node.LocalToWorldMatrix(),
-            {-now.pivot.x * size.x, -now.pivot.y * size.y, size.x, size.y},
+            {-now.Pivot.x * size.x, -now.Pivot.y * size.y, size.x, size.y},
             LayoutFrame::NextStamp()};
   _inputs = Snapshot();
   return _frame;
@@ -94,14 +94,14 @@ void Canvas::CollectRootCanvases(SceneManager& scenes, std::vector<Canvas*>& out
   for (size_t i = 1; i < out.size(); ++i) {
     Canvas* canvas = out[i];
     size_t j = i;
-    for (; j > 0 && out[j - 1]->sortingOrder > canvas->sortingOrder; --j)
+    for (; j > 0 && out[j - 1]->SortingOrder > canvas->SortingOrder; --j)
       out[j] = out[j - 1];
     out[j] = canvas;
   }
 }
 
 void Canvas::RegisterType() {
-  TypeRegistry::Instance().Component<Canvas>("Canvas").Field("sortingOrder", &Canvas::sortingOrder);
+  TypeRegistry::Instance().Component<Canvas>("Canvas").Field("sortingOrder", &Canvas::SortingOrder);
 }
 
 }  // namespace Engine

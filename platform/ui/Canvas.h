@@ -18,7 +18,7 @@ class SceneManager;
 
 class Canvas final : public Component {
  public:
-  int sortingOrder = 0;  // root canvases are drawn in this order, lowest first; hit tests go the other way
+  int SortingOrder = 0;  // root canvases are drawn in this order, lowest first; hit tests go the other way
 
   bool IsRootCanvas() const;  // no canvas on any object above, active or not
   float ScaleFactor() const;  // screen pixels per canvas unit
@@ -35,14 +35,14 @@ class Canvas final : public Component {
 
  private:
   struct Inputs {
-    int width = 0, height = 0;
-    bool scaled = false;
-    Vector2 referenceResolution;
-    float match = 0;
-    Vector2 pivot;
-    Vector3 localPosition, localScale;
-    Quaternion localRotation;
-    Matrix4x4 parentToWorld;
+    int Width = 0, Height = 0;
+    bool Scaled = false;
+    Vector2 ReferenceResolution;
+    float Match = 0;
+    Vector2 Pivot;
+    Vector3 LocalPosition, LocalScale;
+    Quaternion LocalRotation;
+    Matrix4x4 ParentToWorld;
     bool operator==(const Inputs& o) const;
   };
   Inputs Snapshot() const;

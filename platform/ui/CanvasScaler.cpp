@@ -8,19 +8,19 @@
 namespace Engine {
 
 float CanvasScaler::ScaleFactor(Vector2 screenSize) const {
-  if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screenSize.x <= 0 || screenSize.y <= 0)
+  if (ReferenceResolution.x <= 0 || ReferenceResolution.y <= 0 || screenSize.x <= 0 || screenSize.y <= 0)
     return 1;
-  const float logWidth = std::log2(screenSize.x / referenceResolution.x);
-  const float logHeight = std::log2(screenSize.y / referenceResolution.y);
-  const float match = Mathf::Clamp(matchWidthOrHeight, 0.0f, 1.0f);
+  const float logWidth = std::log2(screenSize.x / ReferenceResolution.x);
+  const float logHeight = std::log2(screenSize.y / ReferenceResolution.y);
+  const float match = Mathf::Clamp(MatchWidthOrHeight, 0.0f, 1.0f);
   return std::exp2(logWidth + (logHeight - logWidth) * match);
 }
 
 void CanvasScaler::RegisterType() {
   TypeRegistry::Instance()
       .Component<CanvasScaler>("CanvasScaler")
-      .Field("referenceResolution", &CanvasScaler::referenceResolution)
-      .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+      .Field("referenceResolution", &CanvasScaler::ReferenceResolution)
+      .Field("matchWidthOrHeight", &CanvasScaler::MatchWidthOrHeight);
 }
 
 }  // namespace Engine

@@ -11,8 +11,8 @@ namespace Engine {
 
 class CanvasScaler final : public Component {
  public:
-  Vector2 referenceResolution{1080, 1920};  // pixels, portrait
-  float matchWidthOrHeight = 0;             // 0..1
+  Vector2 ReferenceResolution{1080, 1920};  // pixels, portrait
+  float MatchWidthOrHeight = 0;             // 0..1
 
   // Screen pixels per canvas unit on a screen of this size; 1 for a degenerate reference or screen.
   float ScaleFactor(Vector2 screenSize) const;

@@ -31,7 +31,7 @@ Component* FindHandler(SceneObject* object) {
   const Node* from = &object->GetNode();
   for (const Node* n = from; n; n = n->Parent()) {
     const auto* group = GetExactComponent<FadeGroup>(n->GetSceneObject());
-    if (group && group->Enabled() && !group->interactable) from = n->Parent();
+    if (group && group->Enabled() && !group->Interactable) from = n->Parent();
   }
   for (const Node* n = from; n; n = n->Parent()) {
     const SceneObject& o = n->GetSceneObject();
@@ -81,8 +81,8 @@ void EventSystem::Pointer(int pointerId, PointerPhase phase, Vector2 screenPosit
 
 void EventSystem::Process() {
   for (PointerState& s : _pointers) {
-    if (s.inUse && s.released) s = {};
-    s.sampled = false;
+    if (s.InUse && s.Released) s = {};
+    s.Sampled = false;
   }
   // Handlers may feed more samples; those wait for the next frame.
   _handling.swap(_samples);
@@ -90,17 +90,17 @@ void EventSystem::Process() {
     Handle(sample);
   _handling.clear();
   // The interface may have moved under a still mouse: hover follows it.
-  if (PointerState* mouse = FindState(MOUSE_POINTER_ID); mouse && !mouse->sampled) {
-    Graphic* hit = Raycast(mouse->position);
+  if (PointerState* mouse = FindState(MOUSE_POINTER_ID); mouse && !mouse->Sampled) {
+    Graphic* hit = Raycast(mouse->Position);
     SceneObject* hitObject = hit ? &hit->GetSceneObject() : nullptr;
-    mouse->hovered = hitObject;
-    UpdateHover(*mouse, {.PointerId = MOUSE_POINTER_ID, .Position = mouse->position}, hitObject);
+    mouse->Hovered = hitObject;
+    UpdateHover(*mouse, {.PointerId = MOUSE_POINTER_ID, .Position = mouse->Position}, hitObject);
   }
 }
 
 EventSystem::PointerState* EventSystem::FindState(int pointerId) {
   for (PointerState& s : _pointers) {
-    if (s.inUse && s.id == pointerId) return &s;
+    if (s.InUse && s.Id == pointerId) return &s;
   }
   return nullptr;
 }
@@ -108,10 +108,10 @@ EventSystem::PointerState* EventSystem::FindState(int pointerId) {
 EventSystem::PointerState* EventSystem::StateFor(int pointerId) {
   if (PointerState* s = FindState(pointerId)) return s;
   for (PointerState& s : _pointers) {
-    if (!s.inUse) {
+    if (!s.InUse) {
       s = {};
-      s.id = pointerId;
-      s.inUse = true;
+      s.Id = pointerId;
+      s.InUse = true;
       return &s;
     }
   }
@@ -119,89 +119,89 @@ EventSystem::PointerState* EventSystem::StateFor(int pointerId) {
 }
 
 void EventSystem::Handle(const Sample& sample) {
-  PointerState* state = StateFor(sample.pointerId);
+  PointerState* state = StateFor(sample.PointerId);
   if (!state) {
     if (!_warnedFull) {  // once: every further sample of those pointers would say it again
-      Log::Warning("pointer " + std::to_string(sample.pointerId) + " ignored: more than " +
+      Log::Warning("pointer " + std::to_string(sample.PointerId) + " ignored: more than " +
                    std::to_string(MAX_POINTERS) + " pointers at once");
       _warnedFull = true;
     }
     return;
   }
-  if (state->released && sample.phase != PointerPhase::Down) return;  // the rest of a lifted touch
-  Graphic* hit = Raycast(sample.position);
+  if (state->Released && sample.Phase != PointerPhase::Down) return;  // the rest of a lifted touch
+  Graphic* hit = Raycast(sample.Position);
   SceneObject* hitObject = hit ? &hit->GetSceneObject() : nullptr;
 
   PointerEventData event;
-  event.PointerId = sample.pointerId;
-  event.Position = sample.position;
-  event.Delta = state->pressed ? sample.position - state->position : Vector2{};
-  event.PressPosition = state->pressPosition;
-  event.Dragging = state->dragging;
-  state->position = sample.position;
-  state->hovered = hitObject;
-  state->sampled = true;
+  event.PointerId = sample.PointerId;
+  event.Position = sample.Position;
+  event.Delta = state->Pressed ? sample.Position - state->Position : Vector2{};
+  event.PressPosition = state->PressPosition;
+  event.Dragging = state->Dragging;
+  state->Position = sample.Position;
+  state->Hovered = hitObject;
+  state->Sampled = true;
 
-  switch (sample.phase) {
+  switch (sample.Phase) {
     case PointerPhase::Down:
-      if (state->pressed) Release(*state, event, hitObject, false);  // a down we never saw lift
-      state->released = false;
-      state->pressed = true;
+      if (state->Pressed) Release(*state, event, hitObject, false);  // a down we never saw lift
+      state->Released = false;
+      state->Pressed = true;
       UpdateHover(*state, event, hitObject);
       Press(*state, event, hitObject);
       break;
     case PointerPhase::Move:
       UpdateHover(*state, event, hitObject);
-      if (state->pressed) Move(*state, event);
+      if (state->Pressed) Move(*state, event);
       break;
     case PointerPhase::Up:
     case PointerPhase::Cancel:
-      if (state->pressed) {
+      if (state->Pressed) {
         if (event.Delta != Vector2{}) Move(*state, event);
-        Release(*state, event, hitObject, sample.phase == PointerPhase::Up);
+        Release(*state, event, hitObject, sample.Phase == PointerPhase::Up);
       }
-      if (IsTouch(state->id)) state->released = true;
+      if (IsTouch(state->Id)) state->Released = true;
       UpdateHover(*state, event, hitObject);
       break;
   }
 }
 
 void EventSystem::Press(PointerState& state, PointerEventData& event, SceneObject* hit) {
-  state.pressPosition = event.Position;
-  state.dragging = false;
+  state.PressPosition = event.Position;
+  state.Dragging = false;
   event.Delta = {};
   event.PressPosition = event.Position;
   event.Dragging = false;
-  state.press = FindHandler<IPointerDownHandler>(hit);
-  state.click = FindHandler<IPointerClickHandler>(hit);
-  state.drag = FindHandler<IDragHandler>(hit);
-  Send<IPointerDownHandler>(state.press, [&](IPointerDownHandler& h) { h.OnPointerDown(event); });
+  state.Press = FindHandler<IPointerDownHandler>(hit);
+  state.Click = FindHandler<IPointerClickHandler>(hit);
+  state.Drag = FindHandler<IDragHandler>(hit);
+  Send<IPointerDownHandler>(state.Press, [&](IPointerDownHandler& h) { h.OnPointerDown(event); });
 }
 
 void EventSystem::Move(PointerState& state, PointerEventData& event) {
-  if (!state.dragging && state.drag &&
-      Vector2::Distance(event.Position, state.pressPosition) >= _dragThreshold) {
-    state.dragging = true;
+  if (!state.Dragging && state.Drag &&
+      Vector2::Distance(event.Position, state.PressPosition) >= _dragThreshold) {
+    state.Dragging = true;
     event.Dragging = true;
-    Send<IBeginDragHandler>(state.drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(event); });
+    Send<IBeginDragHandler>(state.Drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(event); });
     // The drag takes the gesture over: a press held by another object (a button in a scroll view)
     // is released now, without a click.
-    if (state.press.Get() != state.drag.Get()) {
-      const Ref<Component> press = state.press;
-      state.press = state.click = nullptr;
+    if (state.Press.Get() != state.Drag.Get()) {
+      const Ref<Component> press = state.Press;
+      state.Press = state.Click = nullptr;
       Send<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(event); });
     }
   }
-  if (state.dragging) Send<IDragHandler>(state.drag, [&](IDragHandler& h) { h.OnDrag(event); });
+  if (state.Dragging) Send<IDragHandler>(state.Drag, [&](IDragHandler& h) { h.OnDrag(event); });
 }
 
 void EventSystem::Release(PointerState& state, PointerEventData& event, SceneObject* hit, bool click) {
   // Taken out first, so handlers that feed or query see the gesture as over.
-  const Ref<Component> press = state.press, clickTarget = state.click, drag = state.drag;
-  const bool dragged = state.dragging;
-  state.pressed = false;
-  state.dragging = false;
-  state.press = state.click = state.drag = nullptr;
+  const Ref<Component> press = state.Press, clickTarget = state.Click, drag = state.Drag;
+  const bool dragged = state.Dragging;
+  state.Pressed = false;
+  state.Dragging = false;
+  state.Press = state.Click = state.Drag = nullptr;
 
   Send<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(event); });
   if (click && !dragged && clickTarget && FindHandler<IPointerClickHandler>(hit) == clickTarget.Get()) {
@@ -216,12 +216,12 @@ void EventSystem::Release(PointerState& state, PointerEventData& event, SceneObj
 
 void EventSystem::UpdateHover(PointerState& state, const PointerEventData& event, SceneObject* hit) {
   // A touch hovers only while it is down; the mouse always.
-  Component* enter = !IsTouch(state.id) || state.pressed ? FindHandler<IPointerEnterHandler>(hit) : nullptr;
-  if (enter == state.enter.Get()) return;
-  const Ref<Component> old = state.enter;
-  state.enter = enter;
+  Component* enter = !IsTouch(state.Id) || state.Pressed ? FindHandler<IPointerEnterHandler>(hit) : nullptr;
+  if (enter == state.Enter.Get()) return;
+  const Ref<Component> old = state.Enter;
+  state.Enter = enter;
   Send<IPointerExitHandler>(old, [&](IPointerExitHandler& h) { h.OnPointerExit(event); });
-  Send<IPointerEnterHandler>(state.enter, [&](IPointerEnterHandler& h) { h.OnPointerEnter(event); });
+  Send<IPointerEnterHandler>(state.Enter, [&](IPointerEnterHandler& h) { h.OnPointerEnter(event); });
 }
 
 Graphic* EventSystem::Raycast(Vector2 screenPoint) {
@@ -253,7 +253,7 @@ Graphic* EventSystem::HitIn(SceneObject& object, Vector2 point, const Node* pare
       mask = static_cast<const RectMask*>(&c);
     }
   }
-  if (group && group->Enabled() && !group->blocksInput) return nullptr;
+  if (group && group->Enabled() && !group->BlocksInput) return nullptr;
   // The layout comes down the walk, so no element looks up its parents.
   const Node& node = object.GetNode();
   if (rect && !ownFrame) {
@@ -270,14 +270,14 @@ Graphic* EventSystem::HitIn(SceneObject& object, Vector2 point, const Node* pare
   }
   if (!rect) return nullptr;
   Graphic* graphic = rect->ObjectGraphic();
-  if (graphic && graphic->raycastTarget && graphic->IsActiveAndEnabled() && ownFrame->Contains(point))
+  if (graphic && graphic->RaycastTarget && graphic->IsActiveAndEnabled() && ownFrame->Contains(point))
     return graphic;
   return nullptr;
 }
 
 bool EventSystem::IsPointerOverInterfaceObject(int pointerId) const {
   for (const PointerState& s : _pointers) {
-    if (s.inUse && s.id == pointerId) return s.hovered.Get() != nullptr;
+    if (s.InUse && s.Id == pointerId) return s.Hovered.Get() != nullptr;
   }
   return false;
 }

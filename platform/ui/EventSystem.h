@@ -63,20 +63,20 @@ class EventSystem {
 
  private:
   struct Sample {
-    int pointerId;
-    PointerPhase phase;
-    Vector2 position;
+    int PointerId;
+    PointerPhase Phase;
+    Vector2 Position;
   };
   struct PointerState {
-    int id = 0;
-    bool inUse = false;
-    bool pressed = false;
-    bool dragging = false;
-    bool released = false;  // a touch that lifted: forgotten at the next Process
-    bool sampled = false;   // had a sample this Process
-    Vector2 position, pressPosition;
-    Ref<SceneObject> hovered;  // the object of the graphic under the pointer
-    Ref<Component> press, click, drag, enter;
+    int Id = 0;
+    bool InUse = false;
+    bool Pressed = false;
+    bool Dragging = false;
+    bool Released = false;  // a touch that lifted: forgotten at the next Process
+    bool Sampled = false;   // had a sample this Process
+    Vector2 Position, PressPosition;
+    Ref<SceneObject> Hovered;  // the object of the graphic under the pointer
+    Ref<Component> Press, Click, Drag, Enter;
   };
 
   PointerState* FindState(int pointerId);

@@ -10,7 +10,7 @@ namespace Engine {
 bool FadeGroup::InteractableAt(const SceneObject& object) {
   for (const Node* n = &object.GetNode(); n; n = n->Parent()) {
     const auto* group = GetExactComponent<FadeGroup>(n->GetSceneObject());
-    if (group && group->Enabled() && !group->interactable) return false;
+    if (group && group->Enabled() && !group->Interactable) return false;
   }
   return true;
 }
@@ -18,9 +18,9 @@ bool FadeGroup::InteractableAt(const SceneObject& object) {
 void FadeGroup::RegisterType() {
   TypeRegistry::Instance()
       .Component<FadeGroup>("FadeGroup")
-      .Field("alpha", &FadeGroup::alpha)
-      .Field("interactable", &FadeGroup::interactable)
-      .Field("blocksInput", &FadeGroup::blocksInput);
+      .Field("alpha", &FadeGroup::Alpha)
+      .Field("interactable", &FadeGroup::Interactable)
+      .Field("blocksInput", &FadeGroup::BlocksInput);
 }
 
 void RectMask::RegisterType() {
@@ -30,7 +30,7 @@ void RectMask::RegisterType() {
 void NonDrawingGraphic::RegisterType() {
   TypeRegistry::Instance()
       .Component<NonDrawingGraphic>("NonDrawingGraphic")
-      .Field("raycastTarget", &NonDrawingGraphic::raycastTarget);
+      .Field("raycastTarget", &NonDrawingGraphic::RaycastTarget);
 }
 
 }  // namespace Engine

@@ -10,9 +10,9 @@ namespace Engine {
 
 class FadeGroup final : public Component {
  public:
-  float alpha = 1;
-  bool interactable = true;
-  bool blocksInput = true;
+  float Alpha = 1;
+  bool Interactable = true;
+  bool BlocksInput = true;
 
   // Whether everything from `object` up is interactable: no enabled group on the way says otherwise.
   static bool InteractableAt(const SceneObject& object);

@@ -15,37 +15,37 @@ const DrawTexture NO_TEXTURE;
 // A screen rectangle and the texture coordinates at its lower-left and upper-right corners; points
 // inside map linearly, which is how fills cut the sprite along with the rectangle.
 struct Mapping {
-  Rect screen;
-  Vector2 uvLowerLeft{0, 1};
-  Vector2 uvUpperRight{1, 0};
+  Engine::Rect Screen;
+  Vector2 UvLowerLeft{0, 1};
+  Vector2 UvUpperRight{1, 0};
 
   Vector2 UvAt(Vector2 p) const {
-    const Vector2 t{(p.x - screen.x) / screen.width, (p.y - screen.y) / screen.height};
-    return uvLowerLeft + Vector2::Scale(uvUpperRight - uvLowerLeft, t);
+    const Vector2 t{(p.x - Screen.x) / Screen.width, (p.y - Screen.y) / Screen.height};
+    return UvLowerLeft + Vector2::Scale(UvUpperRight - UvLowerLeft, t);
   }
 };
 
 // What every piece of one image is drawn with.
 struct Brush {
-  DrawList& list;
-  Color tint;
-  const DrawTexture& texture;
-  Rect clip;
+  DrawList& List;
+  Engine::Color Tint;
+  const DrawTexture& Texture;
+  Engine::Rect Clip;
 };
 
-void AddRect(const Brush& brush, const Mapping& mapping, const Rect& part) {
+void AddRect(const Brush& brush, const Mapping& mapping, const Engine::Rect& part) {
   const Vector2 corners[4] = {
       {part.x, part.y}, {part.XMax(), part.y}, {part.XMax(), part.YMax()}, {part.x, part.YMax()}};
   const Vector2 uvs[4] = {mapping.UvAt(corners[0]), mapping.UvAt(corners[1]), mapping.UvAt(corners[2]),
                           mapping.UvAt(corners[3])};
-  brush.list.AddQuad(corners, uvs, brush.tint, brush.texture, DrawShading::Sprite, {}, brush.clip);
+  brush.List.AddQuad(corners, uvs, brush.Tint, brush.Texture, DrawShading::Sprite, {}, brush.Clip);
 }
 
 // The largest rectangle of the sprite's proportions inside `r`, placed by the pivot.
-Rect FitAspect(const Rect& r, Vector2 spriteSize, Vector2 pivot) {
+Engine::Rect FitAspect(const Engine::Rect& r, Vector2 spriteSize, Vector2 pivot) {
   if (spriteSize.x <= 0 || spriteSize.y <= 0 || r.width <= 0 || r.height <= 0) return r;
   const float ratio = spriteSize.x / spriteSize.y;
-  Rect fitted = r;
+  Engine::Rect fitted = r;
   if (r.width / r.height > ratio) {
     fitted.width = r.height * ratio;
     fitted.x += (r.width - fitted.width) * pivot.x;
@@ -59,7 +59,7 @@ Rect FitAspect(const Rect& r, Vector2 spriteSize, Vector2 pivot) {
 // A point on the rectangle's outline in the direction `degrees` from its centre, measured as if the
 // rectangle were a square: the corners sit at 45, 135, 225 and 315 degrees whatever its proportions,
 // so a quarter of the fill always reaches the middle of the next edge.
-Vector2 OutlinePoint(const Rect& r, float degrees) {
+Vector2 OutlinePoint(const Engine::Rect& r, float degrees) {
   const float radians = degrees * 3.14159265358979f / 180;
   const float c = std::cos(radians), s = std::sin(radians);
   const float scale = 1 / std::max(std::abs(c), std::abs(s));
@@ -85,10 +85,10 @@ void AddRadial(const Brush& brush, const Mapping& mapping, int origin, bool cloc
     passed[at] = along;
   }
 
-  const Rect& r = mapping.screen;
+  const Engine::Rect& r = mapping.Screen;
   DrawVertex vertices[7];
   uint32_t count = 0;
-  auto add = [&](Vector2 p) { vertices[count++] = {p, mapping.UvAt(p), brush.tint}; };
+  auto add = [&](Vector2 p) { vertices[count++] = {p, mapping.UvAt(p), brush.Tint}; };
   add(r.Center());
   add(OutlinePoint(r, start));
   for (int i = 0; i < passedCount; ++i)
@@ -102,33 +102,33 @@ void AddRadial(const Brush& brush, const Mapping& mapping, int origin, bool cloc
     indices[indexCount++] = i;
     indices[indexCount++] = i + 1;
   }
-  brush.list.AddTriangles(vertices, count, indices, indexCount, brush.texture, DrawShading::Sprite, {},
-                          brush.clip);
+  brush.List.AddTriangles(vertices, count, indices, indexCount, brush.Texture, DrawShading::Sprite, {},
+                          brush.Clip);
 }
 
-void AddFilled(const Brush& brush, const Mapping& mapping, Image::FillMethod method, int origin,
-               bool clockwise, float amount) {
-  const Rect& r = mapping.screen;
-  Rect part = r;
+void AddFilled(const Brush& brush, const Mapping& mapping, Image::Fill method, int origin, bool clockwise,
+               float amount) {
+  const Engine::Rect& r = mapping.Screen;
+  Engine::Rect part = r;
   switch (method) {
-    case Image::FillMethod::Horizontal:
+    case Image::Fill::Horizontal:
       part.width = r.width * amount;
       if (origin == static_cast<int>(Image::OriginHorizontal::Right)) part.x = r.XMax() - part.width;
       return AddRect(brush, mapping, part);
-    case Image::FillMethod::Vertical:
+    case Image::Fill::Vertical:
       part.height = r.height * amount;
       if (origin == static_cast<int>(Image::OriginVertical::Top)) part.y = r.YMax() - part.height;
       return AddRect(brush, mapping, part);
-    case Image::FillMethod::Radial360:
+    case Image::Fill::Radial360:
       return AddRadial(brush, mapping, origin, clockwise, amount);
   }
 }
 
 // Nine pieces: the borders keep their pixel size (shrunk in proportion when the rectangle is smaller
 // than two borders), the edges stretch along one axis and the centre along both.
-void AddSliced(const Brush& brush, const Rect& r, const Sprite& sprite) {
-  const Rect source = sprite.PixelRect();
-  const auto [left, bottom, right, top] = sprite.border;
+void AddSliced(const Brush& brush, const Engine::Rect& r, const Engine::Sprite& sprite) {
+  const Engine::Rect source = sprite.PixelRect();
+  const auto [left, bottom, right, top] = sprite.Border;
   const float scaleX = left + right > r.width ? r.width / (left + right) : 1.0f;
   const float scaleY = bottom + top > r.height ? r.height / (bottom + top) : 1.0f;
   const float xs[4] = {r.x, r.x + left * scaleX, r.XMax() - right * scaleX, r.XMax()};
@@ -140,7 +140,7 @@ void AddSliced(const Brush& brush, const Rect& r, const Sprite& sprite) {
   for (int row = 0; row < 4; ++row) {
     for (int column = 0; column < 4; ++column) {
       vertices[row * 4 + column] = {
-          {xs[column], ys[row]}, sprite.Uv({sourceXs[column], sourceYs[row]}), brush.tint};
+          {xs[column], ys[row]}, sprite.Uv({sourceXs[column], sourceYs[row]}), brush.Tint};
     }
   }
   uint32_t indices[54];
@@ -152,7 +152,7 @@ void AddSliced(const Brush& brush, const Rect& r, const Sprite& sprite) {
         indices[count++] = lowerLeft + corner;
     }
   }
-  brush.list.AddTriangles(vertices, 16, indices, count, brush.texture, DrawShading::Sprite, {}, brush.clip);
+  brush.List.AddTriangles(vertices, 16, indices, count, brush.Texture, DrawShading::Sprite, {}, brush.Clip);
 }
 
 }  // namespace
@@ -160,41 +160,41 @@ void AddSliced(const Brush& brush, const Rect& r, const Sprite& sprite) {
 void Image::PopulateDrawList(DrawList& list, const GraphicDrawContext& context) const {
   const ScreenRect* screenRect = GetComponent<ScreenRect>();
   if (!screenRect) return;
-  Rect r = screenRect->ScreenRectangle();
+  Engine::Rect r = screenRect->ScreenRectangle();
   if (r.width <= 0 || r.height <= 0) return;
-  const Sprite* picture = sprite.Get();
-  const Brush brush{list, DrawColor(context),
-                    picture ? picture->GetDrawTexture() : NO_TEXTURE, context.Clip};
+  const Engine::Sprite* picture = Sprite.Get();
+  const Brush brush{list, DrawColor(context), picture ? picture->GetDrawTexture() : NO_TEXTURE, context.Clip};
 
-  if (type == Type::Sliced && picture && picture->HasBorder()) return AddSliced(brush, r, *picture);
-  if (preserveAspect && picture && type != Type::Sliced) r = FitAspect(r, picture->Size(), screenRect->pivot);
+  if (Type == Image::Kind::Sliced && picture && picture->HasBorder()) return AddSliced(brush, r, *picture);
+  if (PreserveAspect && picture && Type != Image::Kind::Sliced)
+    r = FitAspect(r, picture->Size(), screenRect->Pivot);
 
   Mapping mapping{r};
   if (picture) {
-    const Rect source = picture->PixelRect();
-    mapping.uvLowerLeft = picture->Uv(source.Position());
-    mapping.uvUpperRight = picture->Uv({source.XMax(), source.YMax()});
+    const Engine::Rect source = picture->PixelRect();
+    mapping.UvLowerLeft = picture->Uv(source.Position());
+    mapping.UvUpperRight = picture->Uv({source.XMax(), source.YMax()});
   }
-  if (type != Type::Filled) return AddRect(brush, mapping, r);
-  const float amount = std::clamp(fillAmount, 0.0f, 1.0f);
+  if (Type != Image::Kind::Filled) return AddRect(brush, mapping, r);
+  const float amount = std::clamp(FillAmount, 0.0f, 1.0f);
   if (amount <= 0) return;
-  AddFilled(brush, mapping, fillMethod, fillOrigin, fillClockwise, amount);
+  AddFilled(brush, mapping, FillMethod, FillOrigin, FillClockwise, amount);
 }
 
 void Image::RegisterType() {
   auto& r = TypeRegistry::Instance();
-  r.Enum<Type>("Image.Type", {{"Simple", 0}, {"Sliced", 1}, {"Filled", 2}});
-  r.Enum<FillMethod>("Image.FillMethod", {{"Horizontal", 0}, {"Vertical", 1}, {"Radial360", 2}});
+  r.Enum<Image::Kind>("Image.Type", {{"Simple", 0}, {"Sliced", 1}, {"Filled", 2}});
+  r.Enum<Image::Fill>("Image.FillMethod", {{"Horizontal", 0}, {"Vertical", 1}, {"Radial360", 2}});
   r.Component<Image>("Image")
-      .Field("color", &Image::color)
-      .Field("raycastTarget", &Image::raycastTarget)
-      .Field("sprite", &Image::sprite)
-      .Field("type", &Image::type)
-      .Field("fillMethod", &Image::fillMethod)
-      .Field("fillOrigin", &Image::fillOrigin)
-      .Field("fillClockwise", &Image::fillClockwise)
-      .Field("fillAmount", &Image::fillAmount)
-      .Field("preserveAspect", &Image::preserveAspect);
+      .Field("color", &Image::Color)
+      .Field("raycastTarget", &Image::RaycastTarget)
+      .Field("sprite", &Image::Sprite)
+      .Field("type", &Image::Type)
+      .Field("fillMethod", &Image::FillMethod)
+      .Field("fillOrigin", &Image::FillOrigin)
+      .Field("fillClockwise", &Image::FillClockwise)
+      .Field("fillAmount", &Image::FillAmount)
+      .Field("preserveAspect", &Image::PreserveAspect);
 }
 
 }  // namespace Engine

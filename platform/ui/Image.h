@@ -5,32 +5,32 @@
 //   Sliced  9-slice: the sprite's borders keep their pixel size, edges and centre stretch
 //   Filled  only a part, fillAmount of it, cut horizontally, vertically or as a pie (radial 360)
 
+#include "platform/draw/DrawList.h"
 #include "platform/math/Color.h"
 #include "platform/object/Component.h"
 #include "platform/object/Ref.h"
-#include "platform/draw/DrawList.h"
 #include "platform/render/Sprite.h"
 
 namespace Engine {
 
 // What a graphic inherits from the objects above it when it is drawn.
 struct GraphicDrawContext {
-  float Alpha = 1;  // product of the fade groups above
-  Rect Clip;        // screen pixels, from masks above; zero size means no clipping
+  float Alpha = 1;    // product of the fade groups above
+  Engine::Rect Clip;  // screen pixels, from masks above; zero size means no clipping
 };
 
 class Graphic : public Component {
  public:
-  Engine::Color color = Engine::Color::White();
-  bool raycastTarget = true;  // pointer hit tests see this graphic
+  Engine::Color Color = Engine::Color::White();
+  bool RaycastTarget = true;  // pointer hit tests see this graphic
 
   // A run-time tint (a button's pressed, highlighted or disabled colour), not saved. Drawing
   // multiplies it into `color`, so code that sets `color` and a button's states never fight.
-  Color Tint() const { return _tint; }
-  void SetTint(Color tint) { _tint = tint; }
+  Engine::Color Tint() const { return _tint; }
+  void SetTint(Engine::Color tint) { _tint = tint; }
   // The colour to draw with: colour times tint, its alpha times the fade groups above.
-  Color DrawColor(const GraphicDrawContext& context) const {
-    const Color c = color * _tint;
+  Engine::Color DrawColor(const GraphicDrawContext& context) const {
+    const Engine::Color c = Color * _tint;
     return c.WithAlpha(c.a * context.Alpha);
   }
 
@@ -42,13 +42,13 @@ class Graphic : public Component {
   }
 
  private:
-  Color _tint = Color::White();
+  Engine::Color _tint = Engine::Color::White();
 };
 
 class Image : public Graphic {
  public:
-  enum class Type { Simple = 0, Sliced = 1, Filled = 2 };
-  enum class FillMethod { Horizontal = 0, Vertical = 1, Radial360 = 2 };
+  enum class Kind { Simple = 0, Sliced = 1, Filled = 2 };           // in data: "Image.Type"
+  enum class Fill { Horizontal = 0, Vertical = 1, Radial360 = 2 };  // in data: "Image.FillMethod"
   // fillOrigin, read by the fill method:
   //   Horizontal  0 left, 1 right
   //   Vertical    0 bottom, 1 top
@@ -57,13 +57,13 @@ class Image : public Graphic {
   enum class OriginVertical { Bottom = 0, Top = 1 };
   enum class Origin360 { Bottom = 0, Right = 1, Top = 2, Left = 3 };
 
-  Ref<Engine::Sprite> sprite;
-  Type type = Type::Simple;
-  FillMethod fillMethod = FillMethod::Radial360;
-  int fillOrigin = 0;
-  bool fillClockwise = true;    // radial fills: the direction the pie grows in
-  float fillAmount = 1;         // 0..1, for filled images
-  bool preserveAspect = false;  // Simple and Filled: fit the sprite's proportions inside the rectangle
+  Ref<Engine::Sprite> Sprite;
+  Image::Kind Type = Image::Kind::Simple;
+  Image::Fill FillMethod = Image::Fill::Radial360;
+  int FillOrigin = 0;
+  bool FillClockwise = true;    // radial fills: the direction the pie grows in
+  float FillAmount = 1;         // 0..1, for filled images
+  bool PreserveAspect = false;  // Simple and Filled: fit the sprite's proportions inside the rectangle
 
   void PopulateDrawList(DrawList& list, const GraphicDrawContext& context) const override;
 

@@ -26,7 +26,7 @@ Rect Intersect(const Rect& a, const Rect& b) {
 GraphicDrawContext Enter(const SceneObject& object, const GraphicDrawContext& above) {
   GraphicDrawContext context = above;
   if (const auto* group = GetExactComponent<FadeGroup>(object); group && group->Enabled())
-    context.Alpha *= group->alpha;
+    context.Alpha *= group->Alpha;
   const auto* mask = GetExactComponent<RectMask>(object);
   const auto* rect = mask && mask->Enabled() ? GetExactComponent<ScreenRect>(object) : nullptr;
   if (!rect) return context;

@@ -56,10 +56,10 @@ Vector2 LayoutGroup::BlockOffset(const Rect& area, Vector2 blockSize) const {
 
 void LayoutGroup::Place(ScreenRect& child, Vector2 offset, Vector2 size) const {
   // Anchored at the parent's top-left corner: the anchored position is the pivot's offset from it.
-  child.anchorMin = child.anchorMax = {0, 1};
-  child.sizeDelta = size;
+  child.AnchorMin = child.AnchorMax = {0, 1};
+  child.SizeDelta = size;
   const Vector2 topLeft{Padding.Left + offset.x, -(Padding.Top + offset.y)};
-  child.anchoredPosition = {topLeft.x + size.x * child.pivot.x, topLeft.y - size.y * (1 - child.pivot.y)};
+  child.AnchoredPosition = {topLeft.x + size.x * child.Pivot.x, topLeft.y - size.y * (1 - child.Pivot.y)};
 }
 
 void LayoutGroup::RegisterType() {

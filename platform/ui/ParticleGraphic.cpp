@@ -14,14 +14,14 @@ void ParticleGraphic::PopulateDrawList(DrawList& list, const GraphicDrawContext&
   const Engine::Sprite* sprite = Sprite.Get();
   if (!sprite) {
     _texture.Path.clear();
-  } else if (_texture.Path != sprite->texture) {
-    _texture.Path = sprite->texture;
+  } else if (_texture.Path != sprite->Texture) {
+    _texture.Path = sprite->Texture;
   }
   const Node& node = GetNode();
   const bool local = system->SimulationSpace == ParticleSpace::Local;
   const Matrix4x4 toWorld = node.LocalToWorldMatrix();
   const float scale = node.LossyScale().x;
-  const Color tint = DrawColor(context);
+  const Engine::Color tint = DrawColor(context);
   static constexpr Vector2 UVS[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
   for (const Particle& p : system->Particles()) {
     const Vector3 at = local ? toWorld.MultiplyPoint3x4(p.Position) : p.Position;
@@ -39,8 +39,8 @@ void ParticleGraphic::PopulateDrawList(DrawList& list, const GraphicDrawContext&
 void ParticleGraphic::RegisterType() {
   TypeRegistry::Instance()
       .Component<ParticleGraphic>("ParticleGraphic")
-      .Field("color", &ParticleGraphic::color)
-      .Field("raycastTarget", &ParticleGraphic::raycastTarget)
+      .Field("color", &ParticleGraphic::Color)
+      .Field("raycastTarget", &ParticleGraphic::RaycastTarget)
       .Field("Sprite", &ParticleGraphic::Sprite);
 }
 

@@ -13,7 +13,7 @@ class ParticleSystem;
 
 class ParticleGraphic final : public Graphic {
  public:
-  ParticleGraphic() { raycastTarget = false; }  // confetti over a menu must not take its taps
+  ParticleGraphic() { RaycastTarget = false; }  // confetti over a menu must not take its taps
 
   Ref<Engine::Sprite> Sprite;  // drawn whole over each quad
 

@@ -17,14 +17,14 @@ namespace {
 const LayoutFrame& ScreenFrame() {
   static LayoutFrame frame;
   const Display& display = Display::Current();
-  const Rect screen(0, 0, static_cast<float>(display.Width()), static_cast<float>(display.Height()));
-  if (frame.stamp == 0 || frame.rect != screen) frame = {{}, screen, LayoutFrame::NextStamp()};
+  const Engine::Rect screen(0, 0, static_cast<float>(display.Width()), static_cast<float>(display.Height()));
+  if (frame.Stamp == 0 || frame.Rect != screen) frame = {{}, screen, LayoutFrame::NextStamp()};
   return frame;
 }
 
 struct LayoutParent {
-  const Node* node = nullptr;  // null: the screen
-  const LayoutFrame* frame = nullptr;
+  const Engine::Node* Node = nullptr;  // null: the screen
+  const LayoutFrame* Frame = nullptr;
 };
 
 LayoutParent FindLayoutParent(const Node& node) {
@@ -45,12 +45,12 @@ Vector3 ToVector3(Vector2 v, float z = 0) {
 }  // namespace
 
 std::array<Vector3, 4> LayoutFrame::WorldCorners() const {
-  const Matrix4x4& m = localToWorld;
-  return {m.MultiplyPoint3x4({rect.x, rect.y, 0}), m.MultiplyPoint3x4({rect.x, rect.YMax(), 0}),
-          m.MultiplyPoint3x4({rect.XMax(), rect.YMax(), 0}), m.MultiplyPoint3x4({rect.XMax(), rect.y, 0})};
+  const Matrix4x4& m = LocalToWorld;
+  return {m.MultiplyPoint3x4({Rect.x, Rect.y, 0}), m.MultiplyPoint3x4({Rect.x, Rect.YMax(), 0}),
+          m.MultiplyPoint3x4({Rect.XMax(), Rect.YMax(), 0}), m.MultiplyPoint3x4({Rect.XMax(), Rect.y, 0})};
 }
 
-Rect LayoutFrame::ScreenBounds() const {
+Engine::Rect LayoutFrame::ScreenBounds() const {
   const std::array<Vector3, 4> c = WorldCorners();
   float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
   for (const Vector3& p : c) {
@@ -61,7 +61,7 @@ Rect LayoutFrame::ScreenBounds() const {
 }
 
 bool LayoutFrame::ToLocal(Vector2 screenPoint, Vector2& local) const {
-  const Matrix4x4& m = localToWorld;
+  const Matrix4x4& m = LocalToWorld;
   if (m.m[0][1] == 0 && m.m[1][0] == 0) {  // no rotation about z, the usual case
     if (m.m[0][0] == 0 || m.m[1][1] == 0) return false;
     local = {(screenPoint.x - m.m[3][0]) / m.m[0][0], (screenPoint.y - m.m[3][1]) / m.m[1][1]};
@@ -75,8 +75,8 @@ bool LayoutFrame::ToLocal(Vector2 screenPoint, Vector2& local) const {
 
 bool LayoutFrame::Contains(Vector2 screenPoint) const {
   Vector2 p;
-  return ToLocal(screenPoint, p) && p.x >= rect.x && p.x <= rect.XMax() && p.y >= rect.y &&
-         p.y <= rect.YMax();
+  return ToLocal(screenPoint, p) && p.x >= Rect.x && p.x <= Rect.XMax() && p.y >= Rect.y &&
+         p.y <= Rect.YMax();
 }
 
 uint64_t LayoutFrame::NextStamp() {
@@ -86,11 +86,11 @@ uint64_t LayoutFrame::NextStamp() {
 
 ScreenRect::Inputs ScreenRect::Snapshot(const Node* parent, uint64_t parentStamp) const {
   const Node& node = GetNode();
-  return {anchorMin,
-          anchorMax,
-          pivot,
-          anchoredPosition,
-          sizeDelta,
+  return {AnchorMin,
+          AnchorMax,
+          Pivot,
+          AnchoredPosition,
+          SizeDelta,
           node.LocalPosition(),
           node.LocalScale(),
           node.LocalRotation(),
@@ -102,7 +102,7 @@ const LayoutFrame& ScreenRect::CurrentLayout() const {
   if (const auto* canvas = GetExactComponent<Canvas>(GetSceneObject()); canvas && canvas->IsRootCanvas())
     return canvas->PlaceOnScreen();
   const LayoutParent parent = FindLayoutParent(GetNode());
-  return LayoutWithin(parent.node, *parent.frame);
+  return LayoutWithin(parent.Node, *parent.Frame);
 }
 
 const LayoutFrame& ScreenRect::LayoutWithin(const Node* parent, const LayoutFrame& frame) const {
@@ -113,57 +113,57 @@ const LayoutFrame& ScreenRect::LayoutWithin(const Node* parent, const LayoutFram
 const LayoutFrame& ScreenRect::Relayout(const Node* parentNode, const LayoutFrame& parentFrame) {
   Node& node = GetNode();
   const bool direct = parentNode == node.Parent();
-  const Inputs now = Snapshot(node.Parent(), parentFrame.stamp);
-  if (_frame.stamp != 0 && direct && now == _inputs) return _frame;
+  const Inputs now = Snapshot(node.Parent(), parentFrame.Stamp);
+  if (_frame.Stamp != 0 && direct && now == _inputs) return _frame;
 
-  const Rect& area = parentFrame.rect;
-  const Vector2 areaMin = area.Position() + Vector2::Scale(area.Size(), anchorMin);
-  const Vector2 areaSize = Vector2::Scale(area.Size(), anchorMax - anchorMin);
-  const Vector2 size = areaSize + sizeDelta;
-  Vector2 reference = areaMin + Vector2::Scale(areaSize, pivot);
+  const Engine::Rect& area = parentFrame.Rect;
+  const Vector2 areaMin = area.Position() + Vector2::Scale(area.Size(), AnchorMin);
+  const Vector2 areaSize = Vector2::Scale(area.Size(), AnchorMax - AnchorMin);
+  const Vector2 size = areaSize + SizeDelta;
+  Vector2 reference = areaMin + Vector2::Scale(areaSize, Pivot);
   if (!direct) {
     // Plain objects stand between this element and its layout parent: go through world space.
-    const Vector3 world = parentFrame.localToWorld.MultiplyPoint3x4(ToVector3(reference));
+    const Vector3 world = parentFrame.LocalToWorld.MultiplyPoint3x4(ToVector3(reference));
     const Vector3 local = node.Parent() ? node.Parent()->InverseTransformPoint(world) : world;
     reference = {local.x, local.y};
   }
 
   Vector3 local = node.LocalPosition();
-  if (_frame.stamp != 0 && now.localPosition != _inputs.localPosition &&
-      anchoredPosition == _inputs.anchoredPosition) {
-    anchoredPosition = Vector2{local.x, local.y} - reference;  // the node was moved directly
+  if (_frame.Stamp != 0 && now.LocalPosition != _inputs.LocalPosition &&
+      AnchoredPosition == _inputs.AnchoredPosition) {
+    AnchoredPosition = Vector2{local.x, local.y} - reference;  // the node was moved directly
   } else {
-    local.x = reference.x + anchoredPosition.x;
-    local.y = reference.y + anchoredPosition.y;
+    local.x = reference.x + AnchoredPosition.x;
+    local.y = reference.y + AnchoredPosition.y;
     node.SetLocalPosition(local);
   }
   const Matrix4x4 localToWorld =
-      direct ? parentFrame.localToWorld * Matrix4x4::TRS(local, node.LocalRotation(), node.LocalScale())
+      direct ? parentFrame.LocalToWorld * Matrix4x4::TRS(local, node.LocalRotation(), node.LocalScale())
              : node.LocalToWorldMatrix();
-  _frame = {localToWorld, {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}, LayoutFrame::NextStamp()};
-  _inputs = Snapshot(node.Parent(), parentFrame.stamp);
+  _frame = {localToWorld, {-Pivot.x * size.x, -Pivot.y * size.y, size.x, size.y}, LayoutFrame::NextStamp()};
+  _inputs = Snapshot(node.Parent(), parentFrame.Stamp);
   return _frame;
 }
 
-Rect ScreenRect::LocalRectangle() const {
-  return CurrentLayout().rect;
+Engine::Rect ScreenRect::LocalRectangle() const {
+  return CurrentLayout().Rect;
 }
 
 std::array<Vector3, 4> ScreenRect::WorldCorners() const {
   return CurrentLayout().WorldCorners();
 }
 
-Rect ScreenRect::ScreenRectangle() const {
+Engine::Rect ScreenRect::ScreenRectangle() const {
   return CurrentLayout().ScreenBounds();
 }
 
-Rect ScreenRect::ParentRectangle() const {
+Engine::Rect ScreenRect::ParentRectangle() const {
   for (const Node* n = GetNode().Parent(); n; n = n->Parent()) {
     const SceneObject& object = n->GetSceneObject();
     if (const auto* parentRect = GetExactComponent<ScreenRect>(object)) return parentRect->ScreenRectangle();
     if (const auto* canvas = GetExactComponent<Canvas>(object); canvas && canvas->IsRootCanvas()) break;
   }
-  return ScreenFrame().rect;
+  return ScreenFrame().Rect;
 }
 
 bool ScreenRect::ScreenPointToLocalPoint(Vector2 screenPoint, Vector2& local) const {
@@ -171,7 +171,7 @@ bool ScreenRect::ScreenPointToLocalPoint(Vector2 screenPoint, Vector2& local) co
 }
 
 Vector2 ScreenRect::LocalPointToScreenPoint(Vector2 local) const {
-  const Vector3 p = CurrentLayout().localToWorld.MultiplyPoint3x4(ToVector3(local));
+  const Vector3 p = CurrentLayout().LocalToWorld.MultiplyPoint3x4(ToVector3(local));
   return {p.x, p.y};
 }
 
@@ -180,11 +180,11 @@ bool ScreenRect::ContainsScreenPoint(Vector2 screenPoint) const {
 }
 
 void ScreenRect::SetSizeWithCurrentAnchors(Axis axis, float size) {
-  const Rect area = FindLayoutParent(GetNode()).frame->rect;
+  const Engine::Rect area = FindLayoutParent(GetNode()).Frame->Rect;
   if (axis == Axis::Horizontal) {
-    sizeDelta.x = size - area.width * (anchorMax.x - anchorMin.x);
+    SizeDelta.x = size - area.width * (AnchorMax.x - AnchorMin.x);
   } else {
-    sizeDelta.y = size - area.height * (anchorMax.y - anchorMin.y);
+    SizeDelta.y = size - area.height * (AnchorMax.y - AnchorMin.y);
   }
 }
 
@@ -204,11 +204,11 @@ Graphic* ScreenRect::ObjectGraphic() const {
 void ScreenRect::RegisterType() {
   TypeRegistry::Instance()
       .Component<ScreenRect>("ScreenRect")
-      .Field("anchorMin", &ScreenRect::anchorMin)
-      .Field("anchorMax", &ScreenRect::anchorMax)
-      .Field("pivot", &ScreenRect::pivot)
-      .Field("anchoredPosition", &ScreenRect::anchoredPosition)
-      .Field("sizeDelta", &ScreenRect::sizeDelta);
+      .Field("anchorMin", &ScreenRect::AnchorMin)
+      .Field("anchorMax", &ScreenRect::AnchorMax)
+      .Field("pivot", &ScreenRect::Pivot)
+      .Field("anchoredPosition", &ScreenRect::AnchoredPosition)
+      .Field("sizeDelta", &ScreenRect::SizeDelta);
 }
 
 }  // namespace Engine

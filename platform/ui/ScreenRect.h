@@ -34,12 +34,12 @@ class Graphic;
 // An element laid out: its rectangle in its own space and the matrix from there to screen pixels.
 // `stamp` changes whenever either does, which tells the elements below to lay out again.
 struct LayoutFrame {
-  Matrix4x4 localToWorld;
-  Rect rect;
-  uint64_t stamp = 0;
+  Matrix4x4 LocalToWorld;
+  Engine::Rect Rect;
+  uint64_t Stamp = 0;
 
   std::array<Vector3, 4> WorldCorners() const;  // bottom left, top left, top right, bottom right
-  Rect ScreenBounds() const;                    // of the world corners
+  Engine::Rect ScreenBounds() const;            // of the world corners
   // Screen pixels to the frame's own space; false (and `local` untouched) when scaled to nothing.
   bool ToLocal(Vector2 screenPoint, Vector2& local) const;
   // Closed on every edge, so a point on a shared edge hits the element drawn on top.
@@ -52,20 +52,20 @@ class ScreenRect final : public Component {
  public:
   enum class Axis { Horizontal = 0, Vertical = 1 };
 
-  Vector2 anchorMin{0.5f, 0.5f};
-  Vector2 anchorMax{0.5f, 0.5f};
-  Vector2 pivot{0.5f, 0.5f};
-  Vector2 anchoredPosition;
-  Vector2 sizeDelta{100, 100};
+  Vector2 AnchorMin{0.5f, 0.5f};
+  Vector2 AnchorMax{0.5f, 0.5f};
+  Vector2 Pivot{0.5f, 0.5f};
+  Vector2 AnchoredPosition;
+  Vector2 SizeDelta{100, 100};
 
   // layout results
-  Rect LocalRectangle() const;  // in the node's own space: the pivot at the origin
+  Engine::Rect LocalRectangle() const;  // in the node's own space: the pivot at the origin
   Vector2 Size() const { return LocalRectangle().Size(); }
-  Rect ScreenRectangle() const;  // screen pixels: the bounds of the world corners
+  Engine::Rect ScreenRectangle() const;  // screen pixels: the bounds of the world corners
   // World corners in screen pixels: bottom left, top left, top right, bottom right.
   std::array<Vector3, 4> WorldCorners() const;
   // The rectangle this one is laid out in, in screen pixels: the layout parent's, or the screen.
-  Rect ParentRectangle() const;
+  Engine::Rect ParentRectangle() const;
 
   // conversions between screen pixels and the node's own space
   // False (and `local` untouched) when the element is scaled to nothing.
@@ -90,11 +90,11 @@ class ScreenRect final : public Component {
  private:
   // What the layout was computed from; the same inputs give the same result.
   struct Inputs {
-    Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
-    Vector3 localPosition, localScale;
-    Quaternion localRotation;
-    const Node* parent = nullptr;
-    uint64_t parentStamp = 0;
+    Vector2 AnchorMin, AnchorMax, Pivot, AnchoredPosition, SizeDelta;
+    Vector3 LocalPosition, LocalScale;
+    Quaternion LocalRotation;
+    const Node* Parent = nullptr;
+    uint64_t ParentStamp = 0;
     bool operator==(const Inputs&) const = default;
   };
 

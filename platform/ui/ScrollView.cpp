@@ -55,8 +55,8 @@ Vector2 ScrollView::OutOfRange(Vector2 position) const {
   const Rect view = ViewRectangle();
   const Vector2 scale = PixelsPerUnit();
   Rect shown = content->ScreenRectangle();
-  shown.x += (position.x - content->anchoredPosition.x) * scale.x;
-  shown.y += (position.y - content->anchoredPosition.y) * scale.y;
+  shown.x += (position.x - content->AnchoredPosition.x) * scale.x;
+  shown.y += (position.y - content->AnchoredPosition.y) * scale.y;
   Vector2 offset;  // pixels
   for (int axis = 0; axis < 2; ++axis) {
     if (!(axis == 0 ? Horizontal : Vertical)) continue;
@@ -100,7 +100,7 @@ void ScrollView::SetNormalizedPosition(int axis, float value) {
   const float hidden = Axis(shown.Size(), axis) - Axis(view.Size(), axis);
   if (hidden <= 0) return;  // all of it is in view: there is nowhere to scroll to
   const float wanted = Axis(view.Position(), axis) - Mathf::Clamp01(value) * hidden;
-  Vector2 position = content->anchoredPosition;
+  Vector2 position = content->AnchoredPosition;
   Axis(position, axis) += (wanted - Axis(shown.Position(), axis)) / Axis(PixelsPerUnit(), axis);
   SetContentPosition(position);
   Axis(_velocity, axis) = 0;
@@ -122,9 +122,9 @@ void ScrollView::SetHorizontalNormalizedPosition(float value) {
 
 void ScrollView::SetContentPosition(Vector2 position) {
   if (ScreenRect* content = Content.Get()) {
-    if (!Horizontal) position.x = content->anchoredPosition.x;
-    if (!Vertical) position.y = content->anchoredPosition.y;
-    content->anchoredPosition = position;
+    if (!Horizontal) position.x = content->AnchoredPosition.x;
+    if (!Vertical) position.y = content->AnchoredPosition.y;
+    content->AnchoredPosition = position;
   }
 }
 
@@ -134,7 +134,7 @@ void ScrollView::OnBeginDrag(const PointerEventData& event) {
   _dragging = true;
   _velocity = {};
   _pointerStart = event.Position;
-  _contentStart = content->anchoredPosition;
+  _contentStart = content->AnchoredPosition;
   _previousPosition = _contentStart;
 }
 
@@ -167,7 +167,7 @@ void ScrollView::OnDisable() {
 void ScrollView::Advance(float deltaTime) {
   ScreenRect* content = Content.Get();
   if (!content || deltaTime <= 0) return;
-  Vector2 position = content->anchoredPosition;
+  Vector2 position = content->AnchoredPosition;
   if (_dragging) {
     // The glide after release takes the speed of the last moments of the drag.
     if (Inertia) {
@@ -195,7 +195,7 @@ void ScrollView::Advance(float deltaTime) {
   }
   if (MovementType == Movement::Clamped) position = position + OutOfRange(position);
   SetContentPosition(position);
-  _previousPosition = content->anchoredPosition;
+  _previousPosition = content->AnchoredPosition;
 }
 
 void ScrollView::LateUpdate() {

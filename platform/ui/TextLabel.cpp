@@ -36,7 +36,7 @@ const TextLayout* TextLabel::Layout() const {
   return rect ? LayoutIn(rect->LocalRectangle()) : nullptr;
 }
 
-const TextLayout* TextLabel::LayoutIn(const Rect& area) const {
+const TextLayout* TextLabel::LayoutIn(const Engine::Rect& area) const {
   GlyphAtlas* atlas = Font ? Font->Atlas() : nullptr;
   if (!atlas) return nullptr;
   const LayoutKey key{{.Area = area.Size(),
@@ -61,8 +61,8 @@ void TextLabel::PopulateDrawList(DrawList& list, const GraphicDrawContext& conte
   if (!rect) return;
   // Text is laid out in the label's own units (a canvas scaler's reference pixels) and drawn scaled
   // to the screen, so it keeps its size relative to the rest of the interface.
-  const Rect area = rect->ScreenRectangle();
-  const Rect local = rect->LocalRectangle();
+  const Engine::Rect area = rect->ScreenRectangle();
+  const Engine::Rect local = rect->LocalRectangle();
   const float scale = local.width > 0 ? area.width / local.width : 1.0f;
   const TextLayout* layout = LayoutIn(local);
   if (!layout || layout->Glyphs().empty() || layout->FontSize() <= 0 || scale <= 0) return;
@@ -81,7 +81,7 @@ void TextLabel::PopulateDrawList(DrawList& list, const GraphicDrawContext& conte
   style.OutlineColor = OutlineColor.WithAlpha(OutlineColor.a * context.Alpha);
 
   if (ShadowColor.a > 0) {
-    const Color shadow = ShadowColor.WithAlpha(ShadowColor.a * context.Alpha);
+    const Engine::Color shadow = ShadowColor.WithAlpha(ShadowColor.a * context.Alpha);
     DistanceFieldStyle shadowStyle = style;
     shadowStyle.OutlineColor = shadow;  // the shadow falls from the outlined shape
     EmitGlyphs(list, *layout, atlas, area.Position() + ShadowOffset * scale, scale, shadow, shadowStyle,
@@ -91,7 +91,8 @@ void TextLabel::PopulateDrawList(DrawList& list, const GraphicDrawContext& conte
 }
 
 void TextLabel::EmitGlyphs(DrawList& list, const TextLayout& layout, const GlyphAtlas& atlas, Vector2 origin,
-                           float scale, Color tint, const DistanceFieldStyle& style, const Rect& clip) const {
+                           float scale, Engine::Color tint, const DistanceFieldStyle& style,
+                           const Engine::Rect& clip) const {
   const PixelImage& image = atlas.Image();
   const DrawTexture texture{.Memory = &image};
   const float width = static_cast<float>(image.Width);
@@ -122,8 +123,8 @@ void TextLabel::RegisterType() {
                                           {"BottomRight", 8}});
   r.Enum<TextOverflow>("TextOverflow", {{"Wrap", 0}, {"Overflow", 1}, {"Truncate", 2}});
   r.Component<TextLabel>("TextLabel")
-      .Field("color", &TextLabel::color)
-      .Field("raycastTarget", &TextLabel::raycastTarget)
+      .Field("color", &TextLabel::Color)
+      .Field("raycastTarget", &TextLabel::RaycastTarget)
       .Field("m_text", &TextLabel::m_text)
       .Field("Font", &TextLabel::Font)
       .Field("FontSize", &TextLabel::FontSize)

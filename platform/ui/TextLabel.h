@@ -28,10 +28,10 @@ class TextLabel : public Graphic {
   float LineSpacing = 1;  // times the font's line height
 
   // effects
-  Color OutlineColor = Color::Black();
-  float OutlineWidth = 0;              // fraction of the font size (0.07 is a bold caption's); 0 draws none
-  Color ShadowColor = Color::Clear();  // alpha 0 draws no shadow
-  Vector2 ShadowOffset{0, -4};         // pixels
+  Engine::Color OutlineColor = Engine::Color::Black();
+  float OutlineWidth = 0;  // fraction of the font size (0.07 is a bold caption's); 0 draws none
+  Engine::Color ShadowColor = Engine::Color::Clear();  // alpha 0 draws no shadow
+  Vector2 ShadowOffset{0, -4};                         // pixels
 
   const std::string& Text() const { return m_text; }
   void SetText(std::string_view text);  // the same text again does nothing
@@ -55,10 +55,11 @@ class TextLabel : public Graphic {
     uint32_t Revision = 0;
     bool operator==(const LayoutKey&) const = default;
   };
-  const TextLayout* LayoutIn(const Rect& area) const;
+  const TextLayout* LayoutIn(const Engine::Rect& area) const;
   // `scale`: screen pixels per unit of the label's own space.
   void EmitGlyphs(DrawList& list, const TextLayout& layout, const GlyphAtlas& atlas, Vector2 origin,
-                  float scale, Color tint, const DistanceFieldStyle& style, const Rect& clip) const;
+                  float scale, Engine::Color tint, const DistanceFieldStyle& style,
+                  const Engine::Rect& clip) const;
 
   std::string m_text;
   uint32_t _revision = 0;

@@ -41,12 +41,12 @@ TEST(AppOptions, ParsesEveryOptionAndRefusesBadOnes) {
   auto o =
       Parse({"--headless", "--frames", "12", "--trace", "-", "--data-dir", "/tmp/x", "--seed", "7"}, error);
   ASSERT_TRUE(o) << error;
-  EXPECT_TRUE(o->headless);
-  EXPECT_EQ(o->frames, 12);
-  EXPECT_EQ(o->trace, "-");
-  EXPECT_EQ(o->dataDirectory, "/tmp/x");
-  EXPECT_EQ(o->seed, 7u);
-  EXPECT_EQ(Parse({"--seconds", "1.5"}, error)->seconds, 1.5);
+  EXPECT_TRUE(o->Headless);
+  EXPECT_EQ(o->Frames, 12);
+  EXPECT_EQ(o->Trace, "-");
+  EXPECT_EQ(o->DataDirectory, "/tmp/x");
+  EXPECT_EQ(o->Seed, 7u);
+  EXPECT_EQ(Parse({"--seconds", "1.5"}, error)->Seconds, 1.5);
   for (const auto& bad : std::vector<std::vector<const char*>>{
            {"--frames"}, {"--frames", "x"}, {"--seconds", "-1"}, {"--seed", "1.5"}, {"--what"}}) {
     EXPECT_FALSE(Parse(bad, error)) << bad[0];
@@ -58,13 +58,13 @@ TEST(AppOptions, ParsesTheScreenOptionsAndRefusesBadSizes) {
   std::string error;
   auto o = Parse({"--size", "720x1280", "--screenshot", "shot.png", "--scene", "UI_Test"}, error);
   ASSERT_TRUE(o) << error;
-  EXPECT_EQ(o->width, 720);
-  EXPECT_EQ(o->height, 1280);
-  EXPECT_EQ(o->screenshot, "shot.png");
-  EXPECT_EQ(o->scene, "UI_Test");
+  EXPECT_EQ(o->Width, 720);
+  EXPECT_EQ(o->Height, 1280);
+  EXPECT_EQ(o->Screenshot, "shot.png");
+  EXPECT_EQ(o->Scene, "UI_Test");
   const auto defaults = Parse({}, error);
-  EXPECT_EQ(defaults->width, 540) << "portrait by default";
-  EXPECT_EQ(defaults->height, 960);
+  EXPECT_EQ(defaults->Width, 540) << "portrait by default";
+  EXPECT_EQ(defaults->Height, 960);
   for (const char* bad : {"720", "720x", "x1280", "0x10", "10x-1", "720*1280", "99999x10", "1.5x2"}) {
     EXPECT_FALSE(Parse({"--size", bad}, error)) << bad;
     EXPECT_NE(error.find("--size"), std::string::npos) << bad;
@@ -133,13 +133,13 @@ TEST(AppOptions, ParsesTheScriptOptionsAndRefusesBadSafeAreas) {
   std::string error;
   auto o = Parse({"--script", "play.txt", "--trace-pointers", "--safe-area", "0", "40", "0", "80.5"}, error);
   ASSERT_TRUE(o) << error;
-  EXPECT_EQ(o->script, "play.txt");
-  EXPECT_TRUE(o->tracePointers);
-  ASSERT_TRUE(o->safeAreaInsets);
-  EXPECT_EQ(*o->safeAreaInsets, (std::array<float, 4>{0, 40, 0, 80.5f}));
+  EXPECT_EQ(o->Script, "play.txt");
+  EXPECT_TRUE(o->TracePointers);
+  ASSERT_TRUE(o->SafeAreaInsets);
+  EXPECT_EQ(*o->SafeAreaInsets, (std::array<float, 4>{0, 40, 0, 80.5f}));
   const auto defaults = Parse({}, error);
-  EXPECT_FALSE(defaults->tracePointers) << "pointer events stay out of the trace unless asked for";
-  EXPECT_FALSE(defaults->safeAreaInsets);
+  EXPECT_FALSE(defaults->TracePointers) << "pointer events stay out of the trace unless asked for";
+  EXPECT_FALSE(defaults->SafeAreaInsets);
   for (const auto& bad : std::vector<std::vector<const char*>>{{"--safe-area", "1", "2", "3"},
                                                                {"--safe-area", "1", "2", "3", "-4"},
                                                                {"--safe-area", "1", "x", "3", "4"},
@@ -211,9 +211,9 @@ TEST(AppRun, AScriptedScreenshotIsWrittenMidRun) {
 TEST(AppRun, AScriptWithABadLineStopsTheRunWithItsLineNumber) {
   Testing::TempDirectory dir("script-bad");
   struct Case {
-    const char* script;
-    const char* message;
-    bool started;  // whether the game ran before the line failed
+    const char* Script;
+    const char* Message;
+    bool Started;  // whether the game ran before the line failed
   };
   const Case cases[] = {
       {"tap 1 1\njump 3\nwait x\n", "play.txt:2: unknown command 'jump'", false},
@@ -221,15 +221,15 @@ TEST(AppRun, AScriptWithABadLineStopsTheRunWithItsLineNumber) {
       {"wait 0.1\nup 1 1\n", "play.txt:2: finger 0 is not down", true},
   };
   for (const Case& c : cases) {
-    Testing::WriteFile(dir.Path() / "play.txt", c.script);
+    Testing::WriteFile(dir.Path() / "play.txt", c.Script);
     int status = 0;
     const std::string out =
         RunGame("--headless --seconds 5 --trace - --script " + (dir.Path() / "play.txt").string() +
                     " --data-dir " + dir.Path().string(),
                 status, true);
     EXPECT_NE(status, 0) << out;
-    EXPECT_NE(out.find(c.message), std::string::npos) << out;
-    EXPECT_EQ(out.find(R"("ev":"scene")") != std::string::npos, c.started) << out;
+    EXPECT_NE(out.find(c.Message), std::string::npos) << out;
+    EXPECT_EQ(out.find(R"("ev":"scene")") != std::string::npos, c.Started) << out;
     EXPECT_EQ(out.find(R"("ev":"pointer")"), std::string::npos) << "no pointer events unless asked for";
     EXPECT_EQ(out.find(R"("frame":60,)"), std::string::npos) << "the run stops at the bad line: " << out;
   }
@@ -245,7 +245,7 @@ TEST(AppDumpSave, RejectsWhatIsNoSaveFile) {
 TEST(AppDumpSave, PrintsARecordFollowedByOtherBytesAndSaysSo) {
   Testing::TempDirectory dir("dump-trailing");
   const std::vector<std::byte> record =
-      Engine::Nrbf::WriteRecord(KelTemplateNamespace::ShopSaveData{.coins = 5}.ToRecord());
+      Engine::Nrbf::WriteRecord(KelTemplateNamespace::ShopSaveData{.Coins = 5}.ToRecord());
   Testing::WriteFile(dir.Path() / "configuration.dat",
                      std::string(reinterpret_cast<const char*>(record.data()), record.size()) + "zz");
   testing::internal::CaptureStdout();

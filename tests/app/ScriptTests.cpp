@@ -68,8 +68,8 @@ TEST(ScriptParse, ReadsEveryCommandWithItsArgumentsAndLine) {
 
 TEST(ScriptParse, EveryBadLineGetsOneMessageWithItsLineNumber) {
   struct Case {
-    const char* line;
-    const char* message;
+    const char* Line;
+    const char* Message;
   };
   const Case cases[] = {
       {"jump 1 2", "unknown command 'jump'"},
@@ -97,11 +97,11 @@ TEST(ScriptParse, EveryBadLineGetsOneMessageWithItsLineNumber) {
     std::vector<std::string> errors;
     // The bad line comes third, after a comment and a good command.
     const Script script =
-        Script::Parse(std::string("# start\nwait 1\n") + c.line + "\ntap 1 1\n", "s.txt", errors);
-    ASSERT_EQ(errors.size(), 1u) << c.line;
+        Script::Parse(std::string("# start\nwait 1\n") + c.Line + "\ntap 1 1\n", "s.txt", errors);
+    ASSERT_EQ(errors.size(), 1u) << c.Line;
     EXPECT_EQ(errors[0].rfind("s.txt:3: ", 0), 0u) << errors[0];
-    EXPECT_NE(errors[0].find(c.message), std::string::npos) << errors[0];
-    EXPECT_EQ(script.Commands.size(), 2u) << "the good lines around it are kept: " << c.line;
+    EXPECT_NE(errors[0].find(c.Message), std::string::npos) << errors[0];
+    EXPECT_EQ(script.Commands.size(), 2u) << "the good lines around it are kept: " << c.Line;
   }
   std::vector<std::string> errors;
   Script::Parse("jump\ntap 1 1\nwait x\n", "s.txt", errors);
@@ -126,33 +126,33 @@ TEST(ScriptParse, LoadingAFileThatIsMissingOrBadLogsAndGivesNothing) {
 // A world that records every pointer sample with the frame it came in.
 struct ScriptedWorld {
   struct Sample {
-    uint64_t frame;
-    int id;
-    TouchPhase phase;
-    Vector2 position;
+    uint64_t Frame;
+    int Id;
+    TouchPhase Phase;
+    Vector2 Position;
   };
 
-  Testing::TestWorld test;
-  std::vector<Sample> samples;
-  std::unique_ptr<ScriptRunner> runner;
+  Testing::TestWorld Test;
+  std::vector<Sample> Samples;
+  std::unique_ptr<ScriptRunner> Runner;
 
   ScriptedWorld() {
-    test.World().GetInput().PointerSampled.Add([this](const Engine::PointerSample& s) {
-      samples.push_back({test.World().GetClock().FrameCount(), s.PointerId, s.Phase, s.Position});
+    Test.World().GetInput().PointerSampled.Add([this](const Engine::PointerSample& s) {
+      Samples.push_back({Test.World().GetClock().FrameCount(), s.PointerId, s.Phase, s.Position});
     });
   }
-  ~ScriptedWorld() { runner.reset(); }
+  ~ScriptedWorld() { Runner.reset(); }
 
   void Play(const std::string& text, ScriptRunner::HitTest hitTest = {},
             ScriptRunner::ScreenshotWriter screenshots = {}) {
-    runner = std::make_unique<ScriptRunner>(test.World(), ParseOk(text), std::move(hitTest),
+    Runner = std::make_unique<ScriptRunner>(Test.World(), ParseOk(text), std::move(hitTest),
                                             std::move(screenshots));
   }
   // Frames until the script ends (at most `limit`); the number run.
   int RunToEnd(int limit = 600) {
     int frames = 0;
-    while (!runner->Finished() && frames < limit) {
-      test.Step();
+    while (!Runner->Finished() && frames < limit) {
+      Test.Step();
       ++frames;
     }
     return frames;
@@ -178,49 +178,49 @@ TEST(ScriptRunner, EachCommandFeedsItsSamplesOnTheFramesItsTimesGive) {
       {8, 0, TouchPhase::Moved, {20, 0}},  {9, 0, TouchPhase::Ended, {30, 0}},
       {10, 2, TouchPhase::Began, {5, 5}},  {25, 2, TouchPhase::Ended, {6, 7}},
   };
-  ASSERT_EQ(w.samples.size(), std::size(expected));
-  for (size_t i = 0; i < w.samples.size(); ++i) {
-    const auto& s = w.samples[i];
-    EXPECT_EQ(s.frame, expected[i].frame) << i;
-    EXPECT_EQ(s.id, expected[i].id) << i;
-    EXPECT_EQ(s.phase, expected[i].phase) << i;
-    EXPECT_NEAR(s.position.x, expected[i].position.x, 1e-4) << i;
-    EXPECT_EQ(s.position.y, expected[i].position.y) << i;
+  ASSERT_EQ(w.Samples.size(), std::size(expected));
+  for (size_t i = 0; i < w.Samples.size(); ++i) {
+    const auto& s = w.Samples[i];
+    EXPECT_EQ(s.Frame, expected[i].Frame) << i;
+    EXPECT_EQ(s.Id, expected[i].Id) << i;
+    EXPECT_EQ(s.Phase, expected[i].Phase) << i;
+    EXPECT_NEAR(s.Position.x, expected[i].Position.x, 1e-4) << i;
+    EXPECT_EQ(s.Position.y, expected[i].Position.y) << i;
   }
-  EXPECT_FALSE(w.runner->Failed());
-  EXPECT_FALSE(w.test.World().QuitRequested());
+  EXPECT_FALSE(w.Runner->Failed());
+  EXPECT_FALSE(w.Test.World().QuitRequested());
 }
 
 TEST(ScriptRunner, ScriptedTouchesShowInThePolledStateOfTheirFrame) {
   ScriptedWorld w;
   w.Play("finger 3\ntap 40 50\n");
-  const Engine::Input& input = w.test.World().GetInput();
-  w.test.Step();
+  const Engine::Input& input = w.Test.World().GetInput();
+  w.Test.Step();
   EXPECT_TRUE(input.PointerWentDown());
   ASSERT_EQ(input.TouchCount(), 1);
   EXPECT_EQ(input.GetTouch(0).FingerId, 3);
   EXPECT_EQ(input.GetTouch(0).Phase, TouchPhase::Began);
-  w.test.Step();
+  w.Test.Step();
   EXPECT_TRUE(input.PointerWentUp());
   EXPECT_EQ(input.PointerPosition(), Vector2(40, 50));
-  EXPECT_TRUE(w.runner->Finished());
+  EXPECT_TRUE(w.Runner->Finished());
 }
 
 TEST(ScriptRunner, QuitEndsTheScriptAndTheRun) {
   ScriptedWorld w;
   w.Play("tap 1 1\nquit\ntap 2 2\n");
-  w.test.World().StepFrames(10);  // stops at the quit request
-  EXPECT_TRUE(w.runner->Finished());
-  EXPECT_FALSE(w.runner->Failed());
-  EXPECT_TRUE(w.test.World().QuitRequested());
-  EXPECT_EQ(w.test.World().GetClock().FrameCount(), 2u);
-  EXPECT_EQ(w.samples.size(), 2u) << "nothing after the quit runs";
+  w.Test.World().StepFrames(10);  // stops at the quit request
+  EXPECT_TRUE(w.Runner->Finished());
+  EXPECT_FALSE(w.Runner->Failed());
+  EXPECT_TRUE(w.Test.World().QuitRequested());
+  EXPECT_EQ(w.Test.World().GetClock().FrameCount(), 2u);
+  EXPECT_EQ(w.Samples.size(), 2u) << "nothing after the quit runs";
 }
 
 TEST(ScriptRunner, ALineThatCannotRunEndsTheScriptWithItsLineNumber) {
   struct Case {
-    const char* script;
-    const char* message;
+    const char* Script;
+    const char* Message;
   };
   const Case cases[] = {
       {"wait 0\nmove 1 1\ntap 1 1", "s.txt:2: finger 0 is not down"},
@@ -232,15 +232,15 @@ TEST(ScriptRunner, ALineThatCannotRunEndsTheScriptWithItsLineNumber) {
   };
   for (const Case& c : cases) {
     ScriptedWorld w;
-    w.Play(c.script);
+    w.Play(c.Script);
     w.RunToEnd();
-    EXPECT_TRUE(w.runner->Failed()) << c.script;
-    EXPECT_TRUE(w.test.World().QuitRequested()) << c.script;
-    EXPECT_TRUE(w.test.HasLogContaining(Engine::LogKind::Error, c.message)) << c.script << "\n"
-                                                                            << w.test.LogText();
-    EXPECT_EQ(w.test.CountLogs(Engine::LogKind::Error), 1) << w.test.LogText();
-    for (const auto& s : w.samples)
-      EXPECT_NE(s.position, Vector2(1, 1)) << "the command after the bad line never ran: " << c.script;
+    EXPECT_TRUE(w.Runner->Failed()) << c.Script;
+    EXPECT_TRUE(w.Test.World().QuitRequested()) << c.Script;
+    EXPECT_TRUE(w.Test.HasLogContaining(Engine::LogKind::Error, c.Message)) << c.Script << "\n"
+                                                                            << w.Test.LogText();
+    EXPECT_EQ(w.Test.CountLogs(Engine::LogKind::Error), 1) << w.Test.LogText();
+    for (const auto& s : w.Samples)
+      EXPECT_NE(s.Position, Vector2(1, 1)) << "the command after the bad line never ran: " << c.Script;
   }
 }
 
@@ -248,20 +248,20 @@ TEST(ScriptRunner, ScreenshotsAreTakenInTheRenderPhaseOfTheirFrame) {
   ScriptedWorld w;
   std::vector<std::pair<std::string, uint64_t>> written;
   bool drawn = false;  // stands for the window's drawing, which comes before the script's hook
-  w.test.World().AddFrameHook(Engine::FramePhase::Render, [&] { drawn = true; });
+  w.Test.World().AddFrameHook(Engine::FramePhase::Render, [&] { drawn = true; });
   w.Play("tap 1 1\nscreenshot a.png\nscreenshot b.png\nwait 0.1\nscreenshot bad.png\n", {},
          [&](const std::string& file) {
            EXPECT_TRUE(drawn) << file;
-           written.emplace_back(file, w.test.World().GetClock().FrameCount());
+           written.emplace_back(file, w.Test.World().GetClock().FrameCount());
            return file != "bad.png";
          });
   w.RunToEnd();
   const std::vector<std::pair<std::string, uint64_t>> expected = {{"a.png", 2}, {"b.png", 2}, {"bad.png", 8}};
   EXPECT_EQ(written, expected) << "after the tap's up, in that frame";
-  EXPECT_TRUE(w.runner->Failed());
+  EXPECT_TRUE(w.Runner->Failed());
   EXPECT_TRUE(
-      w.test.HasLogContaining(Engine::LogKind::Error, "s.txt:5: the screenshot bad.png cannot be written"))
-      << w.test.LogText();
+      w.Test.HasLogContaining(Engine::LogKind::Error, "s.txt:5: the screenshot bad.png cannot be written"))
+      << w.Test.LogText();
 }
 
 // Stands in for the interface's hit test on the test screen: the last-drawn graphic under the
@@ -278,18 +278,18 @@ Engine::SceneObject* TopGraphicAt(Engine::SceneObject& object, Vector2 point) {
 }
 
 struct InterfaceScreen : ScriptedWorld {
-  Engine::SceneObject* canvas = nullptr;
+  Engine::SceneObject* Canvas = nullptr;
 
   InterfaceScreen() {
     Engine::RegisterEngineTypes();
-    Engine::World& world = test.World();
+    Engine::World& world = Test.World();
     world.GetDisplay().SetSize(540, 960);
     world.Boot(0);
     world.Scenes().LoadNow(world.Scenes().BuildIndexOf("UI_Test"));
-    canvas = world.Scenes().ActiveScene().GetRoot(0);
+    Canvas = world.Scenes().ActiveScene().GetRoot(0);
   }
   Engine::SceneObject& Find(const std::string& path) {
-    Engine::Node* node = &canvas->GetNode();
+    Engine::Node* node = &Canvas->GetNode();
     for (size_t at = 0; at < path.size();) {
       const size_t end = std::min(path.find('/', at), path.size());
       node = node->FindChild(path.substr(at, end - at));
@@ -298,24 +298,24 @@ struct InterfaceScreen : ScriptedWorld {
     return node->GetSceneObject();
   }
   ScriptRunner::HitTest HitTest() {
-    return [this](Vector2 point) { return TopGraphicAt(*canvas, point); };
+    return [this](Vector2 point) { return TopGraphicAt(*Canvas, point); };
   }
 };
 
 TEST(ScriptRunner, ClickTapsTheCentreOfTheNamedObjectAndTracesTheClick) {
   InterfaceScreen w;
-  ASSERT_EQ(w.test.CountLogs(Engine::LogKind::Error), 0) << w.test.LogText();
+  ASSERT_EQ(w.Test.CountLogs(Engine::LogKind::Error), 0) << w.Test.LogText();
   const Vector2 centre = w.Find("Button").GetComponent<Engine::ScreenRect>()->ScreenRectangle().Center();
   w.Play("finger 1\nclick Button\n", w.HitTest());  // the caption over it is part of it
   EXPECT_EQ(w.RunToEnd(), 2);
-  EXPECT_FALSE(w.runner->Failed()) << w.test.LogText();
-  ASSERT_EQ(w.samples.size(), 2u);
-  EXPECT_EQ(w.samples[0].phase, TouchPhase::Began);
-  EXPECT_EQ(w.samples[0].id, 1);
-  EXPECT_EQ(w.samples[0].position, centre);
-  EXPECT_EQ(w.samples[1].phase, TouchPhase::Ended);
-  EXPECT_EQ(w.samples[1].frame, 2u);
-  const auto clicks = w.test.TraceEvents("click");
+  EXPECT_FALSE(w.Runner->Failed()) << w.Test.LogText();
+  ASSERT_EQ(w.Samples.size(), 2u);
+  EXPECT_EQ(w.Samples[0].Phase, TouchPhase::Began);
+  EXPECT_EQ(w.Samples[0].Id, 1);
+  EXPECT_EQ(w.Samples[0].Position, centre);
+  EXPECT_EQ(w.Samples[1].Phase, TouchPhase::Ended);
+  EXPECT_EQ(w.Samples[1].Frame, 2u);
+  const auto clicks = w.Test.TraceEvents("click");
   ASSERT_EQ(clicks.size(), 1u);
   EXPECT_EQ(clicks[0]["name"], "Button");
   EXPECT_EQ(clicks[0]["frame"], 2) << "in the frame of the up, where the click is delivered";
@@ -323,9 +323,9 @@ TEST(ScriptRunner, ClickTapsTheCentreOfTheNamedObjectAndTracesTheClick) {
 
 TEST(ScriptRunner, ClickNamesTheObjectWhenItIsNotThereOrAnotherWouldTakeTheTap) {
   struct Case {
-    const char* name;
-    std::function<void(InterfaceScreen&)> change;
-    const char* message;
+    const char* Name;
+    std::function<void(InterfaceScreen&)> Change;
+    const char* Message;
   };
   const Case cases[] = {
       {"Nothing Here", nullptr, "no active interface object has that name"},
@@ -335,7 +335,7 @@ TEST(ScriptRunner, ClickNamesTheObjectWhenItIsNotThereOrAnotherWouldTakeTheTap) 
       {"Ring Track", nullptr, "'Ring Fill' would take the tap at its centre (270, 720)"},
       {"Badge Kept",
        [](InterfaceScreen& w) {
-         w.Find("Badge Kept").GetComponent<Engine::ScreenRect>()->anchoredPosition = {0, 2000};
+         w.Find("Badge Kept").GetComponent<Engine::ScreenRect>()->AnchoredPosition = {0, 2000};
        },
        "it is not on the screen"},
       {"Column",
@@ -344,19 +344,19 @@ TEST(ScriptRunner, ClickNamesTheObjectWhenItIsNotThereOrAnotherWouldTakeTheTap) 
   };
   for (const Case& c : cases) {
     InterfaceScreen w;
-    if (c.change) c.change(w);
-    w.Play(std::string("wait 0.1\nclick ") + c.name + "\n", [&w](Vector2 point) {
-      Engine::SceneObject* hit = TopGraphicAt(*w.canvas, point);
+    if (c.Change) c.Change(w);
+    w.Play(std::string("wait 0.1\nclick ") + c.Name + "\n", [&w](Vector2 point) {
+      Engine::SceneObject* hit = TopGraphicAt(*w.Canvas, point);
       const auto* graphic = hit ? hit->GetComponent<Engine::Graphic>() : nullptr;
       return graphic && graphic->Enabled() ? hit : nullptr;
     });
     w.RunToEnd();
-    EXPECT_TRUE(w.runner->Failed()) << c.name;
-    EXPECT_TRUE(w.test.HasLogContaining(Engine::LogKind::Error,
-                                        std::string("s.txt:2: click '") + c.name + "': " + c.message))
-        << w.test.LogText();
-    EXPECT_TRUE(w.samples.empty()) << c.name << ": no tap when the click cannot land";
-    EXPECT_TRUE(w.test.TraceEvents("click").empty()) << c.name;
+    EXPECT_TRUE(w.Runner->Failed()) << c.Name;
+    EXPECT_TRUE(w.Test.HasLogContaining(Engine::LogKind::Error,
+                                        std::string("s.txt:2: click '") + c.Name + "': " + c.Message))
+        << w.Test.LogText();
+    EXPECT_TRUE(w.Samples.empty()) << c.Name << ": no tap when the click cannot land";
+    EXPECT_TRUE(w.Test.TraceEvents("click").empty()) << c.Name;
   }
 }
 

@@ -18,7 +18,7 @@ namespace {
 // Something a job animates: a value on a scene object.
 class Dial : public Engine::Component {
  public:
-  float value = 0;
+  float Value = 0;
 };
 
 // Moves a dial's value to a target at one unit per second.
@@ -30,18 +30,18 @@ class DialJob : public IAnimationJob {
     _onStep = std::move(onStep);
   }
   bool Execute(float deltaTime) override {
-    ++steps;
+    ++Steps;
     if (_onStep) std::exchange(_onStep, nullptr)();
     Dial* d = _dial.Get();
     if (!d) return false;
-    d->value = std::min(_target, d->value + deltaTime);
-    return d->value < _target;
+    d->Value = std::min(_target, d->Value + deltaTime);
+    return d->Value < _target;
   }
   bool CheckAnimatedObject(const void* o) const override { return o == _dial.Get(); }
   bool IsValid() const override { return static_cast<bool>(_dial); }
   void Clear() override { _dial.Reset(); }
 
-  int steps = 0;
+  int Steps = 0;
 
  private:
   Engine::Ref<Dial> _dial;
@@ -61,19 +61,19 @@ class MeddlingJob : public IAnimationJob {
   }
   bool Execute(float deltaTime) override {
     if (deltaTime == FINISH_NOW) {
-      ++finishes;
+      ++Finishes;
     } else {
-      ++steps;
+      ++Steps;
     }
     if (Dial* v = _victim.Get()) AnimationSystem<MeddlingJob>::StopAnimation(v, true);
-    return deltaTime != FINISH_NOW && steps < 3;
+    return deltaTime != FINISH_NOW && Steps < 3;
   }
   bool CheckAnimatedObject(const void* o) const override { return o == _dial.Get(); }
   bool IsValid() const override { return static_cast<bool>(_dial); }
   void Clear() override { _dial.Reset(), _victim.Reset(); }
 
-  int steps = 0;
-  int finishes = 0;
+  int Steps = 0;
+  int Finishes = 0;
 
  private:
   Engine::Ref<Dial> _dial;
@@ -105,16 +105,16 @@ TEST_F(AnimationJobs, FirstJobCreatesASystemOfFourAndJobsRunInUnscaledTime) {
   EXPECT_EQ(system->PooledCount(), 3);
   Engine::Time::SetTimeScale(0);
   w.Step(30);
-  EXPECT_NEAR(d->value, 0.5f, 1e-3f) << "time scale 0 does not stop jobs";
+  EXPECT_NEAR(d->Value, 0.5f, 1e-3f) << "time scale 0 does not stop jobs";
 }
 
 TEST_F(AnimationJobs, AFrameWithoutUnscaledTimeAdvancesNothing) {
   Dial* d = MakeDial();
   DialJob* job = Start(d, 10);
   w.World().Frame(0);
-  EXPECT_EQ(job->steps, 0);
+  EXPECT_EQ(job->Steps, 0);
   w.World().Frame(-1);
-  EXPECT_EQ(job->steps, 0);
+  EXPECT_EQ(job->Steps, 0);
 }
 
 TEST_F(AnimationJobs, AJobCreatedInsideAJobIsFirstAdvancedNextFrameEvenInANewSystem) {
@@ -130,11 +130,11 @@ TEST_F(AnimationJobs, AJobCreatedInsideAJobIsFirstAdvancedNextFrameEvenInANewSys
   });
   w.Step();
   ASSERT_NE(inner, nullptr);
-  EXPECT_EQ(inner->steps, 0);
-  EXPECT_EQ(other->steps, 0);
+  EXPECT_EQ(inner->Steps, 0);
+  EXPECT_EQ(other->Steps, 0);
   w.Step();
-  EXPECT_EQ(inner->steps, 1);
-  EXPECT_EQ(other->steps, 1);
+  EXPECT_EQ(inner->Steps, 1);
+  EXPECT_EQ(other->Steps, 1);
 }
 
 TEST_F(AnimationJobs, StopWithAndWithoutCompletion) {
@@ -145,12 +145,12 @@ TEST_F(AnimationJobs, StopWithAndWithoutCompletion) {
   // Two jobs on one target: both go.
   AnimationSystem<DialJob>::NewAnimation()->Initialize(a, 10);
   w.Step(30);
-  const float reached = a->value;
+  const float reached = a->Value;
   AnimationSystem<DialJob>::StopAnimation(a, false);
   w.Step();
-  EXPECT_EQ(a->value, reached) << "left where it was";
+  EXPECT_EQ(a->Value, reached) << "left where it was";
   AnimationSystem<DialJob>::StopAnimation(b, true);
-  EXPECT_EQ(b->value, 10.0f) << "jumped to the end";
+  EXPECT_EQ(b->Value, 10.0f) << "jumped to the end";
   EXPECT_EQ(AnimationSystem<DialJob>::Instance()->RunningCount(), 0);
   EXPECT_EQ(AnimationSystem<DialJob>::Instance()->PooledCount(), 4);
 }
@@ -162,7 +162,7 @@ TEST_F(AnimationJobs, AJobThatEndsAtOnceLeavesAndTheSwappedInJobIsNotAdvancedTwi
   Start(done, 0);  // last in the list, finishes on its first step
   w.Step();
   EXPECT_EQ(AnimationSystem<DialJob>::Instance()->RunningCount(), 1);
-  EXPECT_EQ(keep->steps, 1);
+  EXPECT_EQ(keep->Steps, 1);
 }
 
 TEST_F(AnimationJobs, SceneChangePoolsJobsOfDestroyedTargetsAndKeepsSurvivors) {
@@ -172,12 +172,12 @@ TEST_F(AnimationJobs, SceneChangePoolsJobsOfDestroyedTargetsAndKeepsSurvivors) {
   DialJob* goneJob = Start(gone, 10);
   Start(kept, 10);
   w.Step(30);
-  const float keptBefore = kept->value;
+  const float keptBefore = kept->Value;
   Engine::SceneManager::Current().LoadScene(0);
   w.Step();
   EXPECT_EQ(AnimationSystem<DialJob>::Instance()->RunningCount(), 1);
-  EXPECT_EQ(goneJob->steps, 30) << "its finishing step did not run";
-  EXPECT_GT(kept->value, keptBefore) << "the survivor goes on";
+  EXPECT_EQ(goneJob->Steps, 30) << "its finishing step did not run";
+  EXPECT_GT(kept->Value, keptBefore) << "the survivor goes on";
 }
 
 TEST_F(AnimationJobs, LevelCloseFinishesEveryValidJobAndPoolsAll) {
@@ -187,8 +187,8 @@ TEST_F(AnimationJobs, LevelCloseFinishesEveryValidJobAndPoolsAll) {
   Start(b, 7);
   w.Step(10);
   KelBehaviour::TriggerLevelClosed();
-  EXPECT_EQ(a->value, 5.0f);
-  EXPECT_EQ(b->value, 7.0f);
+  EXPECT_EQ(a->Value, 5.0f);
+  EXPECT_EQ(b->Value, 7.0f);
   EXPECT_EQ(AnimationSystem<DialJob>::Instance()->RunningCount(), 0);
   EXPECT_EQ(AnimationSystem<DialJob>::Instance()->PooledCount(), 4);
 }
@@ -211,7 +211,7 @@ TEST_F(AnimationJobs, KillForgetsTheSystemAndTheNextJobMakesAFreshOne) {
   EXPECT_EQ(AnimationSystem<DialJob>::Instance(), nullptr);
   EXPECT_EQ(KelTemplate::Animation()->SystemCount(), systems - 1);
   w.Step();
-  EXPECT_EQ(job->steps, 0) << "no longer advanced";
+  EXPECT_EQ(job->Steps, 0) << "no longer advanced";
   Start(d, 10);
   EXPECT_EQ(AnimationSystem<DialJob>::Instance()->PooledCount(), 3);
 }
@@ -227,14 +227,14 @@ TEST_F(AnimationJobs, AJobThatStopsASiblingDuringAPassAdvancesEveryJobAtMostOnce
   jb->Initialize(b, nullptr);
   jc->Initialize(c, a);  // advanced first (last in the list), it stops a's job with completion
   w.Step();
-  EXPECT_EQ(jc->steps, 1);
-  EXPECT_EQ(jb->steps, 1);
-  EXPECT_EQ(ja->steps, 0) << "stopped before its turn, never advanced";
-  EXPECT_EQ(ja->finishes, 1);
+  EXPECT_EQ(jc->Steps, 1);
+  EXPECT_EQ(jb->Steps, 1);
+  EXPECT_EQ(ja->Steps, 0) << "stopped before its turn, never advanced";
+  EXPECT_EQ(ja->Finishes, 1);
   EXPECT_EQ(AnimationSystem<MeddlingJob>::Instance()->RunningCount(), 2);
   w.Step(5);
-  EXPECT_EQ(jb->steps, 3);
-  EXPECT_EQ(jc->steps, 3);
+  EXPECT_EQ(jb->Steps, 3);
+  EXPECT_EQ(jc->Steps, 3);
   EXPECT_EQ(AnimationSystem<MeddlingJob>::Instance()->RunningCount(), 0);
 }
 
@@ -246,8 +246,8 @@ TEST_F(AnimationJobs, AFinishingStepThatStopsAJobAtLevelCloseFinishesEachOnceAnd
   ja->Initialize(a, nullptr);
   jb->Initialize(b, a);
   KelBehaviour::TriggerLevelClosed();
-  EXPECT_EQ(ja->finishes, 1);
-  EXPECT_EQ(jb->finishes, 1);
+  EXPECT_EQ(ja->Finishes, 1);
+  EXPECT_EQ(jb->Finishes, 1);
   EXPECT_EQ(AnimationSystem<MeddlingJob>::Instance()->RunningCount(), 0);
   for (int i = 0; i < 6; ++i)
     EXPECT_NE(AnimationSystem<MeddlingJob>::NewAnimation(), nullptr);
@@ -262,7 +262,7 @@ TEST_F(AnimationJobs, LevelCloseFinishesAndPoolsFromTheLastJobToTheFirst) {
   second->Initialize(d, 7);
   w.Step();
   KelBehaviour::TriggerLevelClosed();
-  EXPECT_EQ(d->value, 5.0f);
+  EXPECT_EQ(d->Value, 5.0f);
   EXPECT_EQ(AnimationSystem<DialJob>::NewAnimation(), first) << "pooled last, so handed out first";
   EXPECT_EQ(AnimationSystem<DialJob>::NewAnimation(), second);
 }
@@ -281,31 +281,31 @@ TEST_F(AnimationJobs, AJobThatEndsInAPassIsPooledAtOnceAndReusedLaterInThatPass)
   w.Step();
   EXPECT_EQ(reused, ending);
   EXPECT_EQ(AnimationSystem<DialJob>::Instance()->PooledCount(), pooled);
-  EXPECT_EQ(ending->steps, 1) << "the reused job waits for the next pass";
-  EXPECT_EQ(starter->steps, 1);
+  EXPECT_EQ(ending->Steps, 1) << "the reused job waits for the next pass";
+  EXPECT_EQ(starter->Steps, 1);
   w.Step();
-  EXPECT_EQ(ending->steps, 2);
-  EXPECT_EQ(starter->steps, 2);
+  EXPECT_EQ(ending->Steps, 2);
+  EXPECT_EQ(starter->Steps, 2);
   EXPECT_EQ(AnimationSystem<DialJob>::Instance()->RunningCount(), 2);
 }
 
 TEST(AnimationJobsBeforeTheModule, ASystemMadeBeforeTheModuleIsPublishedRunsOnceItIs) {
   Testing::ContentFixture content;
   content.WriteResource("KelTemplate", CoreTesting::ROOT_ONLY_TEMPLATE);
-  Testing::TestWorld w({.contentDirectory = content.Directory()});
+  Testing::TestWorld w({.ContentDirectory = content.Directory()});
   ASSERT_EQ(KelTemplate::Animation(), nullptr);
   Dial* d = Engine::SceneObject::Create("dial")->AddComponent<Dial>();
   d->GetSceneObject().KeepAcrossScenes();
   AnimationSystem<DialJob>::NewAnimation()->Initialize(d, 10);
   EXPECT_TRUE(w.Logs().empty()) << w.LogText();
   w.Step();
-  EXPECT_EQ(d->value, 0.0f) << "no module, nothing advances";
+  EXPECT_EQ(d->Value, 0.0f) << "no module, nothing advances";
 
   RegisterCoreTypes();
   KelTemplate::Initialize();
   ASSERT_NE(KelTemplate::Animation(), nullptr);
   w.Step(6);
-  EXPECT_NEAR(d->value, 0.1f, 1e-4f);
+  EXPECT_NEAR(d->Value, 0.1f, 1e-4f);
   KelBehaviour::TriggerLevelClosed();
-  EXPECT_EQ(d->value, 10.0f) << "the module's clean-ups reach it too";
+  EXPECT_EQ(d->Value, 10.0f) << "the module's clean-ups reach it too";
 }

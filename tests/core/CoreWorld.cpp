@@ -13,13 +13,13 @@ void RegisterEngineAndCoreTypes() {
 }  // namespace
 
 CoreContent::CoreContent(const char* storedTemplate) {
-  content.WriteResource("KelTemplate", storedTemplate);
+  Content.WriteResource("KelTemplate", storedTemplate);
 }
 
 CoreWorld::CoreWorld(const char* storedTemplate)
     : CoreContent(storedTemplate),
-      TestWorld({.contentDirectory = content.Directory(),
-                 .registerTypes = &RegisterEngineAndCoreTypes,
-                 .installStartupHooks = &KelTemplateNamespace::InstallStartupHooks}) {}
+      TestWorld({.ContentDirectory = Content.Directory(),
+                 .RegisterTypes = &RegisterEngineAndCoreTypes,
+                 .InstallStartupHooks = &KelTemplateNamespace::InstallStartupHooks}) {}
 
 }  // namespace CoreTesting

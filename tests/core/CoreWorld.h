@@ -15,7 +15,7 @@ inline constexpr const char* ROOT_ONLY_TEMPLATE =
 // Holds the content before the world that reads it.
 struct CoreContent {
   explicit CoreContent(const char* storedTemplate);
-  Testing::ContentFixture content;
+  Testing::ContentFixture Content;
 };
 
 class CoreWorld : private CoreContent, public Testing::TestWorld {

@@ -16,10 +16,10 @@ namespace {
 
 class Waiter : public Engine::Component {
  public:
-  int done = 0;
+  int Done = 0;
   Engine::Routine WaitGameTime(float seconds) {
     co_await PooledWaits::Wait(seconds);
-    ++done;
+    ++Done;
   }
 };
 
@@ -115,7 +115,7 @@ TEST(DelayedCallAcrossScenes, ACallScheduledInOneSceneRunsAfterTheChange) {
   Testing::ContentFixture content;
   content.Write("build_list.json", R"({"scenes": [{"name": "A", "path": "scenes/Level_1.json"},
                                                  {"name": "B", "path": "scenes/Level_1.json"}]})");
-  Testing::TestWorld w({.contentDirectory = content.Directory()});
+  Testing::TestWorld w({.ContentDirectory = content.Directory()});
   w.World().Boot();
   int calls = 0;
   DelayManager::WaitAndInvoke([&] { ++calls; }, 1.0f);
@@ -134,7 +134,7 @@ TEST_F(DelayedCalls, FiveWaitsAtOnceGrowTheGameTimePoolToFive) {
   EXPECT_EQ(PooledWaits::IdleGameTimeWaits(), 0);
   EXPECT_EQ(PooledWaits::IdleRealtimeWaits(), PooledWaits::POOL_INITIAL_SIZE);
   w.StepSeconds(1);
-  EXPECT_EQ(waiter->done, 5);
+  EXPECT_EQ(waiter->Done, 5);
   EXPECT_EQ(PooledWaits::IdleGameTimeWaits(), 5);
 }
 
@@ -144,7 +144,7 @@ TEST_F(DelayedCalls, AWaitEndsInTheFirstFrameAtOrPastItsEndAndIsBackInThatFrame)
   waiter->StartRoutine(waiter->WaitGameTime(0.1f));
   const int idle = PooledWaits::IdleGameTimeWaits();
   int frames = 0;
-  while (waiter->done == 0 && frames < 20) {
+  while (waiter->Done == 0 && frames < 20) {
     w.Step();
     ++frames;
   }

@@ -19,7 +19,7 @@ std::vector<std::string> g_calls;
 
 class Listener : public KelBehaviour {
  public:
-  std::function<void()> onClosed;
+  std::function<void()> OnClosed;
 
  protected:
   void OnLevelInitialized() override { g_calls.push_back(GetSceneObject().Name() + ":initialized"); }
@@ -29,18 +29,18 @@ class Listener : public KelBehaviour {
   }
   void OnLevelClosed() override {
     g_calls.push_back(GetSceneObject().Name() + ":closed");
-    if (onClosed) std::exchange(onClosed, nullptr)();
+    if (OnClosed) std::exchange(OnClosed, nullptr)();
   }
 };
 
 class Flow : public SingletonBehaviour<Flow> {
  public:
-  int ownWork = 0;
+  int OwnWork = 0;
 
  protected:
   void Awake() override {
     SingletonBehaviour<Flow>::Awake();
-    ++ownWork;  // runs even for a copy that removed itself
+    ++OwnWork;  // runs even for a copy that removed itself
   }
   void OnLevelClosed() override { g_calls.push_back(GetSceneObject().Name() + ":closed"); }
 };
@@ -68,17 +68,17 @@ TEST_F(LifecycleBroadcast, EveryHookReachesEveryListedBehaviourInRegistrationOrd
 
 TEST_F(LifecycleBroadcast, ABehaviourCreatedDuringABroadcastIsReachedByIt) {
   auto* first = Engine::SceneObject::Create("first")->AddComponent<Listener>();
-  first->onClosed = [] { Engine::SceneObject::Create("late")->AddComponent<Listener>(); };
+  first->OnClosed = [] { Engine::SceneObject::Create("late")->AddComponent<Listener>(); };
   KelBehaviour::TriggerLevelClosed();
   EXPECT_EQ(g_calls, (std::vector<std::string>{"first:closed", "late:closed"}));
 }
 
 TEST_F(LifecycleBroadcast, AHookThatDestroysABehaviourSkipsNoOtherListedOne) {
   struct Case {
-    const char* name;
-    int hookOf;     // whose hook destroys
-    int destroyed;  // which behaviour it destroys
-    std::vector<std::string> calls;
+    const char* Name;
+    int HookOf;     // whose hook destroys
+    int Destroyed;  // which behaviour it destroys
+    std::vector<std::string> Calls;
   };
   const Case cases[] = {
       {"itself", 0, 0, {"0:closed", "1:closed", "2:closed"}},
@@ -90,12 +90,12 @@ TEST_F(LifecycleBroadcast, AHookThatDestroysABehaviourSkipsNoOtherListedOne) {
     Listener* listeners[3];
     for (int i = 0; i < 3; ++i)
       listeners[i] = Engine::SceneObject::Create(std::to_string(i))->AddComponent<Listener>();
-    Listener* victim = listeners[c.destroyed];
-    listeners[c.hookOf]->onClosed = [victim] { Engine::Object::Destroy(victim); };
+    Listener* victim = listeners[c.Destroyed];
+    listeners[c.HookOf]->OnClosed = [victim] { Engine::Object::Destroy(victim); };
     KelBehaviour::TriggerLevelClosed();
-    EXPECT_EQ(g_calls, c.calls) << c.name;
+    EXPECT_EQ(g_calls, c.Calls) << c.Name;
     EXPECT_EQ(std::count(KelBehaviour::Behaviours().begin(), KelBehaviour::Behaviours().end(), nullptr), 0)
-        << c.name << ": the destroyed one leaves the list after the broadcast";
+        << c.Name << ": the destroyed one leaves the list after the broadcast";
     for (Listener* l : listeners)
       Engine::Object::Destroy(l);
   }
@@ -121,7 +121,7 @@ TEST_F(LifecycleBroadcast, TheFirstSingletonWinsAndASecondCopyRemovesOnlyItsComp
   Engine::SceneObject* two = Engine::SceneObject::Create("two");
   Flow* second = two->AddComponent<Flow>();
   EXPECT_EQ(Flow::Instance(), first);
-  EXPECT_EQ(second->ownWork, 1);
+  EXPECT_EQ(second->OwnWork, 1);
   EXPECT_TRUE(second->IsDestroyed());
   EXPECT_FALSE(two->IsDestroyed()) << "only the component goes";
   KelBehaviour::TriggerLevelClosed();

@@ -24,8 +24,8 @@ namespace {
 
 class Coin : public Engine::Component {
  public:
-  int pushes = 0;
-  int pops = 0;
+  int Pushes = 0;
+  int Pops = 0;
 };
 
 class Pools : public ::testing::Test {
@@ -39,12 +39,12 @@ class Pools : public ::testing::Test {
 
 TEST_F(Pools, PopulatesToItsInitialSizeThroughOnPush) {
   SimplePool<Coin> pool(
-      16, MakeCoin, [](Coin* c) { ++c->pushes; }, [](Coin* c) { ++c->pops; });
+      16, MakeCoin, [](Coin* c) { ++c->Pushes; }, [](Coin* c) { ++c->Pops; });
   EXPECT_EQ(pool.Count(), 16);
-  for (auto& entry : pool.pool)
-    EXPECT_EQ(entry->pushes, 1);
+  for (auto& entry : pool.Pool)
+    EXPECT_EQ(entry->Pushes, 1);
   Coin* c = pool.Pop();
-  EXPECT_EQ(c->pops, 1);
+  EXPECT_EQ(c->Pops, 1);
   EXPECT_EQ(pool.Count(), 15);
 }
 
@@ -164,21 +164,21 @@ TEST(ExtensionFunctionsTest, BlendShapeWeightTweensFromTheCurrentWeightWithTheMe
 TEST(ExtensionFunctionsTest, SetAlphaKeepsTheColour) {
   Testing::TestWorld w;
   auto* image = Engine::SceneObject::Create("icon")->AddComponent<Engine::Image>();
-  image->color = {0.2f, 0.4f, 0.6f, 1};
+  image->Color = {0.2f, 0.4f, 0.6f, 1};
   ExtensionFunctions::SetAlpha(*image, 0.25f);
-  EXPECT_EQ(image->color, Engine::Color(0.2f, 0.4f, 0.6f, 0.25f));
+  EXPECT_EQ(image->Color, Engine::Color(0.2f, 0.4f, 0.6f, 0.25f));
 }
 
 TEST(ExtensionsTest, FillAmountMovesOneFullFillPerSecond) {
   Testing::TestWorld w;
   auto* image = Engine::SceneObject::Create("bar")->AddComponent<Engine::Image>();
-  image->fillAmount = 0;
+  image->FillAmount = 0;
   Extensions::ChangeFillAmountSmoothly(*image, 30, 60);
   w.StepSeconds(0.25);
-  EXPECT_GT(image->fillAmount, 0.0f);
-  EXPECT_LT(image->fillAmount, 0.5f);
+  EXPECT_GT(image->FillAmount, 0.0f);
+  EXPECT_LT(image->FillAmount, 0.5f);
   w.StepSeconds(0.27);
-  EXPECT_FLOAT_EQ(image->fillAmount, 0.5f);
+  EXPECT_FLOAT_EQ(image->FillAmount, 0.5f);
   EXPECT_FALSE(Engine::Tweens::IsTweening(image));
 }
 
@@ -187,9 +187,9 @@ TEST(EditorDebugTest, ForwardsTheMessageUnchangedToItsLogKind) {
   auto* context = Engine::SceneObject::Create("context")->AddComponent<Engine::Image>();
   const std::runtime_error failure("it broke");
   const struct {
-    std::function<void()> call;
-    Engine::LogKind kind;
-    const char* message;
+    std::function<void()> Call;
+    Engine::LogKind Kind;
+    const char* Message;
   } cases[] = {
       {[&] { EditorDebug::Log("plain", context); }, Engine::LogKind::Info, "plain"},
       {[&] { EditorDebug::Warning("careful", context); }, Engine::LogKind::Warning, "careful"},
@@ -198,9 +198,9 @@ TEST(EditorDebugTest, ForwardsTheMessageUnchangedToItsLogKind) {
   };
   for (const auto& c : cases) {
     w.ClearCaptures();
-    c.call();
-    ASSERT_EQ(w.Logs().size(), 1u) << c.message;
-    EXPECT_EQ(w.Logs()[0].kind, c.kind) << c.message;
-    EXPECT_EQ(w.Logs()[0].message, c.message);
+    c.Call();
+    ASSERT_EQ(w.Logs().size(), 1u) << c.Message;
+    EXPECT_EQ(w.Logs()[0].Kind, c.Kind) << c.Message;
+    EXPECT_EQ(w.Logs()[0].Message, c.Message);
   }
 }

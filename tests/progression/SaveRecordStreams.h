@@ -62,11 +62,11 @@ inline Parts ShopParts() {
 }
 
 inline ShopSaveData ShopPartsData() {
-  return {.coins = 123456,
-          .unlockedItems = {"skin", "cap"},
-          .equippedItems = {"skin"},
-          .nextFreeUnlock = "hat",
-          .nextFreeUnlockProgress = 3};
+  return {.Coins = 123456,
+          .UnlockedItems = {"skin", "cap"},
+          .EquippedItems = {"skin"},
+          .NextFreeUnlock = "hat",
+          .NextFreeUnlockProgress = 3};
 }
 
 // GalleryModule::SaveData{passed ["Neck01", "Spine02"], highscores [87, 100], active 2 "Arm03", stage 0,
@@ -117,13 +117,13 @@ inline Parts GalleryParts() {
 }
 
 inline GallerySaveData GalleryPartsData() {
-  return {.passedLevels = {"Neck01", "Spine02"},
-          .highscores = {87, 100},
-          .activeLevelIndex = 2,
-          .activeLevelID = "Arm03",
-          .stage = 0,
-          .checkpoint = 2,
-          .totalPlayedLevelCount = 2};
+  return {.PassedLevels = {"Neck01", "Spine02"},
+          .Highscores = {87, 100},
+          .ActiveLevelIndex = 2,
+          .ActiveLevelId = "Arm03",
+          .Stage = 0,
+          .Checkpoint = 2,
+          .TotalPlayedLevelCount = 2};
 }
 
 }  // namespace SaveRecordTesting

@@ -67,7 +67,7 @@ TEST_F(Ads, ARewardGoesToTheLastCallbackOnceInTheNextFrame) {
   Configure();
   int first = 0, second = 0;
   ads->ShowRewardedAd([&](AdsModule::RewardedAdReward) { ++first; }, "rewarded_shop_coin");
-  ads->ShowRewardedAd([&](AdsModule::RewardedAdReward r) { second += r.amount; }, "rewarded_shop_coin");
+  ads->ShowRewardedAd([&](AdsModule::RewardedAdReward r) { second += r.Amount; }, "rewarded_shop_coin");
   w.Step();
   ads->SetPendingRewardedAdReward({"coin", 5});
   EXPECT_EQ(second, 0) << "never from inside the notification";
@@ -130,8 +130,8 @@ TEST_F(BannerStrip, ATopBannerStripIsTheBannerPlusTheUnsafeStripHighAtTheTopEdge
   Ads().SetBannerLayout(150, false);
   Ads().BannerAdVisibilityChanged(true);
   EXPECT_TRUE(image->Enabled());
-  EXPECT_EQ(rect->anchorMin.y, 1.0f);
-  EXPECT_EQ(rect->pivot.y, 1.0f);
+  EXPECT_EQ(rect->AnchorMin.y, 1.0f);
+  EXPECT_EQ(rect->Pivot.y, 1.0f);
   const Engine::Rect r = rect->ScreenRectangle();
   EXPECT_FLOAT_EQ(r.height, 190);
   EXPECT_FLOAT_EQ(r.YMax(), 1920);

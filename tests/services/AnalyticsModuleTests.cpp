@@ -50,7 +50,7 @@ TEST(AnalyticsStartUp, AQueueThatCannotBeOpenedIsLoggedAsAnExceptionAndPlayGoesO
   Testing::TempDirectory data("analytics-blocked");
   // A folder that is not empty where the queue's file belongs: SQLite cannot open it nor clear it away.
   Testing::WriteFile(data.Path() / "analytics.db" / "keep", "x");
-  Testing::TestWorld w(Testing::Booted({.dataDirectory = data.Path()}));
+  Testing::TestWorld w(Testing::Booted({.DataDirectory = data.Path()}));
   EXPECT_TRUE(w.HasLogContaining(Engine::LogKind::Exception, "The analytics service did not start"))
       << w.LogText();
   ASSERT_NE(KelTemplate::Analytics(), nullptr);
@@ -61,9 +61,9 @@ TEST(AnalyticsStartUp, AQueueThatCannotBeOpenedIsLoggedAsAnExceptionAndPlayGoesO
 
 TEST_F(Analytics, ProgressionNamesAndScores) {
   struct Case {
-    std::function<void()> send;
-    std::string id;
-    std::optional<int> score;
+    std::function<void()> Send;
+    std::string Id;
+    std::optional<int> Score;
   };
   const std::vector<Case> cases = {
       {[&] { A().LevelStartedEvent(3); }, "Start:level_03", {}},
@@ -79,22 +79,22 @@ TEST_F(Analytics, ProgressionNamesAndScores) {
       {[&] { A().LevelStartedEvent("Level_1_started"); }, "Start:Level_1_started", {}},
   };
   for (const Case& c : cases) {
-    c.send();
+    c.Send();
     const auto e = Last();
-    EXPECT_EQ(e["category"], "progression") << c.id;
-    EXPECT_EQ(e["id"], c.id);
-    if (c.score) {
-      EXPECT_EQ(e["score"], *c.score) << c.id;
+    EXPECT_EQ(e["category"], "progression") << c.Id;
+    EXPECT_EQ(e["id"], c.Id);
+    if (c.Score) {
+      EXPECT_EQ(e["score"], *c.Score) << c.Id;
     } else {
-      EXPECT_FALSE(e.contains("score")) << c.id;
+      EXPECT_FALSE(e.contains("score")) << c.Id;
     }
   }
 }
 
 TEST_F(Analytics, DesignEventIds) {
   struct Case {
-    std::function<void()> send;
-    std::string id;
+    std::function<void()> Send;
+    std::string Id;
   };
   const std::vector<Case> cases = {
       {[&] { A().CustomEvent("open_menu", 4, {AM::Parameter("menu", "shop")}); }, "open_menu:menu_shop"},
@@ -118,9 +118,9 @@ TEST_F(Analytics, DesignEventIds) {
       {[&] { A().UpgradePurchasedEvent("speed", 2, 9, "coin", 100, 5); }, "upgrade_purchase:speed_2:coin"},
   };
   for (const Case& c : cases) {
-    c.send();
+    c.Send();
     EXPECT_EQ(Last()["category"], "design");
-    EXPECT_EQ(Last()["id"], c.id);
+    EXPECT_EQ(Last()["id"], c.Id);
   }
 }
 
@@ -134,10 +134,10 @@ TEST_F(Analytics, RemoteValuesWithNothingStoredAreTheDefaults) {
 
 TEST_F(Analytics, RemoteValueParsing) {
   struct Case {
-    AM::RemoteValue stored;
-    int asInt;
-    float asFloat;
-    bool asBool;
+    AM::RemoteValue Stored;
+    int AsInt;
+    float AsFloat;
+    bool AsBool;
   };
   const std::vector<Case> cases = {
       {std::string("2.5"), 2, 2.5f, false},
@@ -155,10 +155,10 @@ TEST_F(Analytics, RemoteValueParsing) {
       {std::monostate{}, -1, -1, false},
   };
   for (const Case& c : cases) {
-    A().SetRemoteValue("k", c.stored);
-    EXPECT_EQ(A().GetRemoteIntValue("k", -1), c.asInt) << c.stored.index();
-    EXPECT_EQ(A().GetRemoteFloatValue("k", -1), c.asFloat) << c.stored.index();
-    EXPECT_EQ(A().GetRemoteBoolValue("k", false), c.asBool) << c.stored.index();
+    A().SetRemoteValue("k", c.Stored);
+    EXPECT_EQ(A().GetRemoteIntValue("k", -1), c.AsInt) << c.Stored.index();
+    EXPECT_EQ(A().GetRemoteFloatValue("k", -1), c.AsFloat) << c.Stored.index();
+    EXPECT_EQ(A().GetRemoteBoolValue("k", false), c.AsBool) << c.Stored.index();
   }
 }
 
@@ -167,7 +167,7 @@ TEST(AnalyticsExtensions, CombineAndFill) {
   const Parameters given = {AM::Parameter("a", 1), AM::Parameter("b", "x")};
   const Parameters combined = CombineWith(given, AM::Parameter("c", 2.5));
   ASSERT_EQ(combined.size(), 3u);
-  EXPECT_EQ(combined[2].name, "c");
+  EXPECT_EQ(combined[2].Name, "c");
   EXPECT_EQ(CombineWith({}, AM::Parameter("only", 1)).size(), 1u);
   ParameterMap map{{"stale", 1}};
   FillDictionary(given, map, AM::Parameter("a", 9));

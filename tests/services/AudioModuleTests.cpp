@@ -9,8 +9,8 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/Settings.h"
 #include "services/AudioModule.h"
-#include "tests/support/BootedWorld.h"
 #include "services/WaitForClipAnimation.h"
+#include "tests/support/BootedWorld.h"
 #include "tests/support/TestWorld.h"
 
 using namespace KelTemplateNamespace;
@@ -47,7 +47,7 @@ TEST(SoundSwitch, AStoredValueOtherThanOneMeansOff) {
     const auto data = dir.Path();
     Testing::WriteFile(data / "settings.json",
                        R"({"ints": {"AudioEnabled": )" + std::to_string(stored) + R"(}, "strings": {}})");
-    Testing::TestWorld run(Testing::Booted({.dataDirectory = data}));
+    Testing::TestWorld run(Testing::Booted({.DataDirectory = data}));
     EXPECT_FALSE(KelTemplate::Audio()->AudioEnabled()) << stored;
     EXPECT_EQ(Engine::Audio::Current().MasterVolume(), 0.0f);
   }
@@ -57,12 +57,12 @@ TEST(SoundSwitch, TurningItOffMutesAtOnceAndSurvivesARestart) {
   Testing::TempDirectory dir("restart");
   const auto data = dir.Path();
   {
-    Testing::TestWorld run(Testing::Booted({.dataDirectory = data}));
+    Testing::TestWorld run(Testing::Booted({.DataDirectory = data}));
     KelTemplate::Audio()->SetAudioEnabled(false);
     EXPECT_EQ(Engine::Audio::Current().MasterVolume(), 0.0f);
     EXPECT_FALSE(run.TraceEvents("settings").empty());
   }
-  Testing::TestWorld again(Testing::Booted({.dataDirectory = data}));
+  Testing::TestWorld again(Testing::Booted({.DataDirectory = data}));
   EXPECT_FALSE(KelTemplate::Audio()->AudioEnabled());
   EXPECT_EQ(Engine::Audio::Current().MasterVolume(), 0.0f);
 }

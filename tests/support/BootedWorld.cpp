@@ -6,8 +6,8 @@
 namespace Testing {
 
 TestWorldOptions Booted(TestWorldOptions options) {
-  options.registerTypes = &KelTemplateNamespace::RegisterTypes;
-  options.installStartupHooks = &KelTemplateNamespace::InstallStartupHooks;
+  options.RegisterTypes = &KelTemplateNamespace::RegisterTypes;
+  options.InstallStartupHooks = &KelTemplateNamespace::InstallStartupHooks;
   return options;
 }
 

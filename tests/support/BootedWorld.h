@@ -3,7 +3,7 @@
 // hooks. Links the whole game (kel_test_template); tests of the engine alone use TestWorld as it is.
 //
 //   TestWorld w(Testing::Booted());
-//   TestWorld w(Testing::Booted({.contentDirectory = content.Directory()}));
+//   TestWorld w(Testing::Booted({.ContentDirectory = content.Directory()}));
 
 #include "tests/support/TestWorld.h"
 

@@ -38,27 +38,27 @@ std::filesystem::path TestWorld::MakeTempDirectory(const std::string& name) {
 }
 
 TestWorld::TestWorld(TestWorldOptions options) {
-  if (options.dataDirectory.empty()) {
+  if (options.DataDirectory.empty()) {
     _dataDirectory = MakeTempDirectory("data");
   } else {
-    _dataDirectory = options.dataDirectory;
+    _dataDirectory = options.DataDirectory;
     _removeData = false;
   }
   Engine::WorldOptions wo;
-  wo.contentDirectory = options.contentDirectory.empty() ? ProjectContent() : options.contentDirectory;
-  wo.dataDirectory = _dataDirectory;
-  wo.seed = options.seed;
-  wo.logToStandardError = false;
+  wo.ContentDirectory = options.ContentDirectory.empty() ? ProjectContent() : options.ContentDirectory;
+  wo.DataDirectory = _dataDirectory;
+  wo.Seed = options.Seed;
+  wo.LogToStandardError = false;
   _logListener = Engine::Log::AddListener([this](Engine::LogKind kind, std::string_view message) {
     _logs.push_back({kind, std::string(message)});
   });
-  const bool boot = options.registerTypes && options.installStartupHooks;
-  if (boot) options.registerTypes();
+  const bool boot = options.RegisterTypes && options.InstallStartupHooks;
+  if (boot) options.RegisterTypes();
   _world = std::make_unique<Engine::World>(wo);
   _world->GetTrace().AddSink(
       [this](std::string_view line) { _trace.push_back(nlohmann::json::parse(line)); });
   if (boot) {
-    options.installStartupHooks(*_world);
+    options.InstallStartupHooks(*_world);
     _world->Boot();
   }
 }
@@ -74,13 +74,13 @@ TestWorld::~TestWorld() {
 int TestWorld::CountLogs(Engine::LogKind kind) const {
   int n = 0;
   for (const LogLine& l : _logs)
-    n += l.kind == kind;
+    n += l.Kind == kind;
   return n;
 }
 
 bool TestWorld::HasLogContaining(Engine::LogKind kind, const std::string& text) const {
   for (const LogLine& l : _logs) {
-    if (l.kind == kind && l.message.find(text) != std::string::npos) return true;
+    if (l.Kind == kind && l.Message.find(text) != std::string::npos) return true;
   }
   return false;
 }
@@ -88,7 +88,7 @@ bool TestWorld::HasLogContaining(Engine::LogKind kind, const std::string& text) 
 std::string TestWorld::LogText() const {
   std::string s;
   for (const LogLine& l : _logs)
-    s += std::string(Engine::LogKindName(l.kind)) + ": " + l.message + "\n";
+    s += std::string(Engine::LogKindName(l.Kind)) + ": " + l.Message + "\n";
   return s;
 }
 

@@ -20,18 +20,18 @@
 namespace Testing {
 
 struct TestWorldOptions {
-  std::filesystem::path contentDirectory;  // empty: the project's content folder
-  uint64_t seed = 1;
-  std::filesystem::path dataDirectory;  // empty: a fresh temporary folder
+  std::filesystem::path ContentDirectory;  // empty: the project's content folder
+  uint64_t Seed = 1;
+  std::filesystem::path DataDirectory;  // empty: a fresh temporary folder
   // With both set the world boots: the types are registered before it exists, then the start-up
   // hooks are installed in it.
-  void (*registerTypes)() = nullptr;
-  void (*installStartupHooks)(Engine::World&) = nullptr;
+  void (*RegisterTypes)() = nullptr;
+  void (*InstallStartupHooks)(Engine::World&) = nullptr;
 };
 
 struct LogLine {
-  Engine::LogKind kind;
-  std::string message;
+  Engine::LogKind Kind;
+  std::string Message;
 };
 
 class TestWorld {

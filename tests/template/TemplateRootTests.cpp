@@ -30,7 +30,7 @@ using Testing::TestWorldOptions;
 namespace {
 
 TestWorldOptions Booted(const ContentFixture& content, std::filesystem::path data = {}) {
-  return Testing::Booted({.contentDirectory = content.Directory(), .dataDirectory = std::move(data)});
+  return Testing::Booted({.ContentDirectory = content.Directory(), .DataDirectory = std::move(data)});
 }
 
 const char* TEMPLATE_WITHOUT_ADS = R"({"objects": [{"id": 1, "name": "KelTemplate",
@@ -96,26 +96,26 @@ TEST(TemplateRoot, VersionRecordOnFirstRunSameVersionAndUpdate) {
   const std::string current = Engine::Application::Version();
   {
     TestWorld first(Booted(content, data));
-    EXPECT_EQ(KelTemplate::Session().previousVersion, "0.0");
-    EXPECT_EQ(KelTemplate::Session().currentVersion, current);
+    EXPECT_EQ(KelTemplate::Session().PreviousVersion, "0.0");
+    EXPECT_EQ(KelTemplate::Session().CurrentVersion, current);
     EXPECT_EQ(first.TraceEvents("settings").size(), 1u);
   }
   {
     TestWorld same(Booted(content, data));
-    EXPECT_EQ(KelTemplate::Session().previousVersion, current);
-    EXPECT_EQ(KelTemplate::Session().currentVersion, current);
+    EXPECT_EQ(KelTemplate::Session().PreviousVersion, current);
+    EXPECT_EQ(KelTemplate::Session().CurrentVersion, current);
     EXPECT_TRUE(same.TraceEvents("settings").empty()) << "nothing is written when the version is unchanged";
     Engine::Settings::Current().SetString(KelTemplate::PREFS_GAME_VERSION, "0.9-old");
     Engine::Settings::Current().Save();
   }
   {
     TestWorld updated(Booted(content, data));
-    EXPECT_EQ(KelTemplate::Session().previousVersion, "0.9-old");
-    EXPECT_EQ(KelTemplate::Session().currentVersion, current);
+    EXPECT_EQ(KelTemplate::Session().PreviousVersion, "0.9-old");
+    EXPECT_EQ(KelTemplate::Session().CurrentVersion, current);
   }
   {
     TestWorld later(Booted(content, data));
-    EXPECT_EQ(KelTemplate::Session().previousVersion, current);
+    EXPECT_EQ(KelTemplate::Session().PreviousVersion, current);
   }
 }
 
@@ -213,15 +213,15 @@ TEST(TemplateRoot, ModulesCreatedWithoutAUIModuleSurviveSceneChanges) {
   w.Step(2);
   const Engine::Scene* persistent = &Engine::SceneManager::Current().PersistentScene();
   const struct {
-    const char* name;
-    Engine::Component* module;
+    const char* Name;
+    Engine::Component* Module;
   } created[] = {{"Analytics", KelTemplate::Analytics()},
                  {"Animation", KelTemplate::Animation()},
                  {"Audio", KelTemplate::Audio()}};
   for (const auto& c : created) {
-    ASSERT_NE(c.module, nullptr) << c.name;
-    EXPECT_EQ(c.module->GetSceneObject().Name(), c.name);
-    EXPECT_EQ(c.module->GetSceneObject().GetScene(), persistent) << c.name;
+    ASSERT_NE(c.Module, nullptr) << c.Name;
+    EXPECT_EQ(c.Module->GetSceneObject().Name(), c.Name);
+    EXPECT_EQ(c.Module->GetSceneObject().GetScene(), persistent) << c.Name;
   }
   EXPECT_NE(KelTemplate::Gallery(), nullptr);
 }

@@ -21,17 +21,17 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = argv[1];
   std::filesystem::create_directories(folder);
 
-  GallerySaveData played{.activeLevelIndex = 6,
-                         .activeLevelID = "Level_6",
-                         .stage = 1,
-                         .checkpoint = 1,
-                         .totalPlayedLevelCount = 7};
+  GallerySaveData played{.ActiveLevelIndex = 6,
+                         .ActiveLevelId = "Level_6",
+                         .Stage = 1,
+                         .Checkpoint = 1,
+                         .TotalPlayedLevelCount = 7};
   for (int i = 0; i < 6; ++i) {
-    played.passedLevels.push_back("Level_" + std::to_string(i));
-    played.highscores.push_back(10 * i);
+    played.PassedLevels.push_back("Level_" + std::to_string(i));
+    played.Highscores.push_back(10 * i);
   }
   // What the game never writes but a damaged file may hold: a null list and a null level ID.
-  Record nulls = GallerySaveData{.activeLevelID = std::string(200, 'x')}.ToRecord();
+  Record nulls = GallerySaveData{.ActiveLevelId = std::string(200, 'x')}.ToRecord();
   nulls.Members[0].Value = std::optional<StringList>(StringList{std::nullopt, "Épaule_肩"});
   nulls.Members[1].Value = std::optional<Int32List>();
   const std::pair<const char*, Record> seeds[] = {
@@ -40,11 +40,11 @@ int main(int argc, char** argv) {
       {"gallery_nulls.dat", nulls},
       {"shop_fresh.dat", ShopSaveData{}.ToRecord()},
       {"shop_rich.dat",
-       ShopSaveData{.coins = 9'000'000'000,
-                    .unlockedItems = {"skin_default", "hat_red", "hat_blue", "shirt", "shoes"},
-                    .equippedItems = {"skin_default", "hat_red"},
-                    .nextFreeUnlock = "shoes",
-                    .nextFreeUnlockProgress = 2}
+       ShopSaveData{.Coins = 9'000'000'000,
+                    .UnlockedItems = {"skin_default", "hat_red", "hat_blue", "shirt", "shoes"},
+                    .EquippedItems = {"skin_default", "hat_red"},
+                    .NextFreeUnlock = "shoes",
+                    .NextFreeUnlockProgress = 2}
            .ToRecord()},
   };
   for (const auto& [name, record] : seeds) {

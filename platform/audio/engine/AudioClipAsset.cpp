@@ -8,9 +8,9 @@ namespace Engine {
 
 void AudioClipAsset::OnLoaded(LoadContext& context) {
   context.SetField("file");
-  const std::optional<std::filesystem::path> path = Resources::Current().ContentFile(file);
+  const std::optional<std::filesystem::path> path = Resources::Current().ContentFile(File);
   if (!path) {
-    context.Error("expected a sound file inside the content folder, found '" + file + "'");
+    context.Error("expected a sound file inside the content folder, found '" + File + "'");
     return;
   }
   _clip = AudioClip::LoadWav(*path,
@@ -18,7 +18,7 @@ void AudioClipAsset::OnLoaded(LoadContext& context) {
 }
 
 void AudioClipAsset::RegisterType() {
-  TypeRegistry::Instance().Asset<AudioClipAsset>("AudioClip").Field("file", &AudioClipAsset::file);
+  TypeRegistry::Instance().Asset<AudioClipAsset>("AudioClip").Field("file", &AudioClipAsset::File);
 }
 
 }  // namespace Engine

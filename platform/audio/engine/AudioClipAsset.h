@@ -12,7 +12,7 @@ namespace Engine {
 
 class AudioClipAsset : public Asset {
  public:
-  std::string file;  // relative to the content folder
+  std::string File;  // relative to the content folder
 
   // Null when the file was missing or broken (reported when the asset loaded).
   const std::shared_ptr<AudioClip>& Clip() const { return _clip; }

@@ -8,15 +8,15 @@ namespace Engine {
 
 AudioSourceState AudioSource::State() const {
   AudioSourceState s;
-  if (const AudioClipAsset* c = clip.Get()) s.clip = c->Clip();
-  s.volume = volume;
-  s.pitch = pitch;
-  s.loop = loop;
-  s.spatialBlend = spatialBlend;
-  s.rolloffMode = rolloffMode;
-  s.minDistance = minDistance;
-  s.maxDistance = maxDistance;
-  s.position = GetNode().Position();
+  if (const AudioClipAsset* c = clip.Get()) s.Clip = c->Clip();
+  s.Volume = volume;
+  s.Pitch = pitch;
+  s.Loop = loop;
+  s.SpatialBlend = spatialBlend;
+  s.RolloffMode = rolloffMode;
+  s.MinDistance = minDistance;
+  s.MaxDistance = maxDistance;
+  s.Position = GetNode().Position();
   return s;
 }
 

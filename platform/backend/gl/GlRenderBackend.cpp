@@ -140,8 +140,8 @@ GlRenderBackend::GlRenderBackend(const std::filesystem::path& contentDirectory)
     : _textures(contentDirectory) {}
 
 GlRenderBackend::~GlRenderBackend() {
-  glDeleteProgram(_sprite.program);
-  glDeleteProgram(_distanceField.program);
+  glDeleteProgram(_sprite.Program);
+  glDeleteProgram(_distanceField.Program);
   glDeleteProgram(_presentProgram);
   glDeleteBuffers(1, &_vertexBuffer);
   glDeleteBuffers(1, &_indexBuffer);
@@ -152,15 +152,15 @@ GlRenderBackend::~GlRenderBackend() {
 }
 
 bool GlRenderBackend::Build() {
-  _sprite.program = LinkProgram(VERTEX_SHADER, SPRITE_SHADER, "sprite");
-  _distanceField.program = LinkProgram(VERTEX_SHADER, DISTANCE_FIELD_SHADER, "distance field");
+  _sprite.Program = LinkProgram(VERTEX_SHADER, SPRITE_SHADER, "sprite");
+  _distanceField.Program = LinkProgram(VERTEX_SHADER, DISTANCE_FIELD_SHADER, "distance field");
   _presentProgram = LinkProgram(PRESENT_VERTEX_SHADER, PRESENT_SHADER, "present");
-  if (!_sprite.program || !_distanceField.program || !_presentProgram) return false;
-  _sprite.screenSize = glGetUniformLocation(_sprite.program, "uScreenSize");
-  _distanceField.screenSize = glGetUniformLocation(_distanceField.program, "uScreenSize");
-  _distanceField.softness = glGetUniformLocation(_distanceField.program, "uSoftness");
-  _distanceField.outlineWidth = glGetUniformLocation(_distanceField.program, "uOutlineWidth");
-  _distanceField.outlineColor = glGetUniformLocation(_distanceField.program, "uOutlineColor");
+  if (!_sprite.Program || !_distanceField.Program || !_presentProgram) return false;
+  _sprite.ScreenSize = glGetUniformLocation(_sprite.Program, "uScreenSize");
+  _distanceField.ScreenSize = glGetUniformLocation(_distanceField.Program, "uScreenSize");
+  _distanceField.Softness = glGetUniformLocation(_distanceField.Program, "uSoftness");
+  _distanceField.OutlineWidth = glGetUniformLocation(_distanceField.Program, "uOutlineWidth");
+  _distanceField.OutlineColor = glGetUniformLocation(_distanceField.Program, "uOutlineColor");
 
   glGenVertexArrays(1, &_vertexArray);
   glGenBuffers(1, &_vertexBuffer);
@@ -227,20 +227,20 @@ void GlRenderBackend::Draw(const DrawList& list) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Indices().size() * sizeof(uint32_t)),
                list.Indices().data(), GL_STREAM_DRAW);
   const auto width = static_cast<float>(_width), height = static_cast<float>(_height);
-  glUseProgram(_distanceField.program);
-  glUniform2f(_distanceField.screenSize, width, height);
-  glUseProgram(_sprite.program);
-  glUniform2f(_sprite.screenSize, width, height);
+  glUseProgram(_distanceField.Program);
+  glUniform2f(_distanceField.ScreenSize, width, height);
+  glUseProgram(_sprite.Program);
+  glUniform2f(_sprite.ScreenSize, width, height);
   glActiveTexture(GL_TEXTURE0);
   for (const DrawBatch& batch : _batcher.Batches()) {
     if (batch.Shading == DrawShading::DistanceField) {
-      glUseProgram(_distanceField.program);
-      glUniform1f(_distanceField.softness, batch.Style.Softness);
-      glUniform1f(_distanceField.outlineWidth, batch.Style.OutlineWidth);
+      glUseProgram(_distanceField.Program);
+      glUniform1f(_distanceField.Softness, batch.Style.Softness);
+      glUniform1f(_distanceField.OutlineWidth, batch.Style.OutlineWidth);
       const Color outline = SrgbToLinear(batch.Style.OutlineColor);
-      glUniform4f(_distanceField.outlineColor, outline.r, outline.g, outline.b, outline.a);
+      glUniform4f(_distanceField.OutlineColor, outline.r, outline.g, outline.b, outline.a);
     } else {
-      glUseProgram(_sprite.program);
+      glUseProgram(_sprite.Program);
     }
     glBindTexture(GL_TEXTURE_2D, batch.Texture);
     if (batch.Clip.width > 0 && batch.Clip.height > 0) {

@@ -43,12 +43,12 @@ class GlRenderBackend final : public RenderBackend {
 
  private:
   struct SpriteProgram {
-    unsigned program = 0;
-    int screenSize = -1;
+    unsigned Program = 0;
+    int ScreenSize = -1;
   };
   struct DistanceFieldProgram {
-    unsigned program = 0;
-    int screenSize = -1, softness = -1, outlineWidth = -1, outlineColor = -1;
+    unsigned Program = 0;
+    int ScreenSize = -1, Softness = -1, OutlineWidth = -1, OutlineColor = -1;
   };
   explicit GlRenderBackend(const std::filesystem::path& contentDirectory);
   bool Build();

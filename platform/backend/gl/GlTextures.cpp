@@ -40,7 +40,7 @@ GlTextures::~GlTextures() {
   for (const unsigned name : _owned)
     glDeleteTextures(1, &name);
   for (const auto& [image, texture] : _memory) {
-    if (texture.name != _magenta) glDeleteTextures(1, &texture.name);
+    if (texture.Name != _magenta) glDeleteTextures(1, &texture.Name);
   }
 }
 
@@ -113,20 +113,20 @@ void GlTextures::CopyToPage(const AtlasPlace& place, const uint8_t* pixels) {
 
 TextureSlot GlTextures::FromMemory(const PixelImage& image) {
   MemoryTexture& texture = _memory[&image];
-  if (texture.name != 0 && texture.version == image.Version) return {texture.name};
-  texture.version = image.Version;
+  if (texture.Name != 0 && texture.Version == image.Version) return {texture.Name};
+  texture.Version = image.Version;
   const bool valid = image.Width > 0 && image.Height > 0 && (image.Channels == 1 || image.Channels == 4) &&
                      image.Pixels.size() >= static_cast<size_t>(image.Width) * image.Height * image.Channels;
   if (!valid) {
     Log::Error("pixels in memory of " + std::to_string(image.Width) + " x " + std::to_string(image.Height) +
                " x " + std::to_string(image.Channels) + " cannot be drawn; they draw magenta");
-    if (texture.name != 0 && texture.name != _magenta) glDeleteTextures(1, &texture.name);
-    texture.name = _magenta;
-    return {texture.name};
+    if (texture.Name != 0 && texture.Name != _magenta) glDeleteTextures(1, &texture.Name);
+    texture.Name = _magenta;
+    return {texture.Name};
   }
-  if (texture.name == 0 || texture.name == _magenta) glGenTextures(1, &texture.name);
-  Upload(texture.name, image);
-  return {texture.name};
+  if (texture.Name == 0 || texture.Name == _magenta) glGenTextures(1, &texture.Name);
+  Upload(texture.Name, image);
+  return {texture.Name};
 }
 
 void GlTextures::Upload(unsigned name, const PixelImage& image) {

@@ -34,8 +34,8 @@ class GlTextures final : public TextureSource {
 
  private:
   struct MemoryTexture {
-    unsigned name = 0;
-    uint32_t version = 0;
+    unsigned Name = 0;
+    uint32_t Version = 0;
   };
   TextureSlot FromFile(const std::string& path);
   TextureSlot FromMemory(const PixelImage& image);

@@ -60,48 +60,48 @@ struct AnalyticsClient::Impl {
   enum class Job { None, Init, Batch };
   enum class Outcome { Answered, NoAnswer };
 
-  explicit Impl(AnalyticsConfig configuration) : config(Sanitized(std::move(configuration))) {
-    progressionId.reserve(MAX_PROGRESSION_ID_LENGTH);
+  explicit Impl(AnalyticsConfig configuration) : Config(Sanitized(std::move(configuration))) {
+    ProgressionId.reserve(MAX_PROGRESSION_ID_LENGTH);
   }
 
-  const AnalyticsConfig config;
-  EventStore store;
-  EventEncoder encoder;
-  SharedFields shared;
-  std::string progressionId;  // reused for every progression id
-  std::string initUrl;
-  std::string eventsUrl;
-  std::unique_ptr<UploadWorker> worker;  // only when both keys are given; destroyed before the store
+  const AnalyticsConfig Config;
+  EventStore Store;
+  EventEncoder Encoder;
+  SharedFields Shared;
+  std::string ProgressionId;  // reused for every progression id
+  std::string InitUrl;
+  std::string EventsUrl;
+  std::unique_ptr<UploadWorker> Worker;  // only when both keys are given; destroyed before the store
 
-  bool started = false;
-  bool sessionActive = false;
-  bool initDone = false;
-  bool enabled = true;     // the init answer's "enabled"
-  bool refused = false;    // the init call got an error status: nothing is sent until the next launch
-  bool offline = false;    // the last request got no answer; logged once until one gets through
-  bool uploadNow = false;  // hand over the next request without waiting for the interval
-  bool queueFullLogged = false;
-  int64_t sessionStart = 0;  // local clock, seconds
-  int64_t clockOffset = 0;   // server_ts minus the local clock
-  int64_t nextUploadAt = 0;  // local clock, seconds
-  Job job = Job::None;
-  StoredBatch batch;  // the rows of the request that is out
+  bool Started = false;
+  bool SessionActive = false;
+  bool InitDone = false;
+  bool Enabled = true;     // the init answer's "enabled"
+  bool Refused = false;    // the init call got an error status: nothing is sent until the next launch
+  bool Offline = false;    // the last request got no answer; logged once until one gets through
+  bool UploadNow = false;  // hand over the next request without waiting for the interval
+  bool QueueFullLogged = false;
+  int64_t SessionStart = 0;  // local clock, seconds
+  int64_t ClockOffset = 0;   // server_ts minus the local clock
+  int64_t NextUploadAt = 0;  // local clock, seconds
+  Job Job = Job::None;
+  StoredBatch Batch;  // the rows of the request that is out
 
-  int64_t Now() const { return config.Clock ? config.Clock() : SystemSeconds(); }
-  int64_t ClientTs() const { return Now() + clockOffset; }
+  int64_t Now() const { return Config.Clock ? Config.Clock() : SystemSeconds(); }
+  int64_t ClientTs() const { return Now() + ClockOffset; }
 
   // Every message goes through here, and a key that slipped into one is blanked.
   void Log(LogKind kind, std::string_view message) const {
-    if (!config.Log) return;
+    if (!Config.Log) return;
     std::string text(message);
-    for (const std::string* key : {&config.GameKey, &config.SecretKey}) {
+    for (const std::string* key : {&Config.GameKey, &Config.SecretKey}) {
       if (key->empty()) continue;
       constexpr std::string_view MASK = "[key]";
       for (size_t at = text.find(*key); at != std::string::npos; at = text.find(*key, at + MASK.size())) {
         text.replace(at, key->size(), MASK);
       }
     }
-    config.Log(kind, text);
+    Config.Log(kind, text);
   }
 
   bool Start();
@@ -120,156 +120,156 @@ struct AnalyticsClient::Impl {
 };
 
 bool AnalyticsClient::Impl::Start() {
-  if (started) return true;
+  if (Started) return true;
 
-  if (config.DataDirectory.empty()) {
+  if (Config.DataDirectory.empty()) {
     Log(LogKind::Error, "analytics: no data directory is set; no events are recorded");
     return false;
   }
   std::error_code ignored;
-  std::filesystem::create_directories(config.DataDirectory, ignored);
-  switch (store.Open(config.DataDirectory / config.DatabaseFileName)) {
+  std::filesystem::create_directories(Config.DataDirectory, ignored);
+  switch (Store.Open(Config.DataDirectory / Config.DatabaseFileName)) {
     case EventStore::OpenResult::Opened:
       break;
     case EventStore::OpenResult::Replaced:
       Log(LogKind::Warning,
-          "analytics: the event queue was damaged and has been replaced (" + store.LastError() + ")");
+          "analytics: the event queue was damaged and has been replaced (" + Store.LastError() + ")");
       break;
     case EventStore::OpenResult::Failed:
-      Log(LogKind::Error, "analytics: " + store.LastError() + "; no events are recorded");
+      Log(LogKind::Error, "analytics: " + Store.LastError() + "; no events are recorded");
       return false;
   }
 
   // Rows still in flight belong to an upload that never finished (the game quit or crashed during it).
-  if (const int reset = store.ResetInFlight(); reset > 0) {
+  if (const int reset = Store.ResetInFlight(); reset > 0) {
     Log(LogKind::Info,
         "analytics: " + std::to_string(reset) + " events of an unfinished upload will be sent again");
   }
 
-  std::optional<std::string> userId = store.GetValue(KEY_USER_ID);
+  std::optional<std::string> userId = Store.GetValue(KEY_USER_ID);
   if (!userId || userId->empty()) {
     userId = MakeUuid();
-    store.SetValue(KEY_USER_ID, *userId);
+    Store.SetValue(KEY_USER_ID, *userId);
   }
-  shared.UserId = std::move(*userId);
-  shared.SdkVersion = SDK_VERSION;
-  shared.OsVersion = config.OsVersion.empty() ? DetectOsVersion() : config.OsVersion;
-  shared.Manufacturer = config.Manufacturer;
-  shared.Device = config.Device;
-  shared.Platform = config.Platform;
-  shared.Build = config.Build;
+  Shared.UserId = std::move(*userId);
+  Shared.SdkVersion = SDK_VERSION;
+  Shared.OsVersion = Config.OsVersion.empty() ? DetectOsVersion() : Config.OsVersion;
+  Shared.Manufacturer = Config.Manufacturer;
+  Shared.Device = Config.Device;
+  Shared.Platform = Config.Platform;
+  Shared.Build = Config.Build;
 
-  if (!config.GameKey.empty() && !config.SecretKey.empty()) {
-    initUrl = config.BaseUrl + "/v2/" + config.GameKey + "/init";
-    eventsUrl = config.BaseUrl + "/v2/" + config.GameKey + "/events";
-    worker = std::make_unique<UploadWorker>(
-        UploadWorker::Settings{config.SecretKey, config.ConnectTimeoutSeconds, config.RequestTimeoutSeconds});
+  if (!Config.GameKey.empty() && !Config.SecretKey.empty()) {
+    InitUrl = Config.BaseUrl + "/v2/" + Config.GameKey + "/init";
+    EventsUrl = Config.BaseUrl + "/v2/" + Config.GameKey + "/events";
+    Worker = std::make_unique<UploadWorker>(
+        UploadWorker::Settings{Config.SecretKey, Config.ConnectTimeoutSeconds, Config.RequestTimeoutSeconds});
   } else {
     Log(LogKind::Info, "analytics: no game key and secret key are set; events are queued but not sent");
   }
 
-  started = true;
-  nextUploadAt = Now();  // the init call goes out on the first tick
+  Started = true;
+  NextUploadAt = Now();  // the init call goes out on the first tick
   StartSession();
   return true;
 }
 
 void AnalyticsClient::Impl::StartSession() {
-  if (!started) return;
-  if (sessionActive) EndSession();
+  if (!Started) return;
+  if (SessionActive) EndSession();
 
   int64_t sessionNum = 0;
-  if (const std::optional<std::string> stored = store.GetValue(KEY_SESSION_NUM)) {
+  if (const std::optional<std::string> stored = Store.GetValue(KEY_SESSION_NUM)) {
     std::from_chars(stored->data(), stored->data() + stored->size(), sessionNum);
   }
   sessionNum = std::max<int64_t>(sessionNum, 0) + 1;
-  store.SetValue(KEY_SESSION_NUM, std::to_string(sessionNum));
+  Store.SetValue(KEY_SESSION_NUM, std::to_string(sessionNum));
 
-  shared.SessionId = MakeUuid();
-  shared.SessionNum = sessionNum;
-  encoder.SetSharedFields(shared);
-  sessionStart = Now();
-  sessionActive = true;
-  Queue(encoder.EncodeSessionStart(ClientTs()), EventRecord{.Category = "user"});
+  Shared.SessionId = MakeUuid();
+  Shared.SessionNum = sessionNum;
+  Encoder.SetSharedFields(Shared);
+  SessionStart = Now();
+  SessionActive = true;
+  Queue(Encoder.EncodeSessionStart(ClientTs()), EventRecord{.Category = "user"});
 }
 
 void AnalyticsClient::Impl::EndSession() {
-  if (!sessionActive) return;
-  const int64_t length = std::max<int64_t>(Now() - sessionStart, 0);
-  Queue(encoder.EncodeSessionEnd(ClientTs(), length),
+  if (!SessionActive) return;
+  const int64_t length = std::max<int64_t>(Now() - SessionStart, 0);
+  Queue(Encoder.EncodeSessionEnd(ClientTs(), length),
         EventRecord{.Category = "session_end", .LengthSeconds = length});
-  sessionActive = false;
-  uploadNow = true;
+  SessionActive = false;
+  UploadNow = true;
   Pump();
 }
 
 bool AnalyticsClient::Impl::ReadyForEvent() {
-  if (!started) {
+  if (!Started) {
     Log(LogKind::Warning,
         "analytics: an event was added while the client is not started; it is not recorded");
     return false;
   }
-  if (!sessionActive) StartSession();  // the player came back after EndSession
+  if (!SessionActive) StartSession();  // the player came back after EndSession
   return true;
 }
 
 bool AnalyticsClient::Impl::Queue(std::string_view event, const EventRecord& record) {
   int64_t dropped = 0;
-  if (!store.Insert(event, config.MaxQueuedEvents, dropped)) {
-    Log(LogKind::Error, "analytics: " + store.LastError());
+  if (!Store.Insert(event, Config.MaxQueuedEvents, dropped)) {
+    Log(LogKind::Error, "analytics: " + Store.LastError());
     return false;
   }
-  if (dropped > 0 && !queueFullLogged) {
-    queueFullLogged = true;
+  if (dropped > 0 && !QueueFullLogged) {
+    QueueFullLogged = true;
     Log(LogKind::Warning, "analytics: the event queue holds its limit of " +
-                              std::to_string(config.MaxQueuedEvents) + " events; the oldest are dropped");
+                              std::to_string(Config.MaxQueuedEvents) + " events; the oldest are dropped");
   }
-  if (config.EventSink) config.EventSink(record);
+  if (Config.EventSink) Config.EventSink(record);
   return true;
 }
 
 void AnalyticsClient::Impl::Pump() {
-  if (!worker) return;
-  if (job != Job::None) {
-    std::optional<HttpAnswer> answer = worker->TakeAnswer();
+  if (!Worker) return;
+  if (Job != Job::None) {
+    std::optional<HttpAnswer> answer = Worker->TakeAnswer();
     if (!answer) return;  // still out
     Apply(*answer);
   }
-  if (refused) return;
+  if (Refused) return;
   const int64_t now = Now();
-  if (nextUploadAt - now > config.UploadIntervalSeconds) nextUploadAt = now;  // the clock was set back
-  if (!uploadNow && now < nextUploadAt) return;
-  uploadNow = false;
-  nextUploadAt = now + config.UploadIntervalSeconds;
+  if (NextUploadAt - now > Config.UploadIntervalSeconds) NextUploadAt = now;  // the clock was set back
+  if (!UploadNow && now < NextUploadAt) return;
+  UploadNow = false;
+  NextUploadAt = now + Config.UploadIntervalSeconds;
   StartNextJob();
 }
 
 bool AnalyticsClient::Impl::StartNextJob() {
-  if (!initDone) {
+  if (!InitDone) {
     std::string body;
     JsonWriter json(body);
     json.BeginObject();
-    json.Key("platform").String(shared.Platform);
-    json.Key("os_version").String(shared.OsVersion);
-    json.Key("sdk_version").String(shared.SdkVersion);
+    json.Key("platform").String(Shared.Platform);
+    json.Key("os_version").String(Shared.OsVersion);
+    json.Key("sdk_version").String(Shared.SdkVersion);
     json.EndObject();
-    worker->Submit(initUrl, std::move(body));
-    job = Job::Init;
+    Worker->Submit(InitUrl, std::move(body));
+    Job = Job::Init;
     return true;
   }
-  if (!enabled || store.Count() == 0) return false;
+  if (!Enabled || Store.Count() == 0) return false;
 
   std::string body;
-  batch = store.TakeBatch(config.MaxBatchEvents, config.MaxBatchBytes, body);
-  if (batch.Empty()) return false;
-  worker->Submit(eventsUrl, std::move(body));
-  job = Job::Batch;
+  Batch = Store.TakeBatch(Config.MaxBatchEvents, Config.MaxBatchBytes, body);
+  if (Batch.Empty()) return false;
+  Worker->Submit(EventsUrl, std::move(body));
+  Job = Job::Batch;
   return true;
 }
 
 AnalyticsClient::Impl::Outcome AnalyticsClient::Impl::Apply(const HttpAnswer& answer) {
-  const auto finished = job;
-  job = Job::None;
+  const auto finished = Job;
+  Job = Job::None;
   return finished == Job::Init ? ApplyInit(answer) : ApplyBatch(answer);
 }
 
@@ -280,26 +280,26 @@ AnalyticsClient::Impl::Outcome AnalyticsClient::Impl::ApplyInit(const HttpAnswer
   }
   NoteAnswer();
   if (answer.Status != 200) {
-    refused = true;
+    Refused = true;
     Log(LogKind::Warning,
         "analytics: the init call was answered with status " + std::to_string(answer.Status) +
             "; events stay queued and nothing is sent until the next launch" + AnswerExcerpt(answer));
     return Outcome::Answered;
   }
 
-  initDone = true;
+  InitDone = true;
   const nlohmann::json reply = nlohmann::json::parse(answer.Body, nullptr, false);
   if (reply.is_object()) {
     if (const auto it = reply.find("enabled"); it != reply.end() && it->is_boolean())
-      enabled = it->get<bool>();
+      Enabled = it->get<bool>();
     if (const auto it = reply.find("server_ts"); it != reply.end() && it->is_number()) {
-      clockOffset = it->get<int64_t>() - Now();
+      ClockOffset = it->get<int64_t>() - Now();
     }
   } else {
     Log(LogKind::Warning, "analytics: the init answer is not a JSON object; sending with the local clock");
   }
-  if (enabled) {
-    uploadNow = true;  // the events queued so far go out right away
+  if (Enabled) {
+    UploadNow = true;  // the events queued so far go out right away
   } else {
     Log(LogKind::Info, "analytics: the collector has turned sending off for this game; events stay queued");
   }
@@ -307,15 +307,15 @@ AnalyticsClient::Impl::Outcome AnalyticsClient::Impl::ApplyInit(const HttpAnswer
 }
 
 AnalyticsClient::Impl::Outcome AnalyticsClient::Impl::ApplyBatch(const HttpAnswer& answer) {
-  const StoredBatch sent = batch;
-  batch = {};
+  const StoredBatch sent = Batch;
+  Batch = {};
   if (!answer.Answered) {
-    store.Release(sent);
+    Store.Release(sent);
     NoteNoAnswer("an upload", answer);
     return Outcome::NoAnswer;
   }
   NoteAnswer();
-  store.Delete(sent);
+  Store.Delete(sent);
   if (answer.Status != 200 && answer.Status != 204) {
     Log(LogKind::Warning, "analytics: the collector refused a batch of " + std::to_string(sent.Count) +
                               " events with status " + std::to_string(answer.Status) + "; they are dropped" +
@@ -325,15 +325,15 @@ AnalyticsClient::Impl::Outcome AnalyticsClient::Impl::ApplyBatch(const HttpAnswe
 }
 
 void AnalyticsClient::Impl::NoteNoAnswer(std::string_view what, const HttpAnswer& answer) {
-  if (offline) return;
-  offline = true;
+  if (Offline) return;
+  Offline = true;
   Log(LogKind::Warning, "analytics: " + std::string(what) + " got no answer (" + answer.Error +
                             "); the events stay queued and are sent later");
 }
 
 void AnalyticsClient::Impl::NoteAnswer() {
-  if (!offline) return;
-  offline = false;
+  if (!Offline) return;
+  Offline = false;
   Log(LogKind::Info, "analytics: the collector answers again");
 }
 
@@ -346,7 +346,7 @@ bool AnalyticsClient::Start() {
 }
 
 void AnalyticsClient::StartSession() {
-  if (!_impl->started) {
+  if (!_impl->Started) {
     _impl->Log(LogKind::Warning, "analytics: StartSession before Start is ignored");
     return;
   }
@@ -358,14 +358,14 @@ void AnalyticsClient::EndSession() {
 }
 
 void AnalyticsClient::Tick() {
-  if (_impl->started) _impl->Pump();
+  if (_impl->Started) _impl->Pump();
 }
 
 bool AnalyticsClient::WaitForUpload(std::chrono::milliseconds timeout) {
   Impl& impl = *_impl;
-  if (!impl.worker || impl.job == Impl::Job::None) return true;
+  if (!impl.Worker || impl.Job == Impl::Job::None) return true;
   const std::optional<HttpAnswer> answer =
-      impl.worker->WaitAnswer(std::chrono::steady_clock::now() + timeout);
+      impl.Worker->WaitAnswer(std::chrono::steady_clock::now() + timeout);
   if (!answer) return false;
   impl.Apply(*answer);
   return true;
@@ -373,18 +373,18 @@ bool AnalyticsClient::WaitForUpload(std::chrono::milliseconds timeout) {
 
 bool AnalyticsClient::Flush(std::chrono::milliseconds timeout) {
   Impl& impl = *_impl;
-  if (!impl.started || !impl.worker) return false;
+  if (!impl.Started || !impl.Worker) return false;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    if (impl.job != Impl::Job::None) {
-      const std::optional<HttpAnswer> answer = impl.worker->WaitAnswer(deadline);
+    if (impl.Job != Impl::Job::None) {
+      const std::optional<HttpAnswer> answer = impl.Worker->WaitAnswer(deadline);
       if (!answer) return false;
       if (impl.Apply(*answer) == Impl::Outcome::NoAnswer) return false;
       continue;
     }
-    if (impl.refused) return false;
+    if (impl.Refused) return false;
     // Every answer deletes the batch's rows, so this ends: with an empty queue, or with sending turned off.
-    if (!impl.StartNextJob()) return impl.enabled && impl.store.Count() == 0;
+    if (!impl.StartNextJob()) return impl.Enabled && impl.Store.Count() == 0;
   }
 }
 
@@ -393,7 +393,7 @@ bool AnalyticsClient::AddProgressionEvent(ProgressionStatus status, std::string_
                                           std::optional<int64_t> score) {
   Impl& impl = *_impl;
   if (!impl.ReadyForEvent()) return false;
-  if (!BuildProgressionId(status, part1, part2, part3, impl.progressionId)) {
+  if (!BuildProgressionId(status, part1, part2, part3, impl.ProgressionId)) {
     impl.Log(LogKind::Warning,
              "analytics: progression event with an invalid id not queued: " + std::string(ToString(status)) +
                  ":" + std::string(part1) + ":" + std::string(part2) + ":" + std::string(part3));
@@ -402,8 +402,8 @@ bool AnalyticsClient::AddProgressionEvent(ProgressionStatus status, std::string_
   // The collector takes a score only with the outcome of an attempt.
   const std::optional<int64_t> sentScore = status == ProgressionStatus::Start ? std::nullopt : score;
   return impl.Queue(
-      impl.encoder.EncodeProgression(impl.progressionId, impl.ClientTs(), sentScore),
-      EventRecord{.Category = "progression", .EventId = impl.progressionId, .Score = sentScore});
+      impl.Encoder.EncodeProgression(impl.ProgressionId, impl.ClientTs(), sentScore),
+      EventRecord{.Category = "progression", .EventId = impl.ProgressionId, .Score = sentScore});
 }
 
 bool AnalyticsClient::AddDesignEvent(std::string_view eventId, std::optional<double> value) {
@@ -419,33 +419,33 @@ bool AnalyticsClient::AddDesignEvent(std::string_view eventId, std::optional<dou
              "analytics: design event " + std::string(eventId) + " has no finite value; not queued");
     return false;
   }
-  return impl.Queue(impl.encoder.EncodeDesign(eventId, impl.ClientTs(), value),
+  return impl.Queue(impl.Encoder.EncodeDesign(eventId, impl.ClientTs(), value),
                     EventRecord{.Category = "design", .EventId = eventId, .Value = value});
 }
 
 bool AnalyticsClient::IsStarted() const {
-  return _impl->started;
+  return _impl->Started;
 }
 bool AnalyticsClient::IsSessionActive() const {
-  return _impl->sessionActive;
+  return _impl->SessionActive;
 }
 bool AnalyticsClient::IsSendingEnabled() const {
-  return _impl->worker && !_impl->refused && _impl->enabled;
+  return _impl->Worker && !_impl->Refused && _impl->Enabled;
 }
 const std::string& AnalyticsClient::UserId() const {
-  return _impl->shared.UserId;
+  return _impl->Shared.UserId;
 }
 const std::string& AnalyticsClient::SessionId() const {
-  return _impl->shared.SessionId;
+  return _impl->Shared.SessionId;
 }
 int64_t AnalyticsClient::SessionNum() const {
-  return _impl->started ? _impl->shared.SessionNum : 0;
+  return _impl->Started ? _impl->Shared.SessionNum : 0;
 }
 int64_t AnalyticsClient::QueuedEventCount() const {
-  return _impl->store.Count();
+  return _impl->Store.Count();
 }
 int64_t AnalyticsClient::ClockOffsetSeconds() const {
-  return _impl->clockOffset;
+  return _impl->ClockOffset;
 }
 
 }  // namespace Engine::Analytics

@@ -24,13 +24,13 @@ size_t StoreAnswer(char* data, size_t size, size_t count, void* user) {
 }  // namespace
 
 struct UploadWorker::Curl {
-  CURL* easy = nullptr;    // kept across requests, so its connection to the collector is reused
-  CURLM* multi = nullptr;  // drives the transfer, so the destructor can wake it
+  CURL* Easy = nullptr;    // kept across requests, so its connection to the collector is reused
+  CURLM* Multi = nullptr;  // drives the transfer, so the destructor can wake it
 
-  Curl() : easy(curl_easy_init()), multi(curl_multi_init()) {}
+  Curl() : Easy(curl_easy_init()), Multi(curl_multi_init()) {}
   ~Curl() {
-    if (multi) curl_multi_cleanup(multi);
-    if (easy) curl_easy_cleanup(easy);
+    if (Multi) curl_multi_cleanup(Multi);
+    if (Easy) curl_easy_cleanup(Easy);
   }
   Curl(const Curl&) = delete;
   Curl& operator=(const Curl&) = delete;
@@ -50,7 +50,7 @@ UploadWorker::~UploadWorker() {
   }
   _abandon.store(true);
   _changed.notify_all();
-  if (_curl->multi) curl_multi_wakeup(_curl->multi);  // safe from any thread
+  if (_curl->Multi) curl_multi_wakeup(_curl->Multi);  // safe from any thread
   _thread.join();
 }
 
@@ -104,8 +104,8 @@ void UploadWorker::Run() {
 
 HttpAnswer UploadWorker::Post(const std::string& url, const std::string& body) {
   HttpAnswer answer;
-  CURL* easy = _curl->easy;
-  CURLM* multi = _curl->multi;
+  CURL* easy = _curl->Easy;
+  CURLM* multi = _curl->Multi;
   if (!easy || !multi) {
     answer.Error = "libcurl could not be set up";
     return answer;

@@ -138,42 +138,42 @@ class Cursor {
 };
 
 struct LibraryInfo {
-  int32_t id = 0;
-  std::string_view name;
-  std::size_t offset = 0;
-  bool used = false;
+  int32_t Id = 0;
+  std::string_view Name;
+  std::size_t Offset = 0;
+  bool Used = false;
 };
 
 struct MemberInfo {
-  std::string_view name;
-  BinaryType type = BinaryType::Primitive;
-  PrimitiveType primitive = PrimitiveType::Int32;  // Primitive and PrimitiveArray members
-  std::string_view className;                      // SystemClass members
+  std::string_view Name;
+  BinaryType Type = BinaryType::Primitive;
+  PrimitiveType Primitive = PrimitiveType::Int32;  // Primitive and PrimitiveArray members
+  std::string_view ClassName;                      // SystemClass members
 };
 
 // The metadata of a class record; ClassWithId records share it.
 struct ClassInfo {
-  int32_t objectId = 0;  // the object whose record carried the metadata
-  std::string_view name;
-  bool system = false;  // SystemClassWithMembersAndTypes: a class of the runtime library
-  int32_t libraryId = 0;
-  std::size_t offset = 0;
-  uint32_t firstMember = 0;
-  uint32_t memberCount = 0;
+  int32_t ObjectId = 0;  // the object whose record carried the metadata
+  std::string_view Name;
+  bool System = false;  // SystemClassWithMembersAndTypes: a class of the runtime library
+  int32_t LibraryId = 0;
+  std::size_t Offset = 0;
+  uint32_t FirstMember = 0;
+  uint32_t MemberCount = 0;
 };
 
 enum class ObjectType : uint8_t { String, Class, StringArray, Int32Array };
 
 struct ObjectInfo {
-  ObjectType type = ObjectType::String;
-  int32_t id = 0;
-  std::size_t offset = 0;
-  std::string_view text;    // String
-  uint32_t classIndex = 0;  // Class
-  uint32_t first = 0;       // Class: first value slot; StringArray: first entry
-  uint32_t count = 0;
-  int32_t length = 0;          // arrays: the slot count
-  std::size_t dataOffset = 0;  // Int32Array: where the raw values start
+  ObjectType Type = ObjectType::String;
+  int32_t Id = 0;
+  std::size_t Offset = 0;
+  std::string_view Text;    // String
+  uint32_t ClassIndex = 0;  // Class
+  uint32_t First = 0;       // Class: first value slot; StringArray: first entry
+  uint32_t Count = 0;
+  int32_t Length = 0;          // arrays: the slot count
+  std::size_t DataOffset = 0;  // Int32Array: where the raw values start
 };
 
 enum class SlotKind : uint8_t { Null, Reference, Number };
@@ -181,16 +181,16 @@ enum class SlotKind : uint8_t { Null, Reference, Number };
 // One member value of a class object: a primitive, a reference to an object (inline strings included)
 // or null.
 struct Slot {
-  SlotKind kind = SlotKind::Null;
-  int64_t value = 0;
-  std::size_t offset = 0;
+  SlotKind Kind = SlotKind::Null;
+  int64_t Value = 0;
+  std::size_t Offset = 0;
 };
 
 // A non-null item of a string array.
 struct ArrayEntry {
-  int32_t index = 0;
-  int32_t id = 0;
-  std::size_t offset = 0;
+  int32_t Index = 0;
+  int32_t Id = 0;
+  std::size_t Offset = 0;
 };
 
 enum class VisitState : uint8_t { Unvisited, InProgress, Done };
@@ -198,11 +198,11 @@ enum class VisitState : uint8_t { Unvisited, InProgress, Done };
 // Where a reference comes from, for messages: "member 'coins'", "an item of string array 6". Made on
 // every reference, so it holds views and numbers and is spelled out only when a message needs it.
 struct Place {
-  std::string_view what;
-  std::string_view member;  // a member name, when the place is a member
-  int64_t id = 0;           // else the id of the object holding the reference
+  std::string_view What;
+  std::string_view Member;  // a member name, when the place is a member
+  int64_t Id = 0;           // else the id of the object holding the reference
 
-  std::string Text() const { return std::string(what) + " " + (member.empty() ? Num(id) : Quote(member)); }
+  std::string Text() const { return std::string(What) + " " + (Member.empty() ? Num(Id) : Quote(Member)); }
 };
 
 class StreamReader {
@@ -278,41 +278,41 @@ class StreamReader {
 
   void ParseLibrary(std::size_t at) {
     LibraryInfo library;
-    library.id = _in.Id("a BinaryLibrary record");
-    library.name = _in.Text("a library name");
-    library.offset = at;
-    const auto [known, added] = _libraryIndex.emplace(library.id, _libraries.size());
+    library.Id = _in.Id("a BinaryLibrary record");
+    library.Name = _in.Text("a library name");
+    library.Offset = at;
+    const auto [known, added] = _libraryIndex.emplace(library.Id, _libraries.size());
     if (!added) {
-      Cursor::Fail(at, "library id " + Num(library.id) + " is used twice (first at byte " +
-                           Num(static_cast<int64_t>(_libraries[known->second].offset)) + ")");
+      Cursor::Fail(at, "library id " + Num(library.Id) + " is used twice (first at byte " +
+                           Num(static_cast<int64_t>(_libraries[known->second].Offset)) + ")");
     }
     _libraries.push_back(library);
   }
 
   void ParseClass(std::size_t at, bool system) {
     ClassInfo info;
-    info.objectId = _in.Id("a class record");
-    info.name = _in.Text("a class name");
-    info.system = system;
-    info.offset = at;
+    info.ObjectId = _in.Id("a class record");
+    info.Name = _in.Text("a class name");
+    info.System = system;
+    info.Offset = at;
     const std::size_t countAt = _in.Offset();
     const int32_t count = _in.I32("a class record");
     // Each member takes at least a name length byte and a type byte.
     if (count < 0 || static_cast<std::size_t>(count) > _in.Remaining() / 2) {
-      Cursor::Fail(countAt, "class " + Quote(info.name) + " declares " + Num(count) + " members, which " +
+      Cursor::Fail(countAt, "class " + Quote(info.Name) + " declares " + Num(count) + " members, which " +
                                 Num(static_cast<int64_t>(_in.Remaining())) + " bytes cannot hold");
     }
-    info.firstMember = static_cast<uint32_t>(_members.size());
-    info.memberCount = static_cast<uint32_t>(count);
+    info.FirstMember = static_cast<uint32_t>(_members.size());
+    info.MemberCount = static_cast<uint32_t>(count);
     for (int32_t i = 0; i < count; ++i) {
       _members.push_back({_in.Text("a member name"), {}, {}, {}});
     }
     for (int32_t i = 0; i < count; ++i) {
-      MemberInfo& member = _members[info.firstMember + static_cast<uint32_t>(i)];
+      MemberInfo& member = _members[info.FirstMember + static_cast<uint32_t>(i)];
       const std::size_t typeAt = _in.Offset();
       const uint8_t type = _in.U8("the member types");
-      member.type = static_cast<BinaryType>(type);
-      switch (member.type) {
+      member.Type = static_cast<BinaryType>(type);
+      switch (member.Type) {
         case BinaryType::Primitive:
         case BinaryType::String:
         case BinaryType::SystemClass:
@@ -320,35 +320,35 @@ class StreamReader {
         case BinaryType::PrimitiveArray:
           break;
         default:
-          Cursor::Fail(typeAt, "member " + Quote(member.name) + " has binary type " + Num(type) +
+          Cursor::Fail(typeAt, "member " + Quote(member.Name) + " has binary type " + Num(type) +
                                    ", which a save record does not use");
       }
     }
     for (int32_t i = 0; i < count; ++i) {
-      MemberInfo& member = _members[info.firstMember + static_cast<uint32_t>(i)];
+      MemberInfo& member = _members[info.FirstMember + static_cast<uint32_t>(i)];
       const std::size_t infoAt = _in.Offset();
-      switch (member.type) {
+      switch (member.Type) {
         case BinaryType::Primitive: {
           const uint8_t primitive = _in.U8("the member types");
-          member.primitive = static_cast<PrimitiveType>(primitive);
-          if (member.primitive != PrimitiveType::Boolean && member.primitive != PrimitiveType::Int32 &&
-              member.primitive != PrimitiveType::Int64) {
-            Cursor::Fail(infoAt, "member " + Quote(member.name) + " has primitive type " + Num(primitive) +
+          member.Primitive = static_cast<PrimitiveType>(primitive);
+          if (member.Primitive != PrimitiveType::Boolean && member.Primitive != PrimitiveType::Int32 &&
+              member.Primitive != PrimitiveType::Int64) {
+            Cursor::Fail(infoAt, "member " + Quote(member.Name) + " has primitive type " + Num(primitive) +
                                      ", which a save record does not use");
           }
           break;
         }
         case BinaryType::PrimitiveArray: {
           const uint8_t primitive = _in.U8("the member types");
-          member.primitive = static_cast<PrimitiveType>(primitive);
-          if (member.primitive != PrimitiveType::Int32) {
-            Cursor::Fail(infoAt, "member " + Quote(member.name) + " is an array of primitive type " +
+          member.Primitive = static_cast<PrimitiveType>(primitive);
+          if (member.Primitive != PrimitiveType::Int32) {
+            Cursor::Fail(infoAt, "member " + Quote(member.Name) + " is an array of primitive type " +
                                      Num(primitive) + ", not of Int32");
           }
           break;
         }
         case BinaryType::SystemClass:
-          member.className = _in.Text("a member's class name");
+          member.ClassName = _in.Text("a member's class name");
           break;
         default:
           break;
@@ -356,15 +356,15 @@ class StreamReader {
     }
     if (!system) {
       const std::size_t libraryAt = _in.Offset();
-      info.libraryId = _in.Id("a class record");
-      if (!_libraryIndex.contains(info.libraryId)) {
-        Cursor::Fail(libraryAt, "class " + Quote(info.name) + " refers to library " + Num(info.libraryId) +
+      info.LibraryId = _in.Id("a class record");
+      if (!_libraryIndex.contains(info.LibraryId)) {
+        Cursor::Fail(libraryAt, "class " + Quote(info.Name) + " refers to library " + Num(info.LibraryId) +
                                     ", which is not defined before it");
       }
     }
     _classes.push_back(info);
-    _classByObject.emplace(info.objectId, static_cast<uint32_t>(_classes.size() - 1));
-    ParseObjectValues(at, info.objectId, static_cast<uint32_t>(_classes.size() - 1));
+    _classByObject.emplace(info.ObjectId, static_cast<uint32_t>(_classes.size() - 1));
+    ParseObjectValues(at, info.ObjectId, static_cast<uint32_t>(_classes.size() - 1));
   }
 
   void ParseClassWithId(std::size_t at) {
@@ -383,48 +383,48 @@ class StreamReader {
   void ParseObjectValues(std::size_t at, int32_t id, uint32_t classIndex) {
     const ClassInfo& info = _classes[classIndex];
     ObjectInfo object;
-    object.type = ObjectType::Class;
-    object.id = id;
-    object.offset = at;
-    object.classIndex = classIndex;
-    object.first = static_cast<uint32_t>(_slots.size());
-    object.count = info.memberCount;
+    object.Type = ObjectType::Class;
+    object.Id = id;
+    object.Offset = at;
+    object.ClassIndex = classIndex;
+    object.First = static_cast<uint32_t>(_slots.size());
+    object.Count = info.MemberCount;
     _objects.push_back(object);
-    for (uint32_t i = 0; i < info.memberCount; ++i) {
-      const MemberInfo& member = _members[info.firstMember + i];
+    for (uint32_t i = 0; i < info.MemberCount; ++i) {
+      const MemberInfo& member = _members[info.FirstMember + i];
       Slot slot;
-      slot.offset = _in.Offset();
-      if (member.type == BinaryType::Primitive) {
-        slot.kind = SlotKind::Number;
-        switch (member.primitive) {
+      slot.Offset = _in.Offset();
+      if (member.Type == BinaryType::Primitive) {
+        slot.Kind = SlotKind::Number;
+        switch (member.Primitive) {
           case PrimitiveType::Boolean: {
             const uint8_t value = _in.U8("a bool value");
             if (value > 1) {
-              Cursor::Fail(slot.offset, "bool member " + Quote(member.name) + " holds " + Num(value));
+              Cursor::Fail(slot.Offset, "bool member " + Quote(member.Name) + " holds " + Num(value));
             }
-            slot.value = value;
+            slot.Value = value;
             break;
           }
           case PrimitiveType::Int32:
-            slot.value = _in.I32("an int value");
+            slot.Value = _in.I32("an int value");
             break;
           case PrimitiveType::Int64:
-            slot.value = _in.I64("a long value");
+            slot.Value = _in.I64("a long value");
             break;
         }
       } else {
         const uint8_t type = _in.U8("a member value");
         if (type == static_cast<uint8_t>(RecordType::BinaryObjectString) &&
-            member.type == BinaryType::String) {
-          slot.kind = SlotKind::Reference;
-          slot.value = ParseInlineString(slot.offset);
+            member.Type == BinaryType::String) {
+          slot.Kind = SlotKind::Reference;
+          slot.Value = ParseInlineString(slot.Offset);
         } else if (type == static_cast<uint8_t>(RecordType::MemberReference)) {
-          slot.kind = SlotKind::Reference;
-          slot.value = _in.Id("a MemberReference record");
+          slot.Kind = SlotKind::Reference;
+          slot.Value = _in.Id("a MemberReference record");
         } else if (type != static_cast<uint8_t>(RecordType::ObjectNull)) {
-          Cursor::Fail(slot.offset,
-                       "member " + Quote(member.name) + " holds " + DescribeRecordType(type) +
-                           (member.type == BinaryType::String ? ", not a string, a reference or null"
+          Cursor::Fail(slot.Offset,
+                       "member " + Quote(member.Name) + " holds " + DescribeRecordType(type) +
+                           (member.Type == BinaryType::String ? ", not a string, a reference or null"
                                                               : ", not a reference or null"));
         }
       }
@@ -435,27 +435,27 @@ class StreamReader {
   // A BinaryObjectString whose type byte is at `at`; returns its id.
   int32_t ParseInlineString(std::size_t at) {
     ObjectInfo object;
-    object.type = ObjectType::String;
-    object.id = _in.Id("a BinaryObjectString record");
-    object.offset = at;
-    object.text = _in.Text("a string");
+    object.Type = ObjectType::String;
+    object.Id = _in.Id("a BinaryObjectString record");
+    object.Offset = at;
+    object.Text = _in.Text("a string");
     _objects.push_back(object);
-    return object.id;
+    return object.Id;
   }
 
   void ParseStringArray(std::size_t at) {
     ObjectInfo array;
-    array.type = ObjectType::StringArray;
-    array.id = _in.Id("an ArraySingleString record");
-    array.offset = at;
+    array.Type = ObjectType::StringArray;
+    array.Id = _in.Id("an ArraySingleString record");
+    array.Offset = at;
     const std::size_t lengthAt = _in.Offset();
-    array.length = _in.I32("an ArraySingleString record");
-    if (array.length < 0) {
-      Cursor::Fail(lengthAt, "string array " + Num(array.id) + " has negative length " + Num(array.length));
+    array.Length = _in.I32("an ArraySingleString record");
+    if (array.Length < 0) {
+      Cursor::Fail(lengthAt, "string array " + Num(array.Id) + " has negative length " + Num(array.Length));
     }
-    array.first = static_cast<uint32_t>(_entries.size());
+    array.First = static_cast<uint32_t>(_entries.size());
     // Room for the strings to come: at most one per slot, and each takes at least 6 bytes.
-    const std::size_t most = std::min(static_cast<std::size_t>(array.length), _in.Remaining() / 6);
+    const std::size_t most = std::min(static_cast<std::size_t>(array.Length), _in.Remaining() / 6);
     _objects.reserve(_objects.size() + most + 1);
     _entries.reserve(_entries.size() + most);
     const std::size_t arrayIndex = _objects.size();
@@ -463,7 +463,7 @@ class StreamReader {
     // Items follow until the slots are filled; runs of nulls fill several at once, so the length is not
     // bounded by the bytes left, and nothing is allocated per slot.
     int64_t filled = 0;
-    while (filled < array.length) {
+    while (filled < array.Length) {
       const std::size_t itemAt = _in.Offset();
       const uint8_t type = _in.U8("a string array");
       int64_t nulls = 0;
@@ -486,37 +486,37 @@ class StreamReader {
           nulls = _in.I32("an ObjectNullMultiple record");
           break;
         default:
-          Cursor::Fail(itemAt, "string array " + Num(array.id) + " holds " + DescribeRecordType(type) +
+          Cursor::Fail(itemAt, "string array " + Num(array.Id) + " holds " + DescribeRecordType(type) +
                                    ", not a string, a reference or nulls");
       }
-      if (nulls <= 0 || nulls > array.length - filled) {
-        Cursor::Fail(itemAt, "a run of " + Num(nulls) + " nulls in string array " + Num(array.id) +
-                                 " does not fit its " + Num(array.length - filled) + " remaining slots");
+      if (nulls <= 0 || nulls > array.Length - filled) {
+        Cursor::Fail(itemAt, "a run of " + Num(nulls) + " nulls in string array " + Num(array.Id) +
+                                 " does not fit its " + Num(array.Length - filled) + " remaining slots");
       }
       filled += nulls;
     }
-    _objects[arrayIndex].count = static_cast<uint32_t>(_entries.size()) - array.first;
+    _objects[arrayIndex].Count = static_cast<uint32_t>(_entries.size()) - array.First;
   }
 
   void ParseInt32Array(std::size_t at) {
     ObjectInfo array;
-    array.type = ObjectType::Int32Array;
-    array.id = _in.Id("an ArraySinglePrimitive record");
-    array.offset = at;
+    array.Type = ObjectType::Int32Array;
+    array.Id = _in.Id("an ArraySinglePrimitive record");
+    array.Offset = at;
     const std::size_t lengthAt = _in.Offset();
-    array.length = _in.I32("an ArraySinglePrimitive record");
+    array.Length = _in.I32("an ArraySinglePrimitive record");
     const uint8_t primitive = _in.U8("an ArraySinglePrimitive record");
     if (primitive != static_cast<uint8_t>(PrimitiveType::Int32)) {
       Cursor::Fail(
-          at, "primitive array " + Num(array.id) + " holds primitive type " + Num(primitive) + ", not Int32");
+          at, "primitive array " + Num(array.Id) + " holds primitive type " + Num(primitive) + ", not Int32");
     }
-    if (array.length < 0 || static_cast<std::size_t>(array.length) > _in.Remaining() / 4) {
-      Cursor::Fail(lengthAt, "int array " + Num(array.id) + " claims " + Num(array.length) +
+    if (array.Length < 0 || static_cast<std::size_t>(array.Length) > _in.Remaining() / 4) {
+      Cursor::Fail(lengthAt, "int array " + Num(array.Id) + " claims " + Num(array.Length) +
                                  " values, which " + Num(static_cast<int64_t>(_in.Remaining())) +
                                  " bytes cannot hold");
     }
-    array.dataOffset = _in.Offset();
-    _in.Skip(static_cast<std::size_t>(array.length) * 4);
+    array.DataOffset = _in.Offset();
+    _in.Skip(static_cast<std::size_t>(array.Length) * 4);
     _objects.push_back(array);
   }
 
@@ -527,19 +527,19 @@ class StreamReader {
     // a sorted list.
     int32_t maxId = 0;
     for (const ObjectInfo& object : _objects) {
-      maxId = std::max(maxId, object.id);
+      maxId = std::max(maxId, object.Id);
     }
     if (static_cast<std::size_t>(maxId) <= 4 * _objects.size() + 16) {
       _dense.assign(static_cast<std::size_t>(maxId) + 1, NO_OBJECT);
       for (uint32_t i = 0; i < _objects.size(); ++i) {
-        uint32_t& slot = _dense[static_cast<std::size_t>(_objects[i].id)];
+        uint32_t& slot = _dense[static_cast<std::size_t>(_objects[i].Id)];
         if (slot != NO_OBJECT) FailTwice(_objects[slot], _objects[i]);
         slot = i;
       }
     } else {
       _sparse.reserve(_objects.size());
       for (uint32_t i = 0; i < _objects.size(); ++i) {
-        _sparse.emplace_back(_objects[i].id, i);
+        _sparse.emplace_back(_objects[i].Id, i);
       }
       // Sorting by id, then by position, puts the later of two records with one id second.
       std::sort(_sparse.begin(), _sparse.end());
@@ -551,17 +551,17 @@ class StreamReader {
     }
     // Libraries and objects are numbered by one counter.
     for (const LibraryInfo& library : _libraries) {
-      if (const ObjectInfo* object = FindObject(library.id)) {
-        Cursor::Fail(std::max(library.offset, object->offset),
-                     "id " + Num(library.id) + " names both a library and an object");
+      if (const ObjectInfo* object = FindObject(library.Id)) {
+        Cursor::Fail(std::max(library.Offset, object->Offset),
+                     "id " + Num(library.Id) + " names both a library and an object");
       }
     }
     _states.assign(_objects.size(), VisitState::Unvisited);
   }
 
   [[noreturn]] static void FailTwice(const ObjectInfo& first, const ObjectInfo& second) {
-    Cursor::Fail(second.offset, "object id " + Num(second.id) + " is used twice (first at byte " +
-                                    Num(static_cast<int64_t>(first.offset)) + ")");
+    Cursor::Fail(second.Offset, "object id " + Num(second.Id) + " is used twice (first at byte " +
+                                    Num(static_cast<int64_t>(first.Offset)) + ")");
   }
 
   const ObjectInfo* FindObject(int64_t id) const {
@@ -584,50 +584,50 @@ class StreamReader {
   Record ResolveRoot(std::span<const Schema> schemas) {
     const ObjectInfo* root = FindObject(_rootId);
     if (root == nullptr) Cursor::Fail(1, "the root object " + Num(_rootId) + " is not in the stream");
-    if (root->type != ObjectType::Class) {
-      Cursor::Fail(root->offset, "the root object " + Num(_rootId) + " is " + DescribeObject(*root) +
+    if (root->Type != ObjectType::Class) {
+      Cursor::Fail(root->Offset, "the root object " + Num(_rootId) + " is " + DescribeObject(*root) +
                                      ", not an object of a class");
     }
-    if (_classes[root->classIndex].system) {
-      Cursor::Fail(root->offset, "the root object " + Num(_rootId) + " is of the runtime's class " +
-                                     Quote(_classes[root->classIndex].name) + ", not of a class of the game");
+    if (_classes[root->ClassIndex].System) {
+      Cursor::Fail(root->Offset, "the root object " + Num(_rootId) + " is of the runtime's class " +
+                                     Quote(_classes[root->ClassIndex].Name) + ", not of a class of the game");
     }
-    const ClassInfo& info = _classes[root->classIndex];
+    const ClassInfo& info = _classes[root->ClassIndex];
     const auto schema = std::find_if(schemas.begin(), schemas.end(),
-                                     [&info](const Schema& s) { return s.ClassName == info.name; });
+                                     [&info](const Schema& s) { return s.ClassName == info.Name; });
     if (schema == schemas.end()) {
       std::string expected = schemas.empty() ? "no class at all" : "";
       for (std::size_t i = 0; i < schemas.size(); ++i) {
         expected += (i == 0 ? "" : " or ") + Quote(schemas[i].ClassName);
       }
-      Cursor::Fail(info.offset, "the record is of class " + Quote(info.name) + ", expected " + expected);
+      Cursor::Fail(info.Offset, "the record is of class " + Quote(info.Name) + ", expected " + expected);
     }
-    if (info.memberCount != schema->Members.size()) {
-      Cursor::Fail(info.offset, "class " + Quote(info.name) + " has " + Num(info.memberCount) +
+    if (info.MemberCount != schema->Members.size()) {
+      Cursor::Fail(info.Offset, "class " + Quote(info.Name) + " has " + Num(info.MemberCount) +
                                     " members, expected " +
                                     Num(static_cast<int64_t>(schema->Members.size())));
     }
 
     Record record;
-    record.ClassName = info.name;
-    LibraryInfo& library = _libraries[_libraryIndex.at(info.libraryId)];
-    library.used = true;
-    record.LibraryName = library.name;
-    Enter(*root, root->offset, Place{"the stream header", {}, _rootId});
-    record.Members.reserve(info.memberCount);
-    for (uint32_t i = 0; i < info.memberCount; ++i) {
-      const MemberInfo& member = _members[info.firstMember + i];
+    record.ClassName = info.Name;
+    LibraryInfo& library = _libraries[_libraryIndex.at(info.LibraryId)];
+    library.Used = true;
+    record.LibraryName = library.Name;
+    Enter(*root, root->Offset, Place{"the stream header", {}, _rootId});
+    record.Members.reserve(info.MemberCount);
+    for (uint32_t i = 0; i < info.MemberCount; ++i) {
+      const MemberInfo& member = _members[info.FirstMember + i];
       const SchemaMember& wanted = schema->Members[i];
-      if (member.name != wanted.Name) {
-        Cursor::Fail(info.offset, "member " + Num(i) + " of class " + Quote(info.name) + " is " +
-                                      Quote(member.name) + ", expected " + Quote(wanted.Name));
+      if (member.Name != wanted.Name) {
+        Cursor::Fail(info.Offset, "member " + Num(i) + " of class " + Quote(info.Name) + " is " +
+                                      Quote(member.Name) + ", expected " + Quote(wanted.Name));
       }
       if (!Fits(member, wanted.Kind)) {
-        Cursor::Fail(info.offset, "member " + Quote(member.name) + " is stored as " + Describe(member) +
+        Cursor::Fail(info.Offset, "member " + Quote(member.Name) + " is stored as " + Describe(member) +
                                       ", expected " + std::string(KindName(wanted.Kind)));
       }
       record.Members.push_back(
-          {wanted.Name, ResolveValue(_slots[root->first + i], wanted.Kind, member.name)});
+          {wanted.Name, ResolveValue(_slots[root->First + i], wanted.Kind, member.Name)});
     }
     Leave(*root);
     return record;
@@ -636,61 +636,61 @@ class StreamReader {
   static bool Fits(const MemberInfo& member, MemberKind kind) {
     switch (kind) {
       case MemberKind::Int32:
-        return member.type == BinaryType::Primitive && member.primitive == PrimitiveType::Int32;
+        return member.Type == BinaryType::Primitive && member.Primitive == PrimitiveType::Int32;
       case MemberKind::Int64:
-        return member.type == BinaryType::Primitive && member.primitive == PrimitiveType::Int64;
+        return member.Type == BinaryType::Primitive && member.Primitive == PrimitiveType::Int64;
       case MemberKind::Boolean:
-        return member.type == BinaryType::Primitive && member.primitive == PrimitiveType::Boolean;
+        return member.Type == BinaryType::Primitive && member.Primitive == PrimitiveType::Boolean;
       case MemberKind::String:
-        return member.type == BinaryType::String;
+        return member.Type == BinaryType::String;
       case MemberKind::StringList:
-        return member.type == BinaryType::SystemClass &&
-               Format::IsListTypeName(member.className, "System.String");
+        return member.Type == BinaryType::SystemClass &&
+               Format::IsListTypeName(member.ClassName, "System.String");
       case MemberKind::Int32List:
-        return member.type == BinaryType::SystemClass &&
-               Format::IsListTypeName(member.className, "System.Int32");
+        return member.Type == BinaryType::SystemClass &&
+               Format::IsListTypeName(member.ClassName, "System.Int32");
     }
     return false;
   }
 
   static std::string Describe(const MemberInfo& member) {
-    switch (member.type) {
+    switch (member.Type) {
       case BinaryType::Primitive:
-        return std::string(KindName(member.primitive == PrimitiveType::Boolean ? MemberKind::Boolean
-                                    : member.primitive == PrimitiveType::Int64 ? MemberKind::Int64
+        return std::string(KindName(member.Primitive == PrimitiveType::Boolean ? MemberKind::Boolean
+                                    : member.Primitive == PrimitiveType::Int64 ? MemberKind::Int64
                                                                                : MemberKind::Int32));
       case BinaryType::String:
         return "string";
       case BinaryType::SystemClass:
-        if (Format::IsListTypeName(member.className, "System.String")) return "List<string>";
-        if (Format::IsListTypeName(member.className, "System.Int32")) return "List<int>";
-        return Quote(member.className);
+        if (Format::IsListTypeName(member.ClassName, "System.String")) return "List<string>";
+        if (Format::IsListTypeName(member.ClassName, "System.Int32")) return "List<int>";
+        return Quote(member.ClassName);
       case BinaryType::StringArray:
         return "string[]";
       case BinaryType::PrimitiveArray:
         return "int[]";
       default:
-        return "binary type " + Num(static_cast<uint8_t>(member.type));
+        return "binary type " + Num(static_cast<uint8_t>(member.Type));
     }
   }
 
   MemberValue ResolveValue(const Slot& slot, MemberKind kind, std::string_view name) {
     switch (kind) {
       case MemberKind::Int32:
-        return static_cast<int32_t>(slot.value);
+        return static_cast<int32_t>(slot.Value);
       case MemberKind::Int64:
-        return slot.value;
+        return slot.Value;
       case MemberKind::Boolean:
-        return slot.value != 0;
+        return slot.Value != 0;
       case MemberKind::String:
-        if (slot.kind == SlotKind::Null) return NullableString();
+        if (slot.Kind == SlotKind::Null) return NullableString();
         return NullableString(
-            CopyString(StringAt(slot.value, slot.offset, Place{"member", name}), slot.offset));
+            CopyString(StringAt(slot.Value, slot.Offset, Place{"member", name}), slot.Offset));
       case MemberKind::StringList:
-        if (slot.kind == SlotKind::Null) return std::optional<StringList>();
+        if (slot.Kind == SlotKind::Null) return std::optional<StringList>();
         return std::optional<StringList>(ResolveStringList(slot, name));
       case MemberKind::Int32List:
-        if (slot.kind == SlotKind::Null) return std::optional<Int32List>();
+        if (slot.Kind == SlotKind::Null) return std::optional<Int32List>();
         return std::optional<Int32List>(ResolveInt32List(slot, name));
     }
     return int32_t{0};
@@ -710,7 +710,7 @@ class StreamReader {
     VisitState& state = _states[static_cast<std::size_t>(&object - _objects.data())];
     if (state == VisitState::InProgress) {
       Cursor::Fail(
-          at, who.Text() + " refers to object " + Num(object.id) + ", which contains it: a reference cycle");
+          at, who.Text() + " refers to object " + Num(object.Id) + ", which contains it: a reference cycle");
     }
     state = VisitState::InProgress;
   }
@@ -719,7 +719,7 @@ class StreamReader {
   }
 
   static std::string DescribeObject(const ObjectInfo& object) {
-    switch (object.type) {
+    switch (object.Type) {
       case ObjectType::String:
         return "a string";
       case ObjectType::Class:
@@ -735,12 +735,12 @@ class StreamReader {
   std::string_view StringAt(int64_t id, std::size_t at, const Place& who) {
     const ObjectInfo& object = Target(id, at, who);
     Enter(object, at, who);
-    if (object.type != ObjectType::String) {
+    if (object.Type != ObjectType::String) {
       Cursor::Fail(at, who.Text() + " refers to object " + Num(id) + ", which is " + DescribeObject(object) +
                            ", not a string");
     }
     Leave(object);
-    return object.text;
+    return object.Text;
   }
 
   std::string CopyString(std::string_view text, std::size_t at) {
@@ -754,77 +754,77 @@ class StreamReader {
 
   // A List<T> object: its class, its three members, its size and its items array, both entered.
   struct ListParts {
-    const ObjectInfo* list = nullptr;
-    const ObjectInfo* items = nullptr;
-    std::size_t size = 0;
+    const ObjectInfo* List = nullptr;
+    const ObjectInfo* Items = nullptr;
+    std::size_t Size = 0;
   };
 
   ListParts ResolveList(const Slot& slot, std::string_view name, bool strings) {
     const Place who{"member", name};
-    const ObjectInfo& list = Target(slot.value, slot.offset, who);
-    Enter(list, slot.offset, who);
+    const ObjectInfo& list = Target(slot.Value, slot.Offset, who);
+    Enter(list, slot.Offset, who);
     const std::string_view element = strings ? "System.String" : "System.Int32";
     const std::string_view expected = strings ? "List<string>" : "List<int>";
-    if (list.type != ObjectType::Class) {
-      Cursor::Fail(slot.offset, who.Text() + " refers to object " + Num(list.id) + ", which is " +
+    if (list.Type != ObjectType::Class) {
+      Cursor::Fail(slot.Offset, who.Text() + " refers to object " + Num(list.Id) + ", which is " +
                                     DescribeObject(list) + ", not a " + std::string(expected));
     }
-    const ClassInfo& info = _classes[list.classIndex];
-    if (!info.system || !Format::IsListTypeName(info.name, element)) {
-      Cursor::Fail(slot.offset, who.Text() + " refers to object " + Num(list.id) + " of class " +
-                                    Quote(info.name) + ", not a " + std::string(expected));
+    const ClassInfo& info = _classes[list.ClassIndex];
+    if (!info.System || !Format::IsListTypeName(info.Name, element)) {
+      Cursor::Fail(slot.Offset, who.Text() + " refers to object " + Num(list.Id) + " of class " +
+                                    Quote(info.Name) + ", not a " + std::string(expected));
     }
 
     // The members may come in any order, each once.
     int64_t fields[3] = {-1, -1, -1};  // _items, _size, _version: member positions
     const std::string_view names[3] = {Format::LIST_ITEMS, Format::LIST_SIZE, Format::LIST_VERSION};
-    for (uint32_t i = 0; i < info.memberCount; ++i) {
-      const MemberInfo& member = _members[info.firstMember + i];
-      const auto field = std::find(std::begin(names), std::end(names), member.name) - std::begin(names);
+    for (uint32_t i = 0; i < info.MemberCount; ++i) {
+      const MemberInfo& member = _members[info.FirstMember + i];
+      const auto field = std::find(std::begin(names), std::end(names), member.Name) - std::begin(names);
       if (field == 3 || fields[field] >= 0) {
-        Cursor::Fail(info.offset,
-                     "class " + Quote(info.name) + " has an unexpected member " + Quote(member.name));
+        Cursor::Fail(info.Offset,
+                     "class " + Quote(info.Name) + " has an unexpected member " + Quote(member.Name));
       }
       const bool typed =
-          field == 0 ? (strings ? member.type == BinaryType::StringArray
-                                : member.type == BinaryType::PrimitiveArray &&
-                                      member.primitive == PrimitiveType::Int32)
-                     : member.type == BinaryType::Primitive && member.primitive == PrimitiveType::Int32;
+          field == 0 ? (strings ? member.Type == BinaryType::StringArray
+                                : member.Type == BinaryType::PrimitiveArray &&
+                                      member.Primitive == PrimitiveType::Int32)
+                     : member.Type == BinaryType::Primitive && member.Primitive == PrimitiveType::Int32;
       if (!typed) {
-        Cursor::Fail(info.offset, "member " + Quote(member.name) + " of class " + Quote(info.name) +
+        Cursor::Fail(info.Offset, "member " + Quote(member.Name) + " of class " + Quote(info.Name) +
                                       " is stored as " + Describe(member));
       }
       fields[field] = i;
     }
-    if (info.memberCount != 3) {
-      Cursor::Fail(info.offset, "class " + Quote(info.name) + " has " + Num(info.memberCount) +
+    if (info.MemberCount != 3) {
+      Cursor::Fail(info.Offset, "class " + Quote(info.Name) + " has " + Num(info.MemberCount) +
                                     " members, expected _items, _size and _version");
     }
 
-    const Slot& itemsSlot = _slots[list.first + static_cast<uint32_t>(fields[0])];
-    const Slot& sizeSlot = _slots[list.first + static_cast<uint32_t>(fields[1])];
-    if (sizeSlot.value < 0) {
-      Cursor::Fail(sizeSlot.offset, "list " + Num(list.id) + " has negative size " + Num(sizeSlot.value));
+    const Slot& itemsSlot = _slots[list.First + static_cast<uint32_t>(fields[0])];
+    const Slot& sizeSlot = _slots[list.First + static_cast<uint32_t>(fields[1])];
+    if (sizeSlot.Value < 0) {
+      Cursor::Fail(sizeSlot.Offset, "list " + Num(list.Id) + " has negative size " + Num(sizeSlot.Value));
     }
-    const Place itemsWho{"the items array of list", {}, list.id};
-    if (itemsSlot.kind == SlotKind::Null) {
-      Cursor::Fail(itemsSlot.offset, "list " + Num(list.id) + " has no items array");
+    const Place itemsWho{"the items array of list", {}, list.Id};
+    if (itemsSlot.Kind == SlotKind::Null) {
+      Cursor::Fail(itemsSlot.Offset, "list " + Num(list.Id) + " has no items array");
     }
-    const ObjectInfo& items = Target(itemsSlot.value, itemsSlot.offset, itemsWho);
-    Enter(items, itemsSlot.offset, itemsWho);
-    if (items.type != (strings ? ObjectType::StringArray : ObjectType::Int32Array)) {
-      Cursor::Fail(itemsSlot.offset, itemsWho.Text() + " refers to object " + Num(items.id) + ", which is " +
+    const ObjectInfo& items = Target(itemsSlot.Value, itemsSlot.Offset, itemsWho);
+    Enter(items, itemsSlot.Offset, itemsWho);
+    if (items.Type != (strings ? ObjectType::StringArray : ObjectType::Int32Array)) {
+      Cursor::Fail(itemsSlot.Offset, itemsWho.Text() + " refers to object " + Num(items.Id) + ", which is " +
                                          DescribeObject(items) + ", not " +
                                          (strings ? "a string array" : "an int array"));
     }
-    if (sizeSlot.value > items.length) {
-      Cursor::Fail(sizeSlot.offset, "list " + Num(list.id) + " holds " + Num(sizeSlot.value) +
-                                        " items but its array " + Num(items.id) + " has room for " +
-                                        Num(items.length));
+    if (sizeSlot.Value > items.Length) {
+      Cursor::Fail(sizeSlot.Offset, "list " + Num(list.Id) + " holds " + Num(sizeSlot.Value) +
+                                        " items but its array " + Num(items.Id) + " has room for " +
+                                        Num(items.Length));
     }
-    const auto size = static_cast<std::size_t>(sizeSlot.value);
+    const auto size = static_cast<std::size_t>(sizeSlot.Value);
     if (size > _limits.MaxItems - _items) {
-      Cursor::Fail(sizeSlot.offset, "the lists of the record hold more than " +
+      Cursor::Fail(sizeSlot.Offset, "the lists of the record hold more than " +
                                         Num(static_cast<int64_t>(_limits.MaxItems)) + " items");
     }
     _items += size;
@@ -833,29 +833,29 @@ class StreamReader {
 
   StringList ResolveStringList(const Slot& slot, std::string_view name) {
     const ListParts parts = ResolveList(slot, name, true);
-    StringList result(parts.size);
-    const Place who{"an item of string array", {}, parts.items->id};
-    for (uint32_t i = 0; i < parts.items->count; ++i) {
-      const ArrayEntry& entry = _entries[parts.items->first + i];
+    StringList result(parts.Size);
+    const Place who{"an item of string array", {}, parts.Items->Id};
+    for (uint32_t i = 0; i < parts.Items->Count; ++i) {
+      const ArrayEntry& entry = _entries[parts.Items->First + i];
       // Items past the list's size are still checked, though not returned.
-      const std::string_view text = StringAt(entry.id, entry.offset, who);
-      if (static_cast<std::size_t>(entry.index) < parts.size) {
-        result[static_cast<std::size_t>(entry.index)] = CopyString(text, entry.offset);
+      const std::string_view text = StringAt(entry.Id, entry.Offset, who);
+      if (static_cast<std::size_t>(entry.Index) < parts.Size) {
+        result[static_cast<std::size_t>(entry.Index)] = CopyString(text, entry.Offset);
       }
     }
-    Leave(*parts.items);
-    Leave(*parts.list);
+    Leave(*parts.Items);
+    Leave(*parts.List);
     return result;
   }
 
   Int32List ResolveInt32List(const Slot& slot, std::string_view name) {
     const ListParts parts = ResolveList(slot, name, false);
-    Int32List result(parts.size);
-    for (std::size_t i = 0; i < parts.size; ++i) {
-      result[i] = _in.Int32At(parts.items->dataOffset + 4 * i);
+    Int32List result(parts.Size);
+    for (std::size_t i = 0; i < parts.Size; ++i) {
+      result[i] = _in.Int32At(parts.Items->DataOffset + 4 * i);
     }
-    Leave(*parts.items);
-    Leave(*parts.list);
+    Leave(*parts.Items);
+    Leave(*parts.List);
     return result;
   }
 
@@ -863,15 +863,15 @@ class StreamReader {
   void CheckEverythingUsed() const {
     for (std::size_t i = 0; i < _objects.size(); ++i) {
       if (_states[i] == VisitState::Unvisited) {
-        Cursor::Fail(_objects[i].offset, "object " + Num(_objects[i].id) + " (" +
+        Cursor::Fail(_objects[i].Offset, "object " + Num(_objects[i].Id) + " (" +
                                              DescribeObject(_objects[i]) +
                                              ") is not referenced from the root");
       }
     }
     for (const LibraryInfo& library : _libraries) {
-      if (!library.used) {
-        Cursor::Fail(library.offset,
-                     "library " + Num(library.id) + " (" + Quote(library.name) + ") is not used");
+      if (!library.Used) {
+        Cursor::Fail(library.Offset,
+                     "library " + Num(library.Id) + " (" + Quote(library.Name) + ") is not used");
       }
     }
   }

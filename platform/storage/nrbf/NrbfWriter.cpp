@@ -87,15 +87,15 @@ void CheckText(std::string_view text, std::string_view what, std::string_view me
 }
 
 // The two element types a list can have; indexes the writer's per-type state.
-enum ElementType : std::size_t { STRING_ELEMENTS = 0, INT32_ELEMENTS = 1, ELEMENT_TYPE_COUNT = 2 };
+enum ElementType : std::size_t { StringElements = 0, InT32Elements = 1, ElementTypeCount = 2 };
 
 // An object referenced by id whose record comes after the root's, in first-referenced order.
 struct Pending {
-  bool isArray = false;
-  ElementType element = STRING_ELEMENTS;
-  int32_t id = 0;
-  const StringList* strings = nullptr;  // the list's items (null for the shared empty array)
-  const Int32List* ints = nullptr;
+  bool IsArray = false;
+  ElementType Element = StringElements;
+  int32_t Id = 0;
+  const StringList* Strings = nullptr;  // the list's items (null for the shared empty array)
+  const Int32List* Ints = nullptr;
 };
 
 class Writer {
@@ -111,7 +111,7 @@ class Writer {
     // Objects referenced so far are written first in, first out; writing them may reference more.
     for (std::size_t next = 0; next < _pending.size(); ++next) {
       const Pending item = _pending[next];  // a copy: writing may grow _pending
-      if (item.isArray) {
+      if (item.IsArray) {
         WriteArray(item);
       } else {
         WriteList(item);
@@ -253,19 +253,19 @@ class Writer {
   void WriteRootValue(const NullableString& value) { WriteString(value); }
   void WriteRootValue(const std::optional<StringList>& value) {
     if (!value) return _out.Type(RecordType::ObjectNull);
-    ReferenceNew({false, STRING_ELEMENTS, 0, &*value, nullptr});
+    ReferenceNew({false, StringElements, 0, &*value, nullptr});
   }
   void WriteRootValue(const std::optional<Int32List>& value) {
     if (!value) return _out.Type(RecordType::ObjectNull);
-    ReferenceNew({false, INT32_ELEMENTS, 0, nullptr, &*value});
+    ReferenceNew({false, InT32Elements, 0, nullptr, &*value});
   }
 
   // A MemberReference to an object met for the first time; its record follows later.
   void ReferenceNew(Pending item) {
-    item.id = _nextId++;
+    item.Id = _nextId++;
     _pending.push_back(item);
     _out.Type(RecordType::MemberReference);
-    _out.I32(item.id);
+    _out.I32(item.Id);
   }
 
   void WriteString(const NullableString& value) {
@@ -276,25 +276,25 @@ class Writer {
   }
 
   void WriteList(const Pending& list) {
-    const std::size_t size = list.strings != nullptr ? list.strings->size() : list.ints->size();
-    int32_t& metadataId = _listMetadataId[list.element];
+    const std::size_t size = list.Strings != nullptr ? list.Strings->size() : list.Ints->size();
+    int32_t& metadataId = _listMetadataId[list.Element];
     if (metadataId != 0) {
       _out.Type(RecordType::ClassWithId);
-      _out.I32(list.id);
+      _out.I32(list.Id);
       _out.I32(metadataId);
     } else {
-      metadataId = list.id;
+      metadataId = list.Id;
       _out.Type(RecordType::SystemClassWithMembersAndTypes);
-      _out.I32(list.id);
-      _out.Text(list.element == STRING_ELEMENTS ? Format::STRING_LIST_TYPE : Format::INT32_LIST_TYPE);
+      _out.I32(list.Id);
+      _out.Text(list.Element == StringElements ? Format::STRING_LIST_TYPE : Format::INT32_LIST_TYPE);
       _out.I32(3);
       _out.Text(Format::LIST_ITEMS);
       _out.Text(Format::LIST_SIZE);
       _out.Text(Format::LIST_VERSION);
-      _out.Type(list.element == STRING_ELEMENTS ? BinaryType::StringArray : BinaryType::PrimitiveArray);
+      _out.Type(list.Element == StringElements ? BinaryType::StringArray : BinaryType::PrimitiveArray);
       _out.Type(BinaryType::Primitive);
       _out.Type(BinaryType::Primitive);
-      if (list.element == INT32_ELEMENTS) _out.Type(PrimitiveType::Int32);
+      if (list.Element == InT32Elements) _out.Type(PrimitiveType::Int32);
       _out.Type(PrimitiveType::Int32);
       _out.Type(PrimitiveType::Int32);
     }
@@ -302,31 +302,31 @@ class Writer {
     if (size == 0) {
       // A new List<T> holds the one static empty T[]: the first empty list references it as a new
       // object, later ones refer back to it.
-      int32_t& emptyId = _emptyArrayId[list.element];
+      int32_t& emptyId = _emptyArrayId[list.Element];
       if (emptyId == 0) {
-        ReferenceNew({true, list.element, 0, nullptr, nullptr});
-        emptyId = _pending.back().id;
+        ReferenceNew({true, list.Element, 0, nullptr, nullptr});
+        emptyId = _pending.back().Id;
       } else {
         _out.Type(RecordType::MemberReference);
         _out.I32(emptyId);
       }
     } else {
-      ReferenceNew({true, list.element, 0, list.strings, list.ints});
+      ReferenceNew({true, list.Element, 0, list.Strings, list.Ints});
     }
     _out.I32(static_cast<int32_t>(size));
     _out.I32(static_cast<int32_t>(size));  // _version: one change per Add
   }
 
   void WriteArray(const Pending& array) {
-    if (array.element == STRING_ELEMENTS) {
-      const std::size_t size = array.strings != nullptr ? array.strings->size() : 0;
+    if (array.Element == StringElements) {
+      const std::size_t size = array.Strings != nullptr ? array.Strings->size() : 0;
       const int64_t capacity = Format::ListCapacity(size);
       _out.Type(RecordType::ArraySingleString);
-      _out.I32(array.id);
+      _out.I32(array.Id);
       _out.I32(static_cast<int32_t>(capacity));
       int64_t nulls = 0;
       for (std::size_t i = 0; i < size; ++i) {
-        const NullableString& item = (*array.strings)[i];
+        const NullableString& item = (*array.Strings)[i];
         if (!item) {
           ++nulls;
           continue;
@@ -337,14 +337,14 @@ class Writer {
       }
       _out.NullRun(nulls + capacity - static_cast<int64_t>(size));
     } else {
-      const std::size_t size = array.ints != nullptr ? array.ints->size() : 0;
+      const std::size_t size = array.Ints != nullptr ? array.Ints->size() : 0;
       const int64_t capacity = Format::ListCapacity(size);
       _out.Type(RecordType::ArraySinglePrimitive);
-      _out.I32(array.id);
+      _out.I32(array.Id);
       _out.I32(static_cast<int32_t>(capacity));
       _out.Type(PrimitiveType::Int32);
       for (std::size_t i = 0; i < size; ++i) {
-        _out.I32((*array.ints)[i]);
+        _out.I32((*array.Ints)[i]);
       }
       for (int64_t i = static_cast<int64_t>(size); i < capacity; ++i) {
         _out.I32(0);
@@ -356,8 +356,8 @@ class Writer {
   ByteSink _out;
   int32_t _nextId = Format::LIBRARY_ID + 1;  // one counter for the library and all objects
   std::vector<Pending> _pending;
-  int32_t _listMetadataId[ELEMENT_TYPE_COUNT] = {};  // id of the list that carried each List<T>'s metadata
-  int32_t _emptyArrayId[ELEMENT_TYPE_COUNT] = {};    // id of the shared empty array of each element type
+  int32_t _listMetadataId[ElementTypeCount] = {};  // id of the list that carried each List<T>'s metadata
+  int32_t _emptyArrayId[ElementTypeCount] = {};    // id of the shared empty array of each element type
 };
 
 }  // namespace

@@ -221,42 +221,42 @@ TEST_F(AnalyticsClientTest, EventsCarrySharedFieldsAndTheCorrectedClock) {
 
 TEST_F(AnalyticsClientTest, BatchesArriveInOrderWithinTheLimits) {
   struct Case {
-    const char* name;
-    int maxEvents;
-    size_t maxBytes;
-    int designEvents;
-    std::vector<size_t> batchSizes;  // empty: not checked
+    const char* Name;
+    int MaxEvents;
+    size_t MaxBytes;
+    int DesignEvents;
+    std::vector<size_t> BatchSizes;  // empty: not checked
   };
   const Case cases[] = {
       {"event limit", 500, 1000000, 1200, {500, 500, 201}},
       {"byte limit", 500, 4096, 60, {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     TestCollector server;
     server.SetHandler(TestCollector::DefaultHandler(START_TIME));
-    AnalyticsConfig config = Config(server, DataDirectory(c.name));
-    config.MaxBatchEvents = c.maxEvents;
-    config.MaxBatchBytes = c.maxBytes;
+    AnalyticsConfig config = Config(server, DataDirectory(c.Name));
+    config.MaxBatchEvents = c.MaxEvents;
+    config.MaxBatchBytes = c.MaxBytes;
     AnalyticsClient client(config);
     ASSERT_TRUE(client.Start());
-    for (int i = 0; i < c.designEvents; ++i)
+    for (int i = 0; i < c.DesignEvents; ++i)
       ASSERT_TRUE(client.AddDesignEvent("batch:event_" + std::to_string(i)));
     ASSERT_TRUE(client.Flush(WAIT));
 
     std::vector<size_t> sizes;
     for (const RecordedRequest& request : server.RequestsTo("/events")) {
-      EXPECT_LE(request.Body.size(), c.maxBytes);
+      EXPECT_LE(request.Body.size(), c.MaxBytes);
       sizes.push_back(json::parse(request.Body).size());
-      EXPECT_LE(sizes.back(), static_cast<size_t>(c.maxEvents));
+      EXPECT_LE(sizes.back(), static_cast<size_t>(c.MaxEvents));
     }
-    if (!c.batchSizes.empty()) {
-      EXPECT_EQ(sizes, c.batchSizes);
+    if (!c.BatchSizes.empty()) {
+      EXPECT_EQ(sizes, c.BatchSizes);
     }
     EXPECT_GT(sizes.size(), 1u);
 
     std::vector<std::string> expected = {"user"};
-    const std::vector<std::string> design = Numbered("batch:event_", 0, c.designEvents);
+    const std::vector<std::string> design = Numbered("batch:event_", 0, c.DesignEvents);
     expected.insert(expected.end(), design.begin(), design.end());
     EXPECT_EQ(Names(CollectedEvents(server)), expected);
     EXPECT_EQ(client.QueuedEventCount(), 0);
@@ -316,9 +316,9 @@ TEST_F(AnalyticsClientTest, NothingIsSentWithoutKeysAndTheQueueStaysBounded) {
 TEST_F(AnalyticsClientTest, FailedUploadIsRetriedWithoutLoss) {
   enum class Fault { ServerDown, NoAnswer };
   struct Case {
-    const char* name;
-    Fault failure;
-    bool duringInit;  // fail the init call rather than an upload
+    const char* Name;
+    Fault Failure;
+    bool DuringInit;  // fail the init call rather than an upload
   };
   const Case cases[] = {
       {"server down during an upload", Fault::ServerDown, false},
@@ -327,7 +327,7 @@ TEST_F(AnalyticsClientTest, FailedUploadIsRetriedWithoutLoss) {
       {"no answer to the init call", Fault::NoAnswer, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     logs.clear();
     TestCollector server;
     std::atomic<bool> failing = false;
@@ -337,7 +337,7 @@ TEST_F(AnalyticsClientTest, FailedUploadIsRetriedWithoutLoss) {
           return fallback(r);
         });
     auto fail = [&](bool on) {
-      if (c.failure == Fault::NoAnswer)
+      if (c.Failure == Fault::NoAnswer)
         failing = on;
       else if (on)
         server.Stop();
@@ -345,17 +345,17 @@ TEST_F(AnalyticsClientTest, FailedUploadIsRetriedWithoutLoss) {
         server.Restart();
     };
 
-    AnalyticsClient client(Config(server, DataDirectory(c.name)));
+    AnalyticsClient client(Config(server, DataDirectory(c.Name)));
     ASSERT_TRUE(client.Start());
-    if (c.duringInit) fail(true);
+    if (c.DuringInit) fail(true);
     TickAndWait(client, 2);  // the init call and the first upload
-    if (!c.duringInit) fail(true);
+    if (!c.DuringInit) fail(true);
     for (const char* id : {"retry:a", "retry:b", "retry:c"})
       ASSERT_TRUE(client.AddDesignEvent(id));
     now += 8;
     TickAndWait(client);
 
-    EXPECT_EQ(client.QueuedEventCount(), c.duringInit ? 4 : 3);
+    EXPECT_EQ(client.QueuedEventCount(), c.DuringInit ? 4 : 3);
     EXPECT_TRUE(Logged(LogKind::Warning, "got no answer"));
     fail(false);
     ASSERT_TRUE(client.Flush(WAIT));
@@ -394,19 +394,19 @@ TEST_F(AnalyticsClientTest, OtherAnswersDropTheBatch) {
 
 TEST_F(AnalyticsClientTest, InitAnswerCanStopSending) {
   struct Case {
-    const char* name;
-    CollectorReply init;
-    const char* warning;  // nullptr: none expected
+    const char* Name;
+    CollectorReply Init;
+    const char* Warning;  // nullptr: none expected
   };
   const Case cases[] = {
       {"disabled", {.Body = R"({"enabled":false,"server_ts":1700000000})"}, nullptr},
       {"wrong keys", {.Status = 401, .Body = "{}"}, "status 401"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     TestCollector server;
-    server.SetHandler([&c](const RecordedRequest&) { return c.init; });
-    AnalyticsClient client(Config(server, DataDirectory(c.name)));
+    server.SetHandler([&c](const RecordedRequest&) { return c.Init; });
+    AnalyticsClient client(Config(server, DataDirectory(c.Name)));
     ASSERT_TRUE(client.Start());
     ASSERT_TRUE(client.AddDesignEvent("kept:event"));
     for (int i = 0; i < 3; ++i) {
@@ -418,8 +418,8 @@ TEST_F(AnalyticsClientTest, InitAnswerCanStopSending) {
     EXPECT_EQ(server.RequestsTo("/init").size(), 1u);
     EXPECT_TRUE(server.RequestsTo("/events").empty());
     EXPECT_EQ(client.QueuedEventCount(), 2) << "events are kept for a later launch";
-    if (c.warning) {
-      EXPECT_TRUE(Logged(LogKind::Warning, c.warning));
+    if (c.Warning) {
+      EXPECT_TRUE(Logged(LogKind::Warning, c.Warning));
     }
   }
 }
@@ -520,8 +520,8 @@ TEST_F(AnalyticsClientTest, InvalidEventsAreLoggedAndNotQueued) {
   ASSERT_TRUE(client.Start());
   const size_t sunkBefore = sunk.size();
   struct Case {
-    const char* name;
-    std::function<bool(AnalyticsClient&)> add;
+    const char* Name;
+    std::function<bool(AnalyticsClient&)> Add;
   };
   const Case cases[] = {
       {"empty design id", [](AnalyticsClient& a) { return a.AddDesignEvent(""); }},
@@ -540,9 +540,9 @@ TEST_F(AnalyticsClientTest, InvalidEventsAreLoggedAndNotQueued) {
        [](AnalyticsClient& a) { return a.AddProgressionEvent(ProgressionStatus::Complete, "level/01"); }},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     logs.clear();
-    EXPECT_FALSE(c.add(client));
+    EXPECT_FALSE(c.Add(client));
     EXPECT_TRUE(Logged(LogKind::Warning, "not queued"));
   }
   EXPECT_EQ(client.QueuedEventCount(), 1);

@@ -26,9 +26,9 @@ TEST(EventEncoderTest, WritesEachCategoryWithTheSharedFields) {
   EventEncoder encoder;
   encoder.SetSharedFields(TestFields());
   struct Case {
-    const char* name;
-    std::string text;
-    json expected;  // the event's own fields
+    const char* Name;
+    std::string Text;
+    json Expected;  // the event's own fields
   };
   // Each case copies the view out before the next Encode call reuses the buffer.
   const Case cases[] = {
@@ -63,11 +63,11 @@ TEST(EventEncoderTest, WritesEachCategoryWithTheSharedFields) {
       {"build", "0.1.0"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     json expected = shared;
-    expected.update(c.expected);
-    const json parsed = json::parse(c.text, nullptr, false);
-    ASSERT_FALSE(parsed.is_discarded()) << c.text;
+    expected.update(c.Expected);
+    const json parsed = json::parse(c.Text, nullptr, false);
+    ASSERT_FALSE(parsed.is_discarded()) << c.Text;
     EXPECT_EQ(parsed, expected);
   }
 }

@@ -27,11 +27,11 @@ TEST(EventIdTest, ValidatesIdParts) {
 
 TEST(EventIdTest, BuildsProgressionIds) {
   struct Case {
-    ProgressionStatus status;
-    const char* part1;
-    const char* part2;
-    const char* part3;
-    const char* expected;  // nullptr: refused
+    ProgressionStatus Status;
+    const char* Part1;
+    const char* Part2;
+    const char* Part3;
+    const char* Expected;  // nullptr: refused
   };
   const Case cases[] = {
       {ProgressionStatus::Start, "level_03", "", "", "Start:level_03"},
@@ -45,10 +45,10 @@ TEST(EventIdTest, BuildsProgressionIds) {
   };
   std::string id = "left over";
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.part1) + "|" + c.part2 + "|" + c.part3);
-    const bool built = BuildProgressionId(c.status, c.part1, c.part2, c.part3, id);
-    EXPECT_EQ(built, c.expected != nullptr);
-    EXPECT_EQ(id, c.expected ? c.expected : "");
+    SCOPED_TRACE(std::string(c.Part1) + "|" + c.Part2 + "|" + c.Part3);
+    const bool built = BuildProgressionId(c.Status, c.Part1, c.Part2, c.Part3, id);
+    EXPECT_EQ(built, c.Expected != nullptr);
+    EXPECT_EQ(id, c.Expected ? c.Expected : "");
   }
 }
 

@@ -29,11 +29,11 @@ std::string Counting(int from, int to) {
 }
 
 struct HmacCase {
-  const char* name;
-  std::string key;
-  std::string data;
-  const char* hex;
-  const char* base64;
+  const char* Name;
+  std::string Key;
+  std::string Data;
+  const char* Hex;
+  const char* Base64;
 };
 
 // RFC 4231, HMAC-SHA-256 test cases 1 to 4, 6 and 7 (5 is a truncated output).
@@ -65,9 +65,9 @@ TEST(HmacTest, MatchesRfc4231Vectors) {
        "thNnmggU2ex3L5XXeMNfxf8Wl8STcVZTxscSFEKSxa0="},
   };
   for (const HmacCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(Hex(HmacSha256(c.key, c.data)), c.hex);
-    EXPECT_EQ(SignBody(c.key, c.data), c.base64);
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(Hex(HmacSha256(c.Key, c.Data)), c.Hex);
+    EXPECT_EQ(SignBody(c.Key, c.Data), c.Base64);
   }
 }
 

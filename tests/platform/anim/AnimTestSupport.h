@@ -28,7 +28,7 @@ class WorldTest : public ::testing::Test {
   WorldTest() : _content("anim-content") {
     Engine::RegisterEngineTypes();
     world =
-        std::make_unique<Testing::TestWorld>(Testing::TestWorldOptions{.contentDirectory = _content.Path()});
+        std::make_unique<Testing::TestWorld>(Testing::TestWorldOptions{.ContentDirectory = _content.Path()});
   }
 
   // resources/<name>.json

@@ -62,7 +62,7 @@ class AnimatorTest : public AnimTests::WorldTest {
     EXPECT_EQ(roots.size(), 1u) << world->LogText();
     return roots.empty() ? nullptr : roots[0]->GetComponent<StateAnimator>();
   }
-  static float X(const Component& c) { return c.GetComponent<ScreenRect>()->anchoredPosition.x; }
+  static float X(const Component& c) { return c.GetComponent<ScreenRect>()->AnchoredPosition.x; }
 };
 
 // ---------------------------------------------------------------------------------------- tracks
@@ -84,7 +84,7 @@ TEST_P(TrackValueTest, WritesTheValueAtTheSampledTime) {
   SceneObject* child = Make("Child", Make("Middle", root));
   for (SceneObject* o : {root, child}) {
     o->AddComponent<ScreenRect>();
-    o->AddComponent<Image>()->color = Color(0.2f, 0.4f, 0.6f, 1);
+    o->AddComponent<Image>()->Color = Color(0.2f, 0.4f, 0.6f, 1);
   }
   ClipBinding binding;
   binding.Bind(Clip("Clips/Probe"), *root);
@@ -116,16 +116,16 @@ INSTANTIATE_TEST_SUITE_P(
                   12},
         TrackCase{"AnchoredPositionHoldsTheLastKey", "", "AnchoredPosition", "[[], [[0, 0], [1, 40]]]",
                   "Linear", 1.5f,
-                  [](SceneObject& r) { return r.GetComponent<ScreenRect>()->anchoredPosition.y; }, 40},
+                  [](SceneObject& r) { return r.GetComponent<ScreenRect>()->AnchoredPosition.y; }, 40},
         TrackCase{"ColorChannel", "", "Color", "[[], [[0, 0], [1, 1]]]", "Linear", 0.5f,
                   [](SceneObject& r) {
-                    return r.GetComponent<Image>()->color.g + r.GetComponent<Image>()->color.r;
+                    return r.GetComponent<Image>()->Color.g + r.GetComponent<Image>()->Color.r;
                   },
                   0.7f},
         TrackCase{"Alpha", "", "Alpha", "[[[0, 1], [1, 0]]]", "Linear", 0.75f,
-                  [](SceneObject& r) { return r.GetComponent<Image>()->color.a; }, 0.25f},
+                  [](SceneObject& r) { return r.GetComponent<Image>()->Color.a; }, 0.25f},
         TrackCase{"FillAmount", "Middle/Child", "FillAmount", "[[[0, 0], [1, 1]]]", "Linear", 0.3f,
-                  [](SceneObject& r) { return ChildOf(r).GetComponent<Image>()->fillAmount; }, 0.3f},
+                  [](SceneObject& r) { return ChildOf(r).GetComponent<Image>()->FillAmount; }, 0.3f},
         TrackCase{"ActiveOnFromHalf", "Middle/Child", "Active", "[[[0, 1], [0.5, 0]]]", "Linear", 0.2f,
                   [](SceneObject& r) { return ChildOf(r).ActiveSelf() ? 1.0f : 0.0f; }, 1},
         TrackCase{"ActiveOffBelowHalf", "Middle/Child", "Active", "[[[0, 1], [0.5, 0]]]", "Linear", 0.3f,
@@ -139,7 +139,7 @@ TEST_F(AnimatorTest, AFadeAlphaTrackSetsTheFadeGroup) {
   ClipBinding binding;
   binding.Bind(Clip("Clips/Fade"), *root);
   binding.Apply(0.4f);
-  EXPECT_NEAR(group->alpha, 0.4f, 1e-5f);
+  EXPECT_NEAR(group->Alpha, 0.4f, 1e-5f);
 }
 
 TEST_F(AnimatorTest, ClipLengthComesFromTheLastKeyAndLoopsWrap) {

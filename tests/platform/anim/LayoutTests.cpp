@@ -30,7 +30,7 @@ class LayoutTest : public AnimTests::WorldTest {
   ScreenRect* MakeBox(const std::string& name) {
     SceneObject* o = Make(name, canvas);
     auto* rect = o->AddComponent<ScreenRect>();
-    rect->sizeDelta = {400, 300};
+    rect->SizeDelta = {400, 300};
     return rect;
   }
   // Children with an odd pivot, so that a layout that forgets the pivot is caught.
@@ -38,8 +38,8 @@ class LayoutTest : public AnimTests::WorldTest {
     std::vector<ScreenRect*> out;
     for (size_t i = 0; i < sizes.size(); ++i) {
       auto* rect = Make("Cell" + std::to_string(i), &parent.GetSceneObject())->AddComponent<ScreenRect>();
-      rect->pivot = {0.2f, 0.7f};
-      rect->sizeDelta = sizes[i];
+      rect->Pivot = {0.2f, 0.7f};
+      rect->SizeDelta = sizes[i];
       out.push_back(rect);
     }
     return out;
@@ -126,8 +126,8 @@ TEST_F(LayoutTest, AGridRebuildsAtOnceOnRequestAndAfterTheFrame) {
 
 TEST_F(LayoutTest, AGridThatFitsItsContentGrowsDownFromItsTop) {
   ScreenRect* box = MakeBox("Grid");
-  box->pivot = {0.5f, 1};
-  box->anchoredPosition = {0, 150};  // top edge stays at 1110
+  box->Pivot = {0.5f, 1};
+  box->AnchoredPosition = {0, 150};  // top edge stays at 1110
   auto* grid = box->AddComponent<GridLayout>();
   grid->CellSize = {100, 50};
   grid->Spacing = {0, 10};
@@ -206,10 +206,10 @@ class ScrollTest : public LayoutTest {
     ScreenRect* view = MakeBox("Scroll");
     scroll = view->AddComponent<ScrollView>();
     content = Make("Content", &view->GetSceneObject())->AddComponent<ScreenRect>();
-    content->anchorMin = {0, 1};
-    content->anchorMax = {1, 1};
-    content->pivot = {0.5f, 1};
-    content->sizeDelta = {0, 900};
+    content->AnchorMin = {0, 1};
+    content->AnchorMax = {1, 1};
+    content->Pivot = {0.5f, 1};
+    content->SizeDelta = {0, 900};
     scroll->Content = content;
     scroll->Inertia = false;
   }
@@ -234,19 +234,19 @@ TEST_F(ScrollTest, NormalizedPositionRunsFromBottomToTopAndIsClamped) {
   } cases[] = {{0, 600, 0}, {0.25f, 450, 0.25f}, {1, 0, 1}, {-3, 600, 0}, {7, 0, 1}};
   for (const auto& c : cases) {
     scroll->SetVerticalNormalizedPosition(c.Set);
-    EXPECT_NEAR(content->anchoredPosition.y, c.AnchoredY, 1e-3f) << "set " << c.Set;
+    EXPECT_NEAR(content->AnchoredPosition.y, c.AnchoredY, 1e-3f) << "set " << c.Set;
     EXPECT_NEAR(scroll->VerticalNormalizedPosition(), c.ReadBack, 1e-5f) << "set " << c.Set;
   }
 }
 
 TEST_F(ScrollTest, ContentSmallerThanTheViewStaysAtTheTop) {
-  content->sizeDelta = {0, 200};
+  content->SizeDelta = {0, 200};
   scroll->SetVerticalNormalizedPosition(0);
-  EXPECT_FLOAT_EQ(content->anchoredPosition.y, 0);
+  EXPECT_FLOAT_EQ(content->AnchoredPosition.y, 0);
   Drag(900, 950);
   Release();
   world->StepSeconds(2);
-  EXPECT_NEAR(content->anchoredPosition.y, 0, 0.5f);
+  EXPECT_NEAR(content->AnchoredPosition.y, 0, 0.5f);
 }
 
 struct ScrollCase {
@@ -263,13 +263,13 @@ TEST_P(ScrollMovementTest, EndsAreElasticClampedOrOpen) {
   const ScrollCase& c = GetParam();
   scroll->MovementType = c.Movement;
   Drag(900, 900 + c.DragBy);
-  EXPECT_GE(content->anchoredPosition.y, c.DuringMin);
-  EXPECT_LE(content->anchoredPosition.y, c.DuringMax);
+  EXPECT_GE(content->AnchoredPosition.y, c.DuringMin);
+  EXPECT_LE(content->AnchoredPosition.y, c.DuringMax);
   world->Step();
-  EXPECT_GE(content->anchoredPosition.y, c.DuringMin) << "held content stays put";
+  EXPECT_GE(content->AnchoredPosition.y, c.DuringMin) << "held content stays put";
   Release();
   world->StepSeconds(2);
-  EXPECT_NEAR(content->anchoredPosition.y, c.Settled, 0.5f);
+  EXPECT_NEAR(content->AnchoredPosition.y, c.Settled, 0.5f);
   EXPECT_FLOAT_EQ(scroll->Velocity().y, 0);
 }
 
@@ -297,17 +297,17 @@ TEST_F(ScrollTest, AFlickGlidesOnAndSlowsDown) {
     scroll->Advance(1 / 60.0f);
   }
   Release();
-  const float released = content->anchoredPosition.y;
+  const float released = content->AnchoredPosition.y;
   EXPECT_FLOAT_EQ(released, 60);
   scroll->Advance(0.1f);
   const float speed = scroll->Velocity().y;
-  EXPECT_GT(content->anchoredPosition.y, released);
+  EXPECT_GT(content->AnchoredPosition.y, released);
   EXPECT_GT(speed, 100);
   scroll->Advance(0.1f);
   EXPECT_LT(scroll->Velocity().y, speed);
   world->StepSeconds(6);
   EXPECT_FLOAT_EQ(scroll->Velocity().y, 0) << "the glide comes to rest";
-  const float rest = content->anchoredPosition.y;
+  const float rest = content->AnchoredPosition.y;
   EXPECT_GT(rest, released);
   EXPECT_LE(rest, 600);
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/math/Mathf.h"
 #include "platform/draw/DrawList.h"
+#include "platform/math/Mathf.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TouchTrail.h"
 #include "platform/ui/ParticleGraphic.h"
@@ -267,7 +267,7 @@ TEST_F(ParticleTest, ColourAndSizeChangeOverTheLife) {
   system->ColorOverLifetime = {Color::White(), Color(1, 1, 1, 0)};
   system->SizeOverLifetime = Curve::Linear(1, 0);
   auto* graphic = system->AddComponent<ParticleGraphic>();
-  graphic->color = Color(1, 1, 1, 0.5f);
+  graphic->Color = Color(1, 1, 1, 0.5f);
   system->Emit(1);
   system->Simulate(0.5f);  // a quarter of the life
   const Particle& p = system->Particles()[0];
@@ -302,7 +302,7 @@ TEST_F(ParticleTest, AQuadPerParticleTurnedByItsRotation) {
 TEST(ParticleSeedTest, TheSameSeedGivesTheSameParticles) {
   Engine::RegisterEngineTypes();
   auto run = [](uint64_t seed) {
-    Testing::TestWorld w({.seed = seed});
+    Testing::TestWorld w({.Seed = seed});
     const auto roots = SceneLoader::LoadText(R"({"objects": [{"name": "Confetti", "components": [
         {"type": "ParticleSystem", "fields": {"EmissionRate": 30, "StartSpeed": {"Min": 50, "Max": 150},
           "StartLifetime": {"Min": 1, "Max": 2}, "Shape": {"Type": "Sphere", "Radius": 10},
@@ -401,7 +401,7 @@ TEST_F(TrailTest, GraphicsOfEffectsLoadFromData) {
   ASSERT_EQ(system->Bursts.size(), 1u);
   EXPECT_EQ(system->Bursts[0].Count, 3);
   const auto* graphic = roots[0]->GetComponent<ParticleGraphic>();
-  EXPECT_FLOAT_EQ(graphic->color.a, 0.5f);
+  EXPECT_FLOAT_EQ(graphic->Color.a, 0.5f);
   ASSERT_NE(graphic->Sprite.Get(), nullptr);
   const auto* loaded = roots[0]->GetComponent<TouchTrail>();
   EXPECT_FLOAT_EQ(loaded->Lifetime, 0.8f);

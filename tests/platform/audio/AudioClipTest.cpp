@@ -15,9 +15,9 @@ namespace {
 using Testing::WavBytes;
 
 struct CapturedLog {
-  std::vector<std::string> lines;
+  std::vector<std::string> Lines;
   AudioLog Sink() {
-    return [this](std::string_view line) { lines.emplace_back(line); };
+    return [this](std::string_view line) { Lines.emplace_back(line); };
   }
 };
 
@@ -25,11 +25,11 @@ constexpr float TO_FLOAT = 1.0f / 32768.0f;
 
 TEST(AudioClip, ReadsMonoAndStereoPcm) {
   struct Case {
-    const char* label;
-    std::vector<uint8_t> bytes;
-    int channels;
-    int frequency;
-    std::vector<int16_t> samples;
+    const char* Label;
+    std::vector<uint8_t> Bytes;
+    int Channels;
+    int Frequency;
+    std::vector<int16_t> Samples;
   };
   const std::vector<int16_t> mono = {0, 16384, -32768, 32767, -1, 100};
   const std::vector<int16_t> stereo = {1000, -1000, 2000, -2000, 32767, -32768};
@@ -44,38 +44,38 @@ TEST(AudioClip, ReadsMonoAndStereoPcm) {
        1, 8000, mono},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
+    SCOPED_TRACE(c.Label);
     CapturedLog log;
-    auto clip = AudioClip::FromWavBytes(c.bytes, "clip", log.Sink());
+    auto clip = AudioClip::FromWavBytes(c.Bytes, "clip", log.Sink());
     ASSERT_NE(clip, nullptr);
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.Lines.empty());
     EXPECT_EQ(clip->Name(), "clip");
-    EXPECT_EQ(clip->Channels(), c.channels);
-    EXPECT_EQ(clip->Frequency(), c.frequency);
-    EXPECT_EQ(clip->FrameCount(), static_cast<int64_t>(c.samples.size()) / c.channels);
-    ASSERT_EQ(clip->Samples().size(), c.samples.size());
-    for (size_t i = 0; i < c.samples.size(); ++i) {
-      EXPECT_FLOAT_EQ(clip->Samples()[i], static_cast<float>(c.samples[i]) * TO_FLOAT) << "sample " << i;
+    EXPECT_EQ(clip->Channels(), c.Channels);
+    EXPECT_EQ(clip->Frequency(), c.Frequency);
+    EXPECT_EQ(clip->FrameCount(), static_cast<int64_t>(c.Samples.size()) / c.Channels);
+    ASSERT_EQ(clip->Samples().size(), c.Samples.size());
+    for (size_t i = 0; i < c.Samples.size(); ++i) {
+      EXPECT_FLOAT_EQ(clip->Samples()[i], static_cast<float>(c.Samples[i]) * TO_FLOAT) << "sample " << i;
     }
   }
 }
 
 TEST(AudioClip, LengthIsFramesOverFrequency) {
   struct Case {
-    int channels;
-    int frequency;
-    int frames;
-    float seconds;
+    int Channels;
+    int Frequency;
+    int Frames;
+    float Seconds;
   };
   for (const Case& c : {Case{1, 22050, 22050, 1.0f}, Case{2, 44100, 11025, 0.25f}, Case{1, 8000, 12000, 1.5f},
                         Case{2, 48000, 0, 0.0f}}) {
-    SCOPED_TRACE(std::to_string(c.channels) + " ch, " + std::to_string(c.frequency) + " Hz");
+    SCOPED_TRACE(std::to_string(c.Channels) + " ch, " + std::to_string(c.Frequency) + " Hz");
     auto clip = AudioClip::FromWavBytes(
-        WavBytes::Simple(c.channels, c.frequency,
-                         std::vector<int16_t>(static_cast<size_t>(c.frames * c.channels))),
+        WavBytes::Simple(c.Channels, c.Frequency,
+                         std::vector<int16_t>(static_cast<size_t>(c.Frames * c.Channels))),
         "clip");
     ASSERT_NE(clip, nullptr);
-    EXPECT_FLOAT_EQ(clip->Length(), c.seconds);
+    EXPECT_FLOAT_EQ(clip->Length(), c.Seconds);
   }
 }
 
@@ -85,8 +85,8 @@ TEST(AudioClip, SkipsChunksItDoesNotReadWhereverTheyAre) {
   const auto data = WavBytes::Samples(samples);
   const auto odd = WavBytes::Text("odd");  // 3 bytes: padded to 4 in the file
   struct Case {
-    const char* label;
-    std::vector<uint8_t> bytes;
+    const char* Label;
+    std::vector<uint8_t> Bytes;
   };
   auto oddData = data;
   oddData.push_back(0x7F);  // a stray byte: half a frame
@@ -122,11 +122,11 @@ TEST(AudioClip, SkipsChunksItDoesNotReadWhereverTheyAre) {
       {"half a frame at the end", WavBytes().Chunk("fmt ", fmt).Chunk("data", oddData).Build()},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
+    SCOPED_TRACE(c.Label);
     CapturedLog log;
-    auto clip = AudioClip::FromWavBytes(c.bytes, "clip", log.Sink());
+    auto clip = AudioClip::FromWavBytes(c.Bytes, "clip", log.Sink());
     ASSERT_NE(clip, nullptr);
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.Lines.empty());
     EXPECT_EQ(clip->FrameCount(), 4);
     EXPECT_FLOAT_EQ(clip->Samples()[3], 40 * TO_FLOAT);
   }
@@ -137,8 +137,8 @@ TEST(AudioClip, BrokenBytesGiveNullAndOneLineNamingTheFile) {
   const auto data = WavBytes::Samples(std::vector<int16_t>(100, 7));
   const auto good = WavBytes().Chunk("fmt ", fmt).Chunk("data", data).Build();
   struct Case {
-    const char* label;
-    std::vector<uint8_t> bytes;
+    const char* Label;
+    std::vector<uint8_t> Bytes;
   };
   const std::vector<Case> cases = {
       {"empty", {}},
@@ -169,11 +169,11 @@ TEST(AudioClip, BrokenBytesGiveNullAndOneLineNamingTheFile) {
        WavBytes().Chunk("fmt ", WavBytes::Format(2, 22050, 16, 1, 2)).Chunk("data", data).Build()},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
+    SCOPED_TRACE(c.Label);
     CapturedLog log;
-    EXPECT_EQ(AudioClip::FromWavBytes(c.bytes, "sounds/broken.wav", log.Sink()), nullptr);
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("sounds/broken.wav"), std::string::npos) << log.lines[0];
+    EXPECT_EQ(AudioClip::FromWavBytes(c.Bytes, "sounds/broken.wav", log.Sink()), nullptr);
+    ASSERT_EQ(log.Lines.size(), 1u);
+    EXPECT_NE(log.Lines[0].find("sounds/broken.wav"), std::string::npos) << log.Lines[0];
   }
 }
 
@@ -195,36 +195,36 @@ TEST(AudioClip, LoadWavNamesTheClipAfterTheFileAndReportsAMissingOne) {
 
   const auto missing = dir / "not_there.wav";
   EXPECT_EQ(AudioClip::LoadWav(missing, log.Sink()), nullptr);
-  ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_NE(log.lines[0].find(missing.string()), std::string::npos) << log.lines[0];
+  ASSERT_EQ(log.Lines.size(), 1u);
+  EXPECT_NE(log.Lines[0].find(missing.string()), std::string::npos) << log.Lines[0];
 
   // A broken file on disk is reported with its path, not just its name.
   { std::ofstream(path, std::ios::binary) << "RIFF"; }
   EXPECT_EQ(AudioClip::LoadWav(path, log.Sink()), nullptr);
-  ASSERT_EQ(log.lines.size(), 2u);
-  EXPECT_NE(log.lines[1].find(path.string()), std::string::npos) << log.lines[1];
+  ASSERT_EQ(log.Lines.size(), 2u);
+  EXPECT_NE(log.Lines[1].find(path.string()), std::string::npos) << log.Lines[1];
   std::filesystem::remove_all(dir);
 }
 
 TEST(AudioClip, FromSamplesRefusesShapesItCannotPlay) {
   struct Case {
-    const char* label;
-    int frequency;
-    int channels;
-    size_t samples;
-    bool ok;
+    const char* Label;
+    int Frequency;
+    int Channels;
+    size_t Samples;
+    bool Ok;
   };
   for (const Case& c : {Case{"mono", 22050, 1, 5, true}, Case{"stereo", 48000, 2, 6, true},
                         Case{"odd stereo", 48000, 2, 5, false}, Case{"no channels", 48000, 0, 4, false},
                         Case{"surround", 48000, 6, 12, false}, Case{"no rate", 0, 1, 4, false}}) {
-    SCOPED_TRACE(c.label);
+    SCOPED_TRACE(c.Label);
     CapturedLog log;
-    auto clip = AudioClip::FromSamples("generated", c.frequency, c.channels,
-                                       std::vector<float>(c.samples, 0.5f), log.Sink());
-    EXPECT_EQ(clip != nullptr, c.ok);
-    EXPECT_EQ(log.lines.size(), c.ok ? 0u : 1u);
-    if (!c.ok) {
-      EXPECT_NE(log.lines[0].find("generated"), std::string::npos);
+    auto clip = AudioClip::FromSamples("generated", c.Frequency, c.Channels,
+                                       std::vector<float>(c.Samples, 0.5f), log.Sink());
+    EXPECT_EQ(clip != nullptr, c.Ok);
+    EXPECT_EQ(log.Lines.size(), c.Ok ? 0u : 1u);
+    if (!c.Ok) {
+      EXPECT_NE(log.Lines[0].find("generated"), std::string::npos);
     }
   }
 }
@@ -247,7 +247,7 @@ TEST(AudioClip, GameSoundsLoad) {
     const auto path = dir / (std::string(name) + ".wav");
     CapturedLog log;
     auto clip = AudioClip::LoadWav(path, log.Sink());
-    ASSERT_NE(clip, nullptr) << (log.lines.empty() ? "" : log.lines[0]);
+    ASSERT_NE(clip, nullptr) << (log.Lines.empty() ? "" : log.Lines[0]);
     EXPECT_EQ(clip->Name(), name);
     EXPECT_GT(clip->Length(), 0.02f);
     EXPECT_LT(std::filesystem::file_size(path), 60u * 1024u);

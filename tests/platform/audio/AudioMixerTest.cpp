@@ -25,7 +25,7 @@ std::shared_ptr<const AudioClip> Constant(float value, float seconds, int freque
 
 AudioSourceState Source(std::shared_ptr<const AudioClip> clip) {
   AudioSourceState s;
-  s.clip = std::move(clip);
+  s.Clip = std::move(clip);
   return s;
 }
 
@@ -38,36 +38,36 @@ std::vector<float> MixOut(AudioMixer& mixer, int frames) {
 
 TEST(AudioMixer, VoicesSumAndTheSumIsClippedToUnit) {
   struct Case {
-    float a, b, expected;
+    float A, B, Expected;
   };
   for (const Case& c : {Case{0.25f, 0.5f, 0.75f}, Case{0.8f, 0.7f, 1.0f}, Case{-0.8f, -0.7f, -1.0f},
                         Case{0.9f, -0.4f, 0.5f}}) {
-    SCOPED_TRACE(std::to_string(c.a) + " + " + std::to_string(c.b));
+    SCOPED_TRACE(std::to_string(c.A) + " + " + std::to_string(c.B));
     AudioMixer mixer;
-    mixer.Play(Source(Constant(c.a, 0.1f)));
-    mixer.Play(Source(Constant(c.b, 0.1f)));
+    mixer.Play(Source(Constant(c.A, 0.1f)));
+    mixer.Play(Source(Constant(c.B, 0.1f)));
     const auto out = MixOut(mixer, 64);
     for (float sample : out)
-      ASSERT_FLOAT_EQ(sample, c.expected);
+      ASSERT_FLOAT_EQ(sample, c.Expected);
   }
 }
 
 TEST(AudioMixer, VolumeAndMasterVolumeScale) {
   struct Case {
-    float volume, master, expected;
+    float Volume, Master, Expected;
   };
   for (const Case& c :
        {Case{1, 1, 0.5f}, Case{0.5f, 1, 0.25f}, Case{1, 0.5f, 0.25f}, Case{0.5f, 0.5f, 0.125f}, Case{0, 1, 0},
         Case{1, 0, 0}, Case{3, 1, 0.5f} /* volume is at most 1 */}) {
-    SCOPED_TRACE("volume " + std::to_string(c.volume) + ", master " + std::to_string(c.master));
+    SCOPED_TRACE("volume " + std::to_string(c.Volume) + ", master " + std::to_string(c.Master));
     AudioMixer mixer;
-    mixer.SetMasterVolume(c.master);
+    mixer.SetMasterVolume(c.Master);
     AudioSourceState s = Source(Constant(0.5f, 0.1f));
-    s.volume = c.volume;
+    s.Volume = c.Volume;
     mixer.Play(s);
     const auto out = MixOut(mixer, 32);
     for (float sample : out)
-      ASSERT_FLOAT_EQ(sample, c.expected);
+      ASSERT_FLOAT_EQ(sample, c.Expected);
   }
 }
 
@@ -95,26 +95,26 @@ TEST(AudioMixer, GainChangeOnASoundingVoiceGlidesInsteadOfJumping) {
 // Clip length, clip rate against device rate, and pitch decide when a one-shot ends.
 TEST(AudioMixer, PitchScalesHowLongAOneShotPlays) {
   struct Case {
-    int clipRate;
-    float clipSeconds;
-    float pitch;
-    double expectedSeconds;
+    int ClipRate;
+    float ClipSeconds;
+    float Pitch;
+    double ExpectedSeconds;
   };
   for (const Case& c :
        {Case{RATE, 1.0f, 1.0f, 1.0}, Case{RATE, 1.0f, 2.0f, 0.5}, Case{RATE, 1.0f, 0.5f, 2.0},
         Case{22050, 1.0f, 1.0f, 1.0}, Case{22050, 0.5f, 2.0f, 0.25}, Case{44100, 0.3f, 0.5f, 0.6}}) {
-    SCOPED_TRACE(std::to_string(c.clipRate) + " Hz, pitch " + std::to_string(c.pitch));
+    SCOPED_TRACE(std::to_string(c.ClipRate) + " Hz, pitch " + std::to_string(c.Pitch));
     AudioMixer mixer;
     NullAudioDevice device(mixer);
-    AudioSourceState s = Source(Constant(0.5f, c.clipSeconds, c.clipRate));
-    s.pitch = c.pitch;
+    AudioSourceState s = Source(Constant(0.5f, c.ClipSeconds, c.ClipRate));
+    s.Pitch = c.Pitch;
     const AudioVoiceHandle voice = mixer.Play(s);
 
-    device.Advance(c.expectedSeconds * 0.98);
+    device.Advance(c.ExpectedSeconds * 0.98);
     EXPECT_TRUE(mixer.IsPlaying(voice));
     // Time is measured in the clip, so it runs at the pitch.
-    EXPECT_NEAR(mixer.Time(voice), c.expectedSeconds * 0.98 * c.pitch, 1e-3);
-    device.Advance(c.expectedSeconds * 0.04);
+    EXPECT_NEAR(mixer.Time(voice), c.ExpectedSeconds * 0.98 * c.Pitch, 1e-3);
+    device.Advance(c.ExpectedSeconds * 0.04);
     EXPECT_FALSE(mixer.IsPlaying(voice));
     EXPECT_EQ(mixer.Time(voice), 0.0f);
   }
@@ -137,28 +137,28 @@ TEST(AudioMixer, ResamplesByLinearInterpolation) {
 
 TEST(AudioMixer, StereoClipsKeepTheirSidesAndPanBalances) {
   struct Case {
-    const char* label;
-    int channels;
-    float pan;
-    float left, right;
+    const char* Label;
+    int Channels;
+    float Pan;
+    float Left, Right;
   };
   // A mono clip of 0.5; a stereo clip of 0.5 left, -0.25 right.
   for (const Case& c : {Case{"mono centre", 1, 0, 0.5f, 0.5f}, Case{"mono left", 1, -1, 0.5f, 0},
                         Case{"mono half right", 1, 0.5f, 0.25f, 0.5f},
                         Case{"stereo centre", 2, 0, 0.5f, -0.25f}, Case{"stereo right", 2, 1, 0, -0.25f}}) {
-    SCOPED_TRACE(c.label);
+    SCOPED_TRACE(c.Label);
     std::vector<float> samples;
     for (int i = 0; i < 100; ++i) {
       samples.push_back(0.5f);
-      if (c.channels == 2) samples.push_back(-0.25f);
+      if (c.Channels == 2) samples.push_back(-0.25f);
     }
     AudioMixer mixer;
-    AudioSourceState s = Source(AudioClip::FromSamples("clip", RATE, c.channels, samples));
-    s.panStereo = c.pan;
+    AudioSourceState s = Source(AudioClip::FromSamples("clip", RATE, c.Channels, samples));
+    s.PanStereo = c.Pan;
     mixer.Play(s);
     const auto out = MixOut(mixer, 8);
-    EXPECT_FLOAT_EQ(out[6], c.left);
-    EXPECT_FLOAT_EQ(out[7], c.right);
+    EXPECT_FLOAT_EQ(out[6], c.Left);
+    EXPECT_FLOAT_EQ(out[7], c.Right);
   }
 }
 
@@ -168,8 +168,8 @@ TEST(AudioMixer, LoopingVoicePlaysUntilStopped) {
     AudioMixer mixer;
     NullAudioDevice device(mixer);
     AudioSourceState s = Source(Constant(0.5f, 0.1f));
-    s.loop = true;
-    s.pitch = pitch;
+    s.Loop = true;
+    s.Pitch = pitch;
     const AudioVoiceHandle voice = mixer.Play(s);
     for (int frame = 0; frame < 600; ++frame)
       device.Advance(1.0 / 60);  // ten seconds, 50 to 800 loops
@@ -188,7 +188,7 @@ TEST(AudioMixer, LoopingVoicePlaysUntilStopped) {
 }
 
 TEST(AudioMixer, StopSilencesOneVoiceAndStaleHandlesAreHarmless) {
-  AudioMixer mixer({.sampleRate = RATE, .voiceCount = 2});
+  AudioMixer mixer({.SampleRate = RATE, .VoiceCount = 2});
   const AudioVoiceHandle a = mixer.Play(Source(Constant(0.25f, 1.0f)));
   const AudioVoiceHandle b = mixer.Play(Source(Constant(0.5f, 1.0f)));
   mixer.Stop(a);
@@ -198,9 +198,9 @@ TEST(AudioMixer, StopSilencesOneVoiceAndStaleHandlesAreHarmless) {
 
   // a's slot is reused by c; the old handle must not reach the new voice.
   const AudioVoiceHandle c = mixer.Play(Source(Constant(0.125f, 1.0f)));
-  EXPECT_EQ(c.index, a.index);
+  EXPECT_EQ(c.Index, a.Index);
   AudioSourceState loud = Source(nullptr);
-  loud.volume = 0;
+  loud.Volume = 0;
   mixer.Apply(a, loud);
   mixer.Stop(a);
   mixer.Stop(AudioVoiceHandle{});
@@ -213,16 +213,16 @@ TEST(AudioMixer, StopSilencesOneVoiceAndStaleHandlesAreHarmless) {
 
 TEST(AudioMixer, FullPoolStealsTheOldestOrRefuses) {
   struct Case {
-    VoiceStealing whenFull;
-    bool firstSurvives;
-    bool thirdPlays;
-    size_t logLines;
+    VoiceStealing WhenFull;
+    bool FirstSurvives;
+    bool ThirdPlays;
+    size_t LogLines;
   };
   for (const Case& c :
        {Case{VoiceStealing::Oldest, false, true, 0}, Case{VoiceStealing::Refuse, true, false, 1}}) {
-    SCOPED_TRACE(c.whenFull == VoiceStealing::Oldest ? "steal oldest" : "refuse");
+    SCOPED_TRACE(c.WhenFull == VoiceStealing::Oldest ? "steal oldest" : "refuse");
     std::vector<std::string> log;
-    AudioMixer mixer({.sampleRate = RATE, .voiceCount = 2, .whenFull = c.whenFull},
+    AudioMixer mixer({.SampleRate = RATE, .VoiceCount = 2, .WhenFull = c.WhenFull},
                      [&log](std::string_view line) { log.emplace_back(line); });
     std::vector<std::string> played;
     mixer.AddClipPlayedListener([&played](const AudioClip& clip) { played.push_back(clip.Name()); });
@@ -232,14 +232,14 @@ TEST(AudioMixer, FullPoolStealsTheOldestOrRefuses) {
     const AudioVoiceHandle second = mixer.Play(Source(Constant(0.1f, 1.0f, RATE, 1, "second")));
     const AudioVoiceHandle third = mixer.Play(Source(Constant(0.1f, 1.0f, RATE, 1, "third")));
 
-    EXPECT_EQ(mixer.IsPlaying(first), c.firstSurvives);
+    EXPECT_EQ(mixer.IsPlaying(first), c.FirstSurvives);
     EXPECT_TRUE(mixer.IsPlaying(second));
-    EXPECT_EQ(mixer.IsPlaying(third), c.thirdPlays);
-    EXPECT_EQ(static_cast<bool>(third), c.thirdPlays);
+    EXPECT_EQ(mixer.IsPlaying(third), c.ThirdPlays);
+    EXPECT_EQ(static_cast<bool>(third), c.ThirdPlays);
     EXPECT_EQ(mixer.PlayingCount(), 2);
-    EXPECT_EQ(played.size(), c.thirdPlays ? 3u : 2u);
-    ASSERT_EQ(log.size(), c.logLines);
-    if (c.logLines > 0) {
+    EXPECT_EQ(played.size(), c.ThirdPlays ? 3u : 2u);
+    ASSERT_EQ(log.size(), c.LogLines);
+    if (c.LogLines > 0) {
       EXPECT_NE(log[0].find("'third'"), std::string::npos) << log[0];
     }
   }
@@ -249,7 +249,7 @@ TEST(AudioMixer, PitchZeroHoldsAVoiceSilentUntilRaised) {
   AudioMixer mixer;
   NullAudioDevice device(mixer, 64);
   AudioSourceState s = Source(Constant(0.5f, 0.5f));
-  s.pitch = 0;
+  s.Pitch = 0;
   const AudioVoiceHandle voice = mixer.Play(s);
   device.Advance(5.0);
   EXPECT_TRUE(mixer.IsPlaying(voice));
@@ -259,7 +259,7 @@ TEST(AudioMixer, PitchZeroHoldsAVoiceSilentUntilRaised) {
   for (float sample : recent)
     ASSERT_EQ(sample, 0.0f);
 
-  s.pitch = 1;
+  s.Pitch = 1;
   mixer.Apply(voice, s);
   device.Advance(0.25);
   EXPECT_NEAR(mixer.Time(voice), 0.25f, 1e-4f);
@@ -293,13 +293,13 @@ TEST(AudioMixer, SpatialBlendFadesDistantSourcesAndPlacesThemLeftOrRight) {
   // Level heard from a 3D source at `x` on the listener's right axis, for a few blends.
   auto heard = [](float x, float blend, Vector3 listenerRight) {
     AudioMixer mixer;
-    mixer.SetListener({.position = {0, 0, 0}, .right = listenerRight});
+    mixer.SetListener({.Position = {0, 0, 0}, .Right = listenerRight});
     AudioSourceState s = Source(Constant(0.5f, 0.1f));
-    s.spatialBlend = blend;
-    s.rolloffMode = AudioRolloffMode::Linear;
-    s.minDistance = 1;
-    s.maxDistance = 20;
-    s.position = {x, 0, 0};
+    s.SpatialBlend = blend;
+    s.RolloffMode = AudioRolloffMode::Linear;
+    s.MinDistance = 1;
+    s.MaxDistance = 20;
+    s.Position = {x, 0, 0};
     mixer.Play(s);
     const auto out = MixOut(mixer, 4);
     return std::pair{out[6], out[7]};
@@ -375,22 +375,22 @@ TEST(AudioMixer, NonFiniteSettingsNeverReachTheOutput) {
   AudioMixer mixer;
   mixer.SetMasterVolume(nan);
   AudioSourceState s = Source(Constant(0.5f, 0.1f));
-  s.volume = nan;
-  s.pitch = inf;
-  s.panStereo = nan;
-  s.spatialBlend = 1;
-  s.minDistance = nan;
-  s.maxDistance = -inf;
-  s.position = {nan, inf, 0};
+  s.Volume = nan;
+  s.Pitch = inf;
+  s.PanStereo = nan;
+  s.SpatialBlend = 1;
+  s.MinDistance = nan;
+  s.MaxDistance = -inf;
+  s.Position = {nan, inf, 0};
   mixer.Play(s);
-  mixer.SetListener({.position = {inf, 0, 0}, .right = {nan, 0, 0}});
+  mixer.SetListener({.Position = {inf, 0, 0}, .Right = {nan, 0, 0}});
   for (float sample : MixOut(mixer, 64))
     ASSERT_TRUE(std::isfinite(sample));
 }
 
 // The SDL device mixes on its own thread while the game plays and stops voices.
 TEST(AudioMixer, GameThreadCallsWhileTheDeviceThreadMixes) {
-  AudioMixer mixer({.sampleRate = RATE, .voiceCount = 8});
+  AudioMixer mixer({.SampleRate = RATE, .VoiceCount = 8});
   std::atomic<bool> done = false;
   std::atomic<bool> outOfRange = false;
   std::thread device([&] {
@@ -406,8 +406,8 @@ TEST(AudioMixer, GameThreadCallsWhileTheDeviceThreadMixes) {
   AudioSourceState s = Source(clip);
   std::vector<AudioVoiceHandle> voices;
   for (int i = 0; i < 2000; ++i) {
-    s.pitch = 0.5f + static_cast<float>(i % 5) * 0.5f;
-    s.loop = i % 7 == 0;
+    s.Pitch = 0.5f + static_cast<float>(i % 5) * 0.5f;
+    s.Loop = i % 7 == 0;
     voices.push_back(mixer.Play(s));
     if (i % 3 == 0) mixer.Stop(voices[static_cast<size_t>(i / 2)]);
     mixer.Apply(voices[static_cast<size_t>(i / 3)], s);

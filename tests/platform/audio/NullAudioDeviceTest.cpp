@@ -12,20 +12,20 @@ constexpr int RATE = 48000;
 
 TEST(NullAudioDevice, ManyShortStepsPullTheSameFramesAsOneLongStep) {
   struct Case {
-    const char* label;
-    double step;
-    int steps;
-    uint64_t frames;
+    const char* Label;
+    double Step;
+    int Steps;
+    uint64_t Frames;
   };
   for (const Case& c : {Case{"60 fps", 1.0 / 60, 60, 48000}, Case{"odd step", 1.0 / 7, 7, 48000},
                         Case{"tiny steps", 1.0 / 100000, 100000, 48000}, Case{"one step", 2.5, 1, 120000}}) {
-    SCOPED_TRACE(c.label);
-    AudioMixer mixer({.sampleRate = RATE});
+    SCOPED_TRACE(c.Label);
+    AudioMixer mixer({.SampleRate = RATE});
     NullAudioDevice device(mixer);
-    for (int i = 0; i < c.steps; ++i)
-      device.Update(c.step);
+    for (int i = 0; i < c.Steps; ++i)
+      device.Update(c.Step);
     // The carried fraction may hold back the last frame of a sum that lands a hair below a whole.
-    EXPECT_NEAR(static_cast<double>(device.FramesPulled()), static_cast<double>(c.frames), 1.0);
+    EXPECT_NEAR(static_cast<double>(device.FramesPulled()), static_cast<double>(c.Frames), 1.0);
     EXPECT_EQ(mixer.FramesMixed(), device.FramesPulled());
   }
 }
@@ -46,14 +46,14 @@ TEST(NullAudioDevice, PausedOrNonsenseStepsPullNothing) {
 }
 
 TEST(NullAudioDevice, KeepsTheLatestFramesOldestFirst) {
-  AudioMixer mixer({.sampleRate = RATE});
+  AudioMixer mixer({.SampleRate = RATE});
   NullAudioDevice device(mixer, 1000);
   // A rising ramp: frame k of the clip is k / 10000, so each kept frame tells where it came from.
   std::vector<float> ramp(5000);
   for (size_t k = 0; k < ramp.size(); ++k)
     ramp[k] = static_cast<float>(k) / 10000;
   AudioSourceState s;
-  s.clip = AudioClip::FromSamples("ramp", RATE, 1, ramp);
+  s.Clip = AudioClip::FromSamples("ramp", RATE, 1, ramp);
   mixer.Play(s);
 
   device.AdvanceFrames(300);

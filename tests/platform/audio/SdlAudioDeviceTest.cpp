@@ -29,7 +29,7 @@ bool Eventually(F done) {
 }
 
 TEST_F(SdlAudioDeviceTest, ItsThreadPullsTheMixerUntilClosed) {
-  AudioMixer mixer({.sampleRate = 44100});
+  AudioMixer mixer({.SampleRate = 44100});
   std::vector<std::string> log;
   auto device = SdlAudioDevice::Open(
       mixer, [&log](std::string_view line) { log.emplace_back(line); }, 1000);
@@ -40,7 +40,7 @@ TEST_F(SdlAudioDeviceTest, ItsThreadPullsTheMixerUntilClosed) {
 
   // A one-shot ends on the audio thread's time, seen from this one through the mixer.
   AudioSourceState s;
-  s.clip = AudioClip::FromSamples("blip", 44100, 1, std::vector<float>(2205, 0.25f));  // 50 ms
+  s.Clip = AudioClip::FromSamples("blip", 44100, 1, std::vector<float>(2205, 0.25f));  // 50 ms
   const AudioVoiceHandle voice = mixer.Play(s);
   EXPECT_TRUE(Eventually([&] { return !mixer.IsPlaying(voice); }));
   EXPECT_GE(mixer.FramesMixed(), 2205u);

@@ -17,9 +17,9 @@ TEST(HardErrors, AMissingServiceOrAnInvalidIndexStopsADebugBuild) {
 #else
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const struct {
-    const char* what;
-    std::function<void()> misuse;
-    const char* report;  // what the message says, after the file and line
+    const char* What;
+    std::function<void()> Misuse;
+    const char* Report;  // what the message says, after the file and line
   } cases[] = {
       {"the world, without one", [] { World::Current(); }, "World\\.cpp:[0-9]+: .*no world exists"},
       {"the scene manager, without a world", [] { SceneManager::Current(); },
@@ -52,7 +52,7 @@ TEST(HardErrors, AMissingServiceOrAnInvalidIndexStopsADebugBuild) {
        "Scene\\.h:[0-9]+: .*root index out of range"},
   };
   for (const auto& c : cases) {
-    EXPECT_DEATH(c.misuse(), c.report) << c.what;
+    EXPECT_DEATH(c.Misuse(), c.Report) << c.What;
   }
 #endif
 }

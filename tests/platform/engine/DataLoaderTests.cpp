@@ -32,101 +32,101 @@ enum class Mood { Calm = 0, Happy = 1, Angry = 2 };
 enum class Unlisted { A = 0, B = 1 };  // not in the registry: by number only
 
 struct Zone {
-  std::string name;
-  float score = 0;
-  Ref<SceneObject> marker;
+  std::string Name;
+  float Score = 0;
+  Ref<SceneObject> Marker;
 };
 
 class ProbeAsset : public Asset {
  public:
-  int level = 0;
-  std::string title;
-  Ref<ProbeAsset> next;
-  std::vector<Zone> zones;
+  int Level = 0;
+  std::string Title;
+  Ref<ProbeAsset> Next;
+  std::vector<Zone> Zones;
 };
 
 class OtherAsset : public Asset {
  public:
-  int x = 0;
+  int X = 0;
 };
 
 // One field of every kind the loader reads.
 class Probe : public Component {
  public:
-  int count = 0;
-  int64_t big = 0;
-  float speed = 0;
-  double precise = 0;
-  bool flag = false;
-  std::string label = "default";
-  Engine::Mood mood = Engine::Mood::Calm;
-  Engine::Unlisted unlisted = Engine::Unlisted::A;
-  Vector2 v2;
-  Vector3 v3;
-  Engine::Color color;
-  Quaternion rotation;
-  Engine::Rect rect;
-  Engine::Curve curve;
-  BezierSpline spline;
-  Engine::Zone zone;
-  std::vector<Engine::Zone> zones;
-  std::array<int, 3> triple{};
-  std::vector<int> numbers;
-  std::vector<std::string> words;
-  Ref<SceneObject> other;
-  Ref<Probe> otherProbe;
-  Ref<Component> anyComponent;
-  Ref<ProbeAsset> asset;
-  Ref<SceneObject> templ;
-  std::vector<Ref<SceneObject>> others;
+  int Count = 0;
+  int64_t Big = 0;
+  float Speed = 0;
+  double Precise = 0;
+  bool Flag = false;
+  std::string Label = "default";
+  Engine::Mood Mood = Engine::Mood::Calm;
+  Engine::Unlisted Unlisted = Engine::Unlisted::A;
+  Vector2 V2;
+  Vector3 V3;
+  Engine::Color Color;
+  Quaternion Rotation;
+  Engine::Rect Rect;
+  Engine::Curve Curve;
+  BezierSpline Spline;
+  Engine::Zone Zone;
+  std::vector<Engine::Zone> Zones;
+  std::array<int, 3> Triple{};
+  std::vector<int> Numbers;
+  std::vector<std::string> Words;
+  Ref<SceneObject> Other;
+  Ref<Probe> OtherProbe;
+  Ref<Component> AnyComponent;
+  Ref<ProbeAsset> Asset;
+  Ref<SceneObject> Templ;
+  std::vector<Ref<SceneObject>> Others;
 };
 
 class DerivedProbe : public Probe {
  public:
-  int extra = 0;
+  int Extra = 0;
 };
 
 void RegisterTypes() {
   TypeRegistry& r = TypeRegistry::Instance();
   r.Enum<Mood>("TestMood", {{"Calm", 0}, {"Happy", 1}, {"Angry", 2}});
   r.Record<Zone>("TestZone")
-      .Field("name", &Zone::name)
-      .Field("score", &Zone::score)
-      .Field("marker", &Zone::marker);
+      .Field("name", &Zone::Name)
+      .Field("score", &Zone::Score)
+      .Field("marker", &Zone::Marker);
   r.Asset<ProbeAsset>("TestProbeAsset")
-      .Field("level", &ProbeAsset::level)
-      .Field("title", &ProbeAsset::title)
-      .Field("next", &ProbeAsset::next)
-      .Field("zones", &ProbeAsset::zones);
-  r.Asset<OtherAsset>("TestOtherAsset").Field("x", &OtherAsset::x);
+      .Field("level", &ProbeAsset::Level)
+      .Field("title", &ProbeAsset::Title)
+      .Field("next", &ProbeAsset::Next)
+      .Field("zones", &ProbeAsset::Zones);
+  r.Asset<OtherAsset>("TestOtherAsset").Field("x", &OtherAsset::X);
   r.Component<Probe>("TestProbe")
-      .Field("count", &Probe::count)
-      .Field("big", &Probe::big)
-      .Field("speed", &Probe::speed)
-      .Field("precise", &Probe::precise)
-      .Field("flag", &Probe::flag)
-      .Field("label", &Probe::label)
-      .Field("mood", &Probe::mood)
-      .Field("unlisted", &Probe::unlisted)
-      .Field("v2", &Probe::v2)
-      .Field("v3", &Probe::v3)
-      .Field("color", &Probe::color)
-      .Field("rotation", &Probe::rotation)
-      .Field("rect", &Probe::rect)
-      .Field("curve", &Probe::curve)
-      .Field("spline", &Probe::spline)
-      .Field("zone", &Probe::zone)
-      .Field("zones", &Probe::zones)
-      .Field("triple", &Probe::triple)
-      .Field("numbers", &Probe::numbers)
-      .Field("words", &Probe::words)
-      .Field("other", &Probe::other)
-      .Field("otherProbe", &Probe::otherProbe)
-      .Field("anyComponent", &Probe::anyComponent)
-      .Field("asset", &Probe::asset)
-      .Field("templ", &Probe::templ)
-      .Field("others", &Probe::others);
-  r.Component<DerivedProbe>("TestDerivedProbe").Base<Probe>().Field("extra", &DerivedProbe::extra);
+      .Field("count", &Probe::Count)
+      .Field("big", &Probe::Big)
+      .Field("speed", &Probe::Speed)
+      .Field("precise", &Probe::Precise)
+      .Field("flag", &Probe::Flag)
+      .Field("label", &Probe::Label)
+      .Field("mood", &Probe::Mood)
+      .Field("unlisted", &Probe::Unlisted)
+      .Field("v2", &Probe::V2)
+      .Field("v3", &Probe::V3)
+      .Field("color", &Probe::Color)
+      .Field("rotation", &Probe::Rotation)
+      .Field("rect", &Probe::Rect)
+      .Field("curve", &Probe::Curve)
+      .Field("spline", &Probe::Spline)
+      .Field("zone", &Probe::Zone)
+      .Field("zones", &Probe::Zones)
+      .Field("triple", &Probe::Triple)
+      .Field("numbers", &Probe::Numbers)
+      .Field("words", &Probe::Words)
+      .Field("other", &Probe::Other)
+      .Field("otherProbe", &Probe::OtherProbe)
+      .Field("anyComponent", &Probe::AnyComponent)
+      .Field("asset", &Probe::Asset)
+      .Field("templ", &Probe::Templ)
+      .Field("others", &Probe::Others);
+  r.Component<DerivedProbe>("TestDerivedProbe").Base<Probe>().Field("extra", &DerivedProbe::Extra);
 }
 
 class DataLoaderTest : public ::testing::Test {
@@ -142,7 +142,7 @@ class DataLoaderTest : public ::testing::Test {
       "components": [{"type": "TestProbe", "fields": {"count": 11}}]}]})");
     content.WriteResource("self", R"({"type": "TestProbeAsset", "fields": {"next": {"asset": "self"}}})");
     world =
-        std::make_unique<Testing::TestWorld>(Testing::TestWorldOptions{.contentDirectory = content.Path()});
+        std::make_unique<Testing::TestWorld>(Testing::TestWorldOptions{.ContentDirectory = content.Path()});
   }
 
   std::vector<SceneObject*> Load(const std::string& text, const std::string& file = "probe.json") {
@@ -181,46 +181,46 @@ TEST_F(DataLoaderTest, ReadsEveryFieldKind) {
   SceneObject* target = &box->GetNode().GetChild(0).GetSceneObject();
   const Probe& p = *box->GetComponent<Probe>();
 
-  EXPECT_EQ(p.count, 42);
-  EXPECT_EQ(p.big, 5000000000);
-  EXPECT_FLOAT_EQ(p.speed, 2.5f);
-  EXPECT_DOUBLE_EQ(p.precise, 0.125);
-  EXPECT_TRUE(p.flag);
-  EXPECT_EQ(p.label, "hello");
-  EXPECT_EQ(p.mood, Mood::Happy);
-  EXPECT_EQ(p.unlisted, Unlisted::B);
-  EXPECT_EQ(p.v2, Vector2(1, 2));
-  EXPECT_EQ(p.v3, Vector3(1, 2, 3));
-  EXPECT_EQ(p.color, Color(0.5f, 0.25f, 1, 1)) << "alpha defaults to 1";
-  EXPECT_TRUE(SameRotation(p.rotation, Quaternion::Euler(0, 90, 0))) << "rotations are Euler degrees";
-  EXPECT_EQ(p.rect, Rect(1, 2, 3, 4));
-  EXPECT_FLOAT_EQ(p.curve.Evaluate(1), 2);
-  EXPECT_EQ(p.spline.SegmentCount(), 1);
-  EXPECT_TRUE(Near(p.spline.GetPoint(0.5f), {1.5f, 0, 0}));
-  EXPECT_EQ(p.zone.name, "neck");
-  EXPECT_FLOAT_EQ(p.zone.score, 3.5f);
-  EXPECT_EQ(p.zone.marker.Get(), box) << "references inside records resolve too";
-  ASSERT_EQ(p.zones.size(), 2u);
-  EXPECT_EQ(p.zones[1].name, "b");
-  EXPECT_FLOAT_EQ(p.zones[1].score, 2);
-  EXPECT_EQ(p.triple, (std::array<int, 3>{7, 8, 0}));
-  EXPECT_EQ(p.numbers, (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(p.words, (std::vector<std::string>{"x", "y"}));
+  EXPECT_EQ(p.Count, 42);
+  EXPECT_EQ(p.Big, 5000000000);
+  EXPECT_FLOAT_EQ(p.Speed, 2.5f);
+  EXPECT_DOUBLE_EQ(p.Precise, 0.125);
+  EXPECT_TRUE(p.Flag);
+  EXPECT_EQ(p.Label, "hello");
+  EXPECT_EQ(p.Mood, Mood::Happy);
+  EXPECT_EQ(p.Unlisted, Unlisted::B);
+  EXPECT_EQ(p.V2, Vector2(1, 2));
+  EXPECT_EQ(p.V3, Vector3(1, 2, 3));
+  EXPECT_EQ(p.Color, Color(0.5f, 0.25f, 1, 1)) << "alpha defaults to 1";
+  EXPECT_TRUE(SameRotation(p.Rotation, Quaternion::Euler(0, 90, 0))) << "rotations are Euler degrees";
+  EXPECT_EQ(p.Rect, Rect(1, 2, 3, 4));
+  EXPECT_FLOAT_EQ(p.Curve.Evaluate(1), 2);
+  EXPECT_EQ(p.Spline.SegmentCount(), 1);
+  EXPECT_TRUE(Near(p.Spline.GetPoint(0.5f), {1.5f, 0, 0}));
+  EXPECT_EQ(p.Zone.Name, "neck");
+  EXPECT_FLOAT_EQ(p.Zone.Score, 3.5f);
+  EXPECT_EQ(p.Zone.Marker.Get(), box) << "references inside records resolve too";
+  ASSERT_EQ(p.Zones.size(), 2u);
+  EXPECT_EQ(p.Zones[1].Name, "b");
+  EXPECT_FLOAT_EQ(p.Zones[1].Score, 2);
+  EXPECT_EQ(p.Triple, (std::array<int, 3>{7, 8, 0}));
+  EXPECT_EQ(p.Numbers, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(p.Words, (std::vector<std::string>{"x", "y"}));
 
   // Local references, the later object included; an object's id stands for its component.
-  EXPECT_EQ(p.other.Get(), target);
-  EXPECT_EQ(p.otherProbe.Get(), target->GetComponent<Probe>());
-  EXPECT_EQ(p.anyComponent.Get(), target->GetComponent<Probe>());
-  ASSERT_EQ(p.others.size(), 3u);
-  EXPECT_EQ(p.others[0].Get(), box);
-  EXPECT_EQ(p.others[1].Get(), target);
-  EXPECT_FALSE(p.others[2]);
+  EXPECT_EQ(p.Other.Get(), target);
+  EXPECT_EQ(p.OtherProbe.Get(), target->GetComponent<Probe>());
+  EXPECT_EQ(p.AnyComponent.Get(), target->GetComponent<Probe>());
+  ASSERT_EQ(p.Others.size(), 3u);
+  EXPECT_EQ(p.Others[0].Get(), box);
+  EXPECT_EQ(p.Others[1].Get(), target);
+  EXPECT_FALSE(p.Others[2]);
 
   // Asset references by resource name: the cached resource itself.
-  ASSERT_TRUE(p.asset);
-  EXPECT_EQ(p.asset.Get(), Res().Load<ProbeAsset>("probe"));
-  EXPECT_EQ(p.asset->title, "Neck");
-  EXPECT_EQ(p.templ.Get(), Res().Load<SceneObject>("crate"));
+  ASSERT_TRUE(p.Asset);
+  EXPECT_EQ(p.Asset.Get(), Res().Load<ProbeAsset>("probe"));
+  EXPECT_EQ(p.Asset->Title, "Neck");
+  EXPECT_EQ(p.Templ.Get(), Res().Load<SceneObject>("crate"));
 }
 
 TEST_F(DataLoaderTest, AbsentFieldsKeepTheirDefaults) {
@@ -230,25 +230,25 @@ TEST_F(DataLoaderTest, AbsentFieldsKeepTheirDefaults) {
   EXPECT_EQ(Errors(), 0) << world->LogText();
   for (int i = 0; i < 2; ++i) {
     const auto& p = static_cast<const Probe&>(roots[0]->GetComponentAt(i));
-    EXPECT_EQ(p.label, "default");
-    EXPECT_EQ(p.count, 0);
-    EXPECT_EQ(p.mood, Mood::Calm);
-    EXPECT_FALSE(p.asset);
+    EXPECT_EQ(p.Label, "default");
+    EXPECT_EQ(p.Count, 0);
+    EXPECT_EQ(p.Mood, Mood::Calm);
+    EXPECT_FALSE(p.Asset);
   }
 }
 
 struct EnumCase {
-  const char* value;
-  Engine::Mood mood;
+  const char* Value;
+  Engine::Mood Mood;
 };
 
 class EnumFieldTest : public DataLoaderTest, public ::testing::WithParamInterface<EnumCase> {};
 
 TEST_P(EnumFieldTest, ReadsEnumerationsByNameOrNumber) {
-  const Probe* p = LoadProbe(std::string(R"({"mood": )") + GetParam().value + "}");
+  const Probe* p = LoadProbe(std::string(R"({"mood": )") + GetParam().Value + "}");
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(Errors(), 0) << world->LogText();
-  EXPECT_EQ(p->mood, GetParam().mood);
+  EXPECT_EQ(p->Mood, GetParam().Mood);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, EnumFieldTest,
@@ -263,9 +263,9 @@ TEST_F(DataLoaderTest, DerivedTypesReadTheirBaseFields) {
   EXPECT_EQ(Errors(), 0) << world->LogText();
   const DerivedProbe* p = roots[0]->GetComponent<DerivedProbe>();
   ASSERT_NE(p, nullptr);
-  EXPECT_EQ(p->count, 3);
-  EXPECT_EQ(p->extra, 4);
-  EXPECT_EQ(p->label, "both");
+  EXPECT_EQ(p->Count, 3);
+  EXPECT_EQ(p->Extra, 4);
+  EXPECT_EQ(p->Label, "both");
 }
 
 TEST_F(DataLoaderTest, ReadsPosesTagsActiveFlagsAndChildrenInOrder) {
@@ -293,14 +293,14 @@ TEST_F(DataLoaderTest, ReadsPosesTagsActiveFlagsAndChildrenInOrder) {
 // One broken thing per case in object "Box"; every case gives one error that names the file, the
 // object and (where there is one) the field, and the rest of the file loads.
 struct BadInputCase {
-  const char* what;
-  const char* components;              // Box's component list
-  std::vector<std::string> inMessage;  // besides the file and the object
-  bool keepsCount = true;              // Box's first probe still read "count": 3
+  const char* What;
+  const char* Components;              // Box's component list
+  std::vector<std::string> InMessage;  // besides the file and the object
+  bool KeepsCount = true;              // Box's first probe still read "count": 3
 };
 
 void PrintTo(const BadInputCase& c, std::ostream* os) {
-  *os << c.what;
+  *os << c.What;
 }
 
 class BadInputTest : public DataLoaderTest, public ::testing::WithParamInterface<BadInputCase> {};
@@ -308,22 +308,22 @@ class BadInputTest : public DataLoaderTest, public ::testing::WithParamInterface
 TEST_P(BadInputTest, IsOneClearErrorAndTheRestLoads) {
   const BadInputCase& c = GetParam();
   const auto roots =
-      Load(std::string(R"({"objects": [{"id": 1, "name": "Box", "components": [)") + c.components +
+      Load(std::string(R"({"objects": [{"id": 1, "name": "Box", "components": [)") + c.Components +
                R"(]}, {"id": 8, "name": "Plain"},
       {"id": 9, "name": "Bystander", "components": [{"type": "TestProbe", "fields": {"count": 3}}]}]})",
            "levels/bad.json");
   ASSERT_EQ(roots.size(), 3u) << world->LogText();
   EXPECT_EQ(Errors(), 1) << world->LogText();
   ASSERT_FALSE(world->Logs().empty());
-  const std::string message = world->Logs().front().message;
+  const std::string message = world->Logs().front().Message;
   EXPECT_THAT(message, ::testing::HasSubstr("levels/bad.json"));
   EXPECT_THAT(message, ::testing::HasSubstr("object 'Box'"));
-  for (const std::string& part : c.inMessage)
+  for (const std::string& part : c.InMessage)
     EXPECT_THAT(message, ::testing::HasSubstr(part));
-  EXPECT_EQ(roots[2]->GetComponent<Probe>()->count, 3) << "later objects load";
-  if (c.keepsCount) {
+  EXPECT_EQ(roots[2]->GetComponent<Probe>()->Count, 3) << "later objects load";
+  if (c.KeepsCount) {
     ASSERT_NE(roots[0]->GetComponent<Probe>(), nullptr);
-    EXPECT_EQ(roots[0]->GetComponent<Probe>()->count, 3) << "the component's other fields load";
+    EXPECT_EQ(roots[0]->GetComponent<Probe>()->Count, 3) << "the component's other fields load";
   }
 }
 
@@ -389,7 +389,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"local id 1 is used twice"}}),
     [](const ::testing::TestParamInfo<BadInputCase>& param) {
       std::string name;
-      for (const char ch : std::string(param.param.what))
+      for (const char ch : std::string(param.param.What))
         name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
       return name;
     });
@@ -413,13 +413,13 @@ TEST_F(DataLoaderTest, AResourceLoadsOnceByNameAndIsCached) {
   ProbeAsset* first = Res().Load<ProbeAsset>("probe");
   ASSERT_NE(first, nullptr) << world->LogText();
   EXPECT_EQ(first->Name(), "probe");
-  EXPECT_EQ(first->level, 3);
-  EXPECT_EQ(first->title, "Neck");
-  ASSERT_EQ(first->zones.size(), 2u);
-  EXPECT_FLOAT_EQ(first->zones[0].score, 1.5f);
+  EXPECT_EQ(first->Level, 3);
+  EXPECT_EQ(first->Title, "Neck");
+  ASSERT_EQ(first->Zones.size(), 2u);
+  EXPECT_FLOAT_EQ(first->Zones[0].Score, 1.5f);
   content.WriteResource("probe", R"({"type": "TestProbeAsset", "fields": {"level": 99}})");
   EXPECT_EQ(Res().Load<ProbeAsset>("probe"), first);
-  EXPECT_EQ(first->level, 3) << "the file is not read again";
+  EXPECT_EQ(first->Level, 3) << "the file is not read again";
 }
 
 TEST_F(DataLoaderTest, AResourceOfAnotherTypeCountsAsMissing) {
@@ -439,7 +439,7 @@ TEST_F(DataLoaderTest, ATemplateLoadsAsItsRootObjectOrTheRootsComponent) {
   Probe* probe = Res().Load<Probe>("crate");
   ASSERT_NE(probe, nullptr);
   EXPECT_EQ(&probe->GetSceneObject(), crate);
-  EXPECT_EQ(probe->count, 11);
+  EXPECT_EQ(probe->Count, 11);
   EXPECT_EQ(Res().Load<DerivedProbe>("crate"), nullptr);
   EXPECT_NE(crate->GetScene(), &world->World().Scenes().ActiveScene())
       << "templates are not in the active scene";
@@ -455,22 +455,22 @@ TEST_F(DataLoaderTest, MissingResourcesAndNamesOutsideTheFolderAreNullWithoutErr
 TEST_F(DataLoaderTest, AnAssetMayReferToItself) {
   ProbeAsset* self = Res().Load<ProbeAsset>("self");
   ASSERT_NE(self, nullptr) << world->LogText();
-  EXPECT_EQ(self->next.Get(), self);
+  EXPECT_EQ(self->Next.Get(), self);
 }
 
 struct BrokenResourceCase {
-  const char* text;
-  std::vector<std::string> inMessage;
+  const char* Text;
+  std::vector<std::string> InMessage;
 };
 
 class BrokenResourceTest : public DataLoaderTest, public ::testing::WithParamInterface<BrokenResourceCase> {};
 
 TEST_P(BrokenResourceTest, IsLoggedOnceNamingTheFile) {
-  content.WriteResource("broken", GetParam().text);
+  content.WriteResource("broken", GetParam().Text);
   EXPECT_EQ(Res().Load<ProbeAsset>("broken"), nullptr);
   EXPECT_EQ(Errors(), 1) << world->LogText();
   EXPECT_TRUE(world->HasLogContaining(LogKind::Error, "broken.json")) << world->LogText();
-  for (const std::string& part : GetParam().inMessage) {
+  for (const std::string& part : GetParam().InMessage) {
     EXPECT_TRUE(world->HasLogContaining(LogKind::Error, part)) << world->LogText();
   }
 }
@@ -486,7 +486,7 @@ TEST_F(DataLoaderTest, AnAssetWithABadFieldLoadsTheRest) {
   content.WriteResource("half", R"({"type": "TestProbeAsset", "fields": {"level": "x", "title": "kept"}})");
   ProbeAsset* half = Res().Load<ProbeAsset>("half");
   ASSERT_NE(half, nullptr);
-  EXPECT_EQ(half->title, "kept");
+  EXPECT_EQ(half->Title, "kept");
   EXPECT_EQ(Errors(), 1) << world->LogText();
   EXPECT_TRUE(world->HasLogContaining(LogKind::Error, "half.json: object 'half', field 'level'"))
       << world->LogText();
@@ -499,7 +499,7 @@ class BadContentTest : public ::testing::Test {
 
 TEST_F(BadContentTest, AMissingSceneFileIsReportedAndTheWorldRuns) {
   content.WriteBuildList({"Missing"});
-  Testing::TestWorld w({.contentDirectory = content.Path()});
+  Testing::TestWorld w({.ContentDirectory = content.Path()});
   w.World().Boot();
   EXPECT_EQ(w.CountLogs(LogKind::Error), 1) << w.LogText();
   EXPECT_TRUE(w.HasLogContaining(LogKind::Error, "scenes/Missing.json")) << w.LogText();
@@ -521,7 +521,7 @@ TEST_F(BadContentTest, ABrokenBuildListIsReportedAndTheWorldRuns) {
     } else {
       content.Write("build_list.json", text);
     }
-    Testing::TestWorld w({.contentDirectory = content.Path()});
+    Testing::TestWorld w({.ContentDirectory = content.Path()});
     w.World().Boot();
     EXPECT_TRUE(w.HasLogContaining(LogKind::Error, "build_list.json")) << w.LogText();
     EXPECT_TRUE(w.HasLogContaining(LogKind::Error, inMessage)) << w.LogText();

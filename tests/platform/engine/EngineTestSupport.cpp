@@ -9,7 +9,7 @@
 namespace EngineTests {
 
 void RegisterRecorder() {
-  Engine::TypeRegistry::Instance().Component<Recorder>("TestRecorder").Field("label", &Recorder::label);
+  Engine::TypeRegistry::Instance().Component<Recorder>("TestRecorder").Field("label", &Recorder::Label);
 }
 
 namespace {

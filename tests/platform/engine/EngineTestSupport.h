@@ -47,22 +47,22 @@ inline std::string& NextRecorderLabel() {
 // Records every step it is given under its label; "label:Freed" when its memory goes.
 class Recorder : public Engine::Component {
  public:
-  std::string label = NextRecorderLabel();
-  int updates = 0;
+  std::string Label = NextRecorderLabel();
+  int Updates = 0;
 
-  ~Recorder() override { Steps().push_back(label + ":Freed"); }
+  ~Recorder() override { Steps().push_back(Label + ":Freed"); }
 
  protected:
-  void Awake() override { Steps().push_back(label + ":Awake"); }
-  void OnEnable() override { Steps().push_back(label + ":OnEnable"); }
-  void Start() override { Steps().push_back(label + ":Start"); }
+  void Awake() override { Steps().push_back(Label + ":Awake"); }
+  void OnEnable() override { Steps().push_back(Label + ":OnEnable"); }
+  void Start() override { Steps().push_back(Label + ":Start"); }
   void Update() override {
-    ++updates;
-    Steps().push_back(label + ":Update");
+    ++Updates;
+    Steps().push_back(Label + ":Update");
   }
-  void LateUpdate() override { Steps().push_back(label + ":LateUpdate"); }
-  void OnDisable() override { Steps().push_back(label + ":OnDisable"); }
-  void OnDestroy() override { Steps().push_back(label + ":OnDestroy"); }
+  void LateUpdate() override { Steps().push_back(Label + ":LateUpdate"); }
+  void OnDisable() override { Steps().push_back(Label + ":OnDisable"); }
+  void OnDestroy() override { Steps().push_back(Label + ":OnDestroy"); }
 };
 
 // Declares Recorder as "TestRecorder" with its label field; safe to call from every test.

@@ -13,10 +13,10 @@ using ::testing::ElementsAre;
 
 // Appends its name to a shared list each time it is called.
 struct Listener {
-  std::string name;
-  std::vector<std::string>* calls;
-  void OnFired(int value) { calls->push_back(name + std::to_string(value)); }
-  void OnOther(int value) { calls->push_back(name + "other" + std::to_string(value)); }
+  std::string Name;
+  std::vector<std::string>* Calls;
+  void OnFired(int value) { Calls->push_back(Name + std::to_string(value)); }
+  void OnOther(int value) { Calls->push_back(Name + "other" + std::to_string(value)); }
 };
 
 TEST(EventTest, HandlersRunInOrderOfSubscription) {

@@ -26,40 +26,40 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 struct Link {
-  Ref<SceneObject> target;
-  int weight = 0;
+  Ref<SceneObject> Target;
+  int Weight = 0;
 };
 
 // References of every shape; its creation step logs what it sees.
 class Linker : public Component {
  public:
-  std::string label;
-  int count = 0;
-  Ref<SceneObject> child;
-  Ref<Recorder> sibling;
-  Ref<SceneObject> outside;
-  std::vector<Ref<SceneObject>> many;
-  Engine::Link link;
+  std::string Label;
+  int Count = 0;
+  Ref<SceneObject> Child;
+  Ref<Recorder> Sibling;
+  Ref<SceneObject> Outside;
+  std::vector<Ref<SceneObject>> Many;
+  Engine::Link Link;
 
  protected:
   void Awake() override {
-    Steps().push_back("Linker:Awake count=" + std::to_string(count) + " child=" +
-                      (child ? child->Name() : "none") + " sibling=" + (sibling ? sibling->label : "none"));
+    Steps().push_back("Linker:Awake count=" + std::to_string(Count) + " child=" +
+                      (Child ? Child->Name() : "none") + " sibling=" + (Sibling ? Sibling->Label : "none"));
   }
 };
 
 void RegisterTypes() {
   EngineTests::RegisterRecorder();
   TypeRegistry& r = TypeRegistry::Instance();
-  r.Record<Link>("TestLink").Field("target", &Link::target).Field("weight", &Link::weight);
+  r.Record<Link>("TestLink").Field("target", &Link::Target).Field("weight", &Link::Weight);
   r.Component<Linker>("TestLinker")
-      .Field("label", &Linker::label)
-      .Field("count", &Linker::count)
-      .Field("child", &Linker::child)
-      .Field("sibling", &Linker::sibling)
-      .Field("outside", &Linker::outside)
-      .Field("many", &Linker::many)
-      .Field("link", &Linker::link);
+      .Field("label", &Linker::Label)
+      .Field("count", &Linker::Count)
+      .Field("child", &Linker::Child)
+      .Field("sibling", &Linker::Sibling)
+      .Field("outside", &Linker::Outside)
+      .Field("many", &Linker::Many)
+      .Field("link", &Linker::Link);
 }
 
 constexpr const char* CRATE = R"({"objects": [
@@ -82,7 +82,7 @@ class InstantiateTest : public EngineTests::StepLogTest {
     content.Write("build_list.json", R"({"scenes": []})");
     content.WriteResource("Crate", CRATE);
     world =
-        std::make_unique<Testing::TestWorld>(Testing::TestWorldOptions{.contentDirectory = content.Path()});
+        std::make_unique<Testing::TestWorld>(Testing::TestWorldOptions{.ContentDirectory = content.Path()});
   }
 
   SceneObject* Template() { return world->World().GetResources().Load<SceneObject>("Crate"); }
@@ -124,31 +124,31 @@ TEST_F(InstantiateTest, ACopyKeepsNamesTagsFlagsAndFields) {
   EXPECT_FALSE(Child(*copy, 2).GetSceneObject().GetComponent<Recorder>()->Enabled());
   const Linker* linker = copy->GetComponent<Linker>();
   ASSERT_NE(linker, nullptr);
-  EXPECT_EQ(linker->label, "linker");
-  EXPECT_EQ(linker->count, 7);
-  EXPECT_EQ(linker->link.weight, 4);
+  EXPECT_EQ(linker->Label, "linker");
+  EXPECT_EQ(linker->Count, 7);
+  EXPECT_EQ(linker->Link.Weight, 4);
 }
 
 TEST_F(InstantiateTest, ReferencesInsideTheCopiedTreePointIntoTheCopy) {
   SceneObject* original = Template();
   SceneObject* outsider = SceneObject::Create("Outsider");
-  original->GetComponent<Linker>()->outside = outsider;
+  original->GetComponent<Linker>()->Outside = outsider;
 
   SceneObject* copy = Instantiate(*original);
   ASSERT_NE(copy, nullptr);
   const Linker* linker = copy->GetComponent<Linker>();
   SceneObject* lid = &Child(*copy, 0).GetSceneObject();
   SceneObject* hidden = &Child(*copy, 1).GetSceneObject();
-  EXPECT_EQ(linker->child.Get(), lid);
-  EXPECT_EQ(linker->sibling.Get(), copy->GetComponent<Recorder>());
-  ASSERT_EQ(linker->many.size(), 2u);
-  EXPECT_EQ(linker->many[0].Get(), copy);
-  EXPECT_EQ(linker->many[1].Get(), lid);
-  EXPECT_EQ(linker->link.target.Get(), hidden) << "references in nested records follow too";
-  EXPECT_EQ(linker->outside.Get(), outsider) << "references out of the tree stay";
+  EXPECT_EQ(linker->Child.Get(), lid);
+  EXPECT_EQ(linker->Sibling.Get(), copy->GetComponent<Recorder>());
+  ASSERT_EQ(linker->Many.size(), 2u);
+  EXPECT_EQ(linker->Many[0].Get(), copy);
+  EXPECT_EQ(linker->Many[1].Get(), lid);
+  EXPECT_EQ(linker->Link.Target.Get(), hidden) << "references in nested records follow too";
+  EXPECT_EQ(linker->Outside.Get(), outsider) << "references out of the tree stay";
 
   const Linker* source = original->GetComponent<Linker>();
-  EXPECT_EQ(source->child.Get(), &Child(*original, 0).GetSceneObject()) << "the template is untouched";
+  EXPECT_EQ(source->Child.Get(), &Child(*original, 0).GetSceneObject()) << "the template is untouched";
 }
 
 TEST_F(InstantiateTest, ACopyOfAComponentReturnsTheCopysComponent) {
@@ -156,8 +156,8 @@ TEST_F(InstantiateTest, ACopyOfAComponentReturnsTheCopysComponent) {
   Linker* copied = Instantiate(*source);
   ASSERT_NE(copied, nullptr);
   EXPECT_NE(copied, source);
-  EXPECT_EQ(copied->count, 7);
-  EXPECT_EQ(&copied->GetSceneObject(), copied->many[0].Get());
+  EXPECT_EQ(copied->Count, 7);
+  EXPECT_EQ(&copied->GetSceneObject(), copied->Many[0].Get());
 }
 
 class Unregistered : public Component {};
@@ -167,13 +167,13 @@ TEST_F(InstantiateTest, ACopyOfAComponentIsFoundPastComponentsThatAreNotCopied) 
   Recorder* gone = AddRecorder(*live, "Gone");
   live->AddComponent<Unregistered>();
   Linker* linker = live->AddComponent<Linker>();
-  linker->count = 5;
+  linker->Count = 5;
   Object::Destroy(gone);  // still on the object until the end of the frame, but not copied
 
   Linker* copied = Instantiate(*linker);
   ASSERT_NE(copied, nullptr) << world->LogText();
   EXPECT_NE(copied, linker);
-  EXPECT_EQ(copied->count, 5);
+  EXPECT_EQ(copied->Count, 5);
   EXPECT_EQ(copied->GetSceneObject().ComponentCount(), 1);
   EXPECT_TRUE(world->HasLogContaining(LogKind::Error, "unregistered type")) << world->LogText();
 }

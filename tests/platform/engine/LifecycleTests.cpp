@@ -46,7 +46,7 @@ TEST_F(LifecycleOrderTest, EveryStepRunsInOrderAcrossTwoComponentsAndAChild) {
      "components": [{"type": "TestRecorder", "fields": {"label": "A"}},
                     {"type": "TestRecorder", "fields": {"label": "B"}}],
      "children": [{"name": "Child", "components": [{"type": "TestRecorder", "fields": {"label": "C"}}]}]}]})");
-  Testing::TestWorld world({.contentDirectory = content.Path()});
+  Testing::TestWorld world({.ContentDirectory = content.Path()});
   world.World().Boot();
   ASSERT_EQ(world.CountLogs(LogKind::Error), 0) << world.LogText();
 
@@ -91,9 +91,9 @@ TEST_F(LifecycleTest, EnableAndActivationSwitchesRunTheMatchingSteps) {
   TakeSteps();
 
   struct Case {
-    const char* what;
-    std::function<void()> act;
-    std::vector<std::string> steps;
+    const char* What;
+    std::function<void()> Act;
+    std::vector<std::string> Steps;
   };
   const std::vector<Case> script = {
       {"disable A", [&] { a->SetEnabled(false); }, {"A:OnDisable"}},
@@ -124,8 +124,8 @@ TEST_F(LifecycleTest, EnableAndActivationSwitchesRunTheMatchingSteps) {
       {"move the child to the top level", [&] { child->GetNode().MoveToTopLevel(); }, {"C:OnEnable"}},
   };
   for (const Case& c : script) {
-    c.act();
-    EXPECT_THAT(TakeSteps(), ElementsAreArray(c.steps)) << c.what;
+    c.Act();
+    EXPECT_THAT(TakeSteps(), ElementsAreArray(c.Steps)) << c.What;
   }
 }
 
@@ -202,16 +202,16 @@ TEST_F(LifecycleTest, AComponentAddedDuringStartStartsInTheSameFrame) {
 // Destroys its target in its first Update.
 class Killer : public Component {
  public:
-  Ref<Component> target;
+  Ref<Component> Target;
 
  protected:
-  void Update() override { Object::Destroy(target.Get()); }
+  void Update() override { Object::Destroy(Target.Get()); }
 };
 
 TEST_F(LifecycleTest, AComponentDestroyedDuringUpdateGetsNoFurtherSteps) {
   SceneObject* box = SceneObject::Create("Box");
   Killer* killer = box->AddComponent<Killer>();
-  killer->target = AddRecorder(*box, "T");
+  killer->Target = AddRecorder(*box, "T");
   TakeSteps();
   w.Step();
   EXPECT_THAT(TakeSteps(), ElementsAre("T:Start", "T:OnDisable", "T:OnDestroy", "T:Freed"));

@@ -30,13 +30,13 @@ constexpr float FRAME = 1.0f / 60.0f;
 // Logs the phases it runs in; in its first Update destroys its victim.
 class PhaseProbe : public Component {
  public:
-  Ref<SceneObject> victim;
+  Ref<SceneObject> Victim;
 
  protected:
   void Start() override { Steps().push_back("start"); }
   void Update() override {
     Steps().push_back("update");
-    Object::Destroy(victim.Get());
+    Object::Destroy(Victim.Get());
   }
   void LateUpdate() override { Steps().push_back("late"); }
 };
@@ -60,7 +60,7 @@ class LoopOrderTest : public EngineTests::StepLogTest {
 TEST_F(LoopOrderTest, AFrameRunsItsPhasesInTheDocumentedOrder) {
   content.WriteBuildList({"Only"});
   content.WriteScene("Only", R"({"objects": []})");
-  Testing::TestWorld w({.contentDirectory = content.Path()});
+  Testing::TestWorld w({.ContentDirectory = content.Path()});
   World& world = w.World();
   world.Boot();
 
@@ -76,7 +76,7 @@ TEST_F(LoopOrderTest, AFrameRunsItsPhasesInTheDocumentedOrder) {
   SceneObject* victim = SceneObject::Create("Victim", &holder->GetNode());
   victim->AddComponent<FreedProbe>();
   PhaseProbe* probe = holder->AddComponent<PhaseProbe>();
-  probe->victim = victim;
+  probe->Victim = victim;
   probe->StartRoutine(LogNextFrame());
   float value = 0;
   bool tweened = false;
@@ -114,8 +114,8 @@ TEST_F(ClockTest, TheFixedStepAdvancesEveryKindOfTime) {
 }
 
 struct ScaleCase {
-  float scale;
-  float expectedScale;  // negative scales read as 0
+  float Scale;
+  float ExpectedScale;  // negative scales read as 0
 };
 
 class TimeScaleTest : public ClockTest, public ::testing::WithParamInterface<ScaleCase> {};
@@ -123,12 +123,12 @@ class TimeScaleTest : public ClockTest, public ::testing::WithParamInterface<Sca
 TEST_P(TimeScaleTest, ScalesGameTimeButNotUnscaledTime) {
   const ScaleCase c = GetParam();
   w.Step(6);
-  Time::SetTimeScale(c.scale);
-  EXPECT_FLOAT_EQ(Time::TimeScale(), c.expectedScale);
+  Time::SetTimeScale(c.Scale);
+  EXPECT_FLOAT_EQ(Time::TimeScale(), c.ExpectedScale);
   w.Step(30);
-  EXPECT_FLOAT_EQ(Time::DeltaTime(), FRAME * c.expectedScale);
+  EXPECT_FLOAT_EQ(Time::DeltaTime(), FRAME * c.ExpectedScale);
   EXPECT_FLOAT_EQ(Time::UnscaledDeltaTime(), FRAME);
-  EXPECT_NEAR(Time::GameTime(), 0.1f + 0.5f * c.expectedScale, 1e-4f);
+  EXPECT_NEAR(Time::GameTime(), 0.1f + 0.5f * c.ExpectedScale, 1e-4f);
   EXPECT_NEAR(Time::UnscaledTime(), 0.6f, 1e-4f);
   EXPECT_NEAR(Time::RealtimeSinceStartup(), 0.6f, 1e-4f);
 }
@@ -199,7 +199,7 @@ TEST_F(StartupHookTest, RunBeforeTheFirstSceneAndAfterItsObjectsExistButBeforeAn
   content.WriteBuildList({"First"});
   content.WriteScene("First", R"({"objects": [{"name": "F",
     "components": [{"type": "TestRecorder", "fields": {"label": "F"}}]}]})");
-  Testing::TestWorld w({.contentDirectory = content.Path()});
+  Testing::TestWorld w({.ContentDirectory = content.Path()});
   std::vector<std::string> seen;
   w.World().AddBeforeFirstSceneLoad([&] { seen.push_back("before: " + Describe(w.World())); });
   w.World().AddAfterFirstSceneLoad([&] { seen.push_back("after: " + Describe(w.World())); });
@@ -219,12 +219,12 @@ TEST_F(StartupHookTest, RunBeforeTheFirstSceneAndAfterItsObjectsExistButBeforeAn
 // a timed sequence wanders about meanwhile.
 class Dice : public Component {
  public:
-  int every = 5;
+  int Every = 5;
 
  protected:
   void Start() override { StartRoutine(Wander()); }
   void Update() override {
-    if (Time::FrameCount() % static_cast<uint64_t>(every) != 0) return;
+    if (Time::FrameCount() % static_cast<uint64_t>(Every) != 0) return;
     const int roll = Random::Range(1, 7);
     World::Current().GetTrace().Write("roll", {{"value", roll}, {"game_time", Time::GameTime()}});
     Haptics::Current().Play(roll % 9);
@@ -247,7 +247,7 @@ class Dice : public Component {
 class ReplayTest : public ::testing::Test {
  protected:
   ReplayTest() {
-    TypeRegistry::Instance().Component<Dice>("TestDice").Field("every", &Dice::every);
+    TypeRegistry::Instance().Component<Dice>("TestDice").Field("every", &Dice::Every);
     content.WriteBuildList({"Odd", "Even"});
     content.WriteScene("Odd", R"({"objects": [{"name": "OddDice", "components": [{"type": "TestDice"}]}]})");
     content.WriteScene("Even", R"({"objects": [{"name": "EvenDice",
@@ -256,7 +256,7 @@ class ReplayTest : public ::testing::Test {
 
   // One scripted run: boot, play, slow down, play on; the whole trace as text.
   std::vector<std::string> Run(uint64_t seed) {
-    Testing::TestWorld w({.contentDirectory = content.Path(), .seed = seed});
+    Testing::TestWorld w({.ContentDirectory = content.Path(), .Seed = seed});
     w.World().Boot();
     w.Step(90);
     Time::SetTimeScale(0.5f);

@@ -37,16 +37,16 @@ bool InReadbackRange(Vector3 e) {
 }
 
 struct EulerOrderCase {
-  Vector3 euler;
-  Vector3 input;
-  Vector3 expected;  // z applied first, then x, then y
+  Vector3 Euler;
+  Vector3 Input;
+  Vector3 Expected;  // z applied first, then x, then y
 };
 
 class EulerOrderTest : public ::testing::TestWithParam<EulerOrderCase> {};
 
 TEST_P(EulerOrderTest, AppliesZThenXThenY) {
   const EulerOrderCase& c = GetParam();
-  EXPECT_TRUE(Near(Quaternion::Euler(c.euler) * c.input, c.expected));
+  EXPECT_TRUE(Near(Quaternion::Euler(c.Euler) * c.Input, c.Expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rotations, EulerOrderTest,
@@ -66,18 +66,18 @@ TEST(QuaternionTest, EulerIsTheProductOfTheAxisTurnsYXZ) {
 }
 
 struct ReadbackCase {
-  Vector3 euler;
-  Vector3 readback;
+  Vector3 Euler;
+  Vector3 Readback;
 };
 
 class EulerReadbackTest : public ::testing::TestWithParam<ReadbackCase> {};
 
 TEST_P(EulerReadbackTest, ReadsBackTheSameRotationInZeroTo360) {
   const ReadbackCase& c = GetParam();
-  const Vector3 e = Quaternion::Euler(c.euler).EulerAngles();
+  const Vector3 e = Quaternion::Euler(c.Euler).EulerAngles();
   EXPECT_TRUE(InReadbackRange(e)) << e.x << ", " << e.y << ", " << e.z;
-  EXPECT_TRUE(AnglesNear(e, c.readback));
-  EXPECT_TRUE(SameRotation(Quaternion::Euler(e), Quaternion::Euler(c.euler)));
+  EXPECT_TRUE(AnglesNear(e, c.Readback));
+  EXPECT_TRUE(SameRotation(Quaternion::Euler(e), Quaternion::Euler(c.Euler)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -98,16 +98,16 @@ TEST(QuaternionTest, EulerReadbackAtGimbalLockKeepsTheRotation) {
 }
 
 struct AngleCase {
-  Quaternion a, b;
-  float degrees;
+  Quaternion A, B;
+  float Degrees;
 };
 
 class QuaternionAngleTest : public ::testing::TestWithParam<AngleCase> {};
 
 TEST_P(QuaternionAngleTest, IsTwiceTheAcosOfTheDotInDegrees) {
   const AngleCase& c = GetParam();
-  EXPECT_NEAR(Quaternion::Angle(c.a, c.b), c.degrees, 1e-3f);
-  EXPECT_NEAR(Quaternion::Angle(c.b, c.a), c.degrees, 1e-3f);
+  EXPECT_NEAR(Quaternion::Angle(c.A, c.B), c.Degrees, 1e-3f);
+  EXPECT_NEAR(Quaternion::Angle(c.B, c.A), c.Degrees, 1e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -227,7 +227,7 @@ TEST(CurveTest, EvaluatesHermiteSegmentsAndHoldsOutsideTheKeys) {
 TEST(CurveTest, KeysAreSortedByTime) {
   const Curve c({{1, 10, 0, 0}, {0, 0, 0, 0}});
   ASSERT_EQ(c.Keys.size(), 2u);
-  EXPECT_EQ(c.Keys[0].time, 0);
+  EXPECT_EQ(c.Keys[0].Time, 0);
   EXPECT_NEAR(c.Evaluate(0.5f), 5.0f, 1e-5f);
 }
 

@@ -87,8 +87,8 @@ TEST_F(NodeTest, SettingTheWorldPoseUnderAParentComputesTheLocalPose) {
 }
 
 struct DirectionCase {
-  Vector3 euler;
-  Vector3 forward, up, right;
+  Vector3 Euler;
+  Vector3 Forward, Up, Right;
 };
 
 class NodeDirectionTest : public ::testing::TestWithParam<DirectionCase> {
@@ -99,10 +99,10 @@ class NodeDirectionTest : public ::testing::TestWithParam<DirectionCase> {
 TEST_P(NodeDirectionTest, ForwardUpAndRightFollowTheRotation) {
   const DirectionCase& c = GetParam();
   Node& n = SceneObject::Create("Box")->GetNode();
-  n.SetEulerAngles(c.euler);
-  EXPECT_TRUE(Near(n.Forward(), c.forward));
-  EXPECT_TRUE(Near(n.Up(), c.up));
-  EXPECT_TRUE(Near(n.Right(), c.right));
+  n.SetEulerAngles(c.Euler);
+  EXPECT_TRUE(Near(n.Forward(), c.Forward));
+  EXPECT_TRUE(Near(n.Up(), c.Up));
+  EXPECT_TRUE(Near(n.Right(), c.Right));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rotations, NodeDirectionTest,

@@ -77,7 +77,7 @@ TEST_F(ObjectModelTest, RefStaysEmptyWhenItsSlotIsReused) {
     fresh.emplace_back(SceneObject::Create("Fresh"));
   bool reused = false;
   for (const auto& r : fresh)
-    reused |= r.Handle().index == handle.index;
+    reused |= r.Handle().Index == handle.Index;
   EXPECT_TRUE(reused) << "the freed slot is handed out again";
   EXPECT_FALSE(stale);
   EXPECT_EQ(Object::Find(handle), nullptr);
@@ -169,7 +169,7 @@ TEST_F(ObjectModelTest, NameAndTag) {
 }
 
 struct ActiveCase {
-  bool grandparent, parent, self;
+  bool Grandparent, Parent, Self;
 };
 
 class ActiveInHierarchyTest : public ::testing::TestWithParam<ActiveCase> {
@@ -182,12 +182,12 @@ TEST_P(ActiveInHierarchyTest, NeedsTheObjectAndEveryAncestorActive) {
   SceneObject* top = SceneObject::Create("Top");
   SceneObject* middle = SceneObject::Create("Middle", &top->GetNode());
   SceneObject* leaf = SceneObject::Create("Leaf", &middle->GetNode());
-  top->SetActive(c.grandparent);
-  middle->SetActive(c.parent);
-  leaf->SetActive(c.self);
-  EXPECT_EQ(leaf->ActiveSelf(), c.self);
-  EXPECT_EQ(leaf->ActiveInHierarchy(), c.grandparent && c.parent && c.self);
-  EXPECT_EQ(middle->ActiveInHierarchy(), c.grandparent && c.parent);
+  top->SetActive(c.Grandparent);
+  middle->SetActive(c.Parent);
+  leaf->SetActive(c.Self);
+  EXPECT_EQ(leaf->ActiveSelf(), c.Self);
+  EXPECT_EQ(leaf->ActiveInHierarchy(), c.Grandparent && c.Parent && c.Self);
+  EXPECT_EQ(middle->ActiveInHierarchy(), c.Grandparent && c.Parent);
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, ActiveInHierarchyTest,

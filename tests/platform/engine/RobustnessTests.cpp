@@ -28,27 +28,27 @@ class Spawner : public Component {
 // A timed sequence whose local touches its component when the sequence's frame goes.
 class Guarded : public Component {
  public:
-  bool busy = false;
+  bool Busy = false;
   Routine Work() {
     struct Finally {
-      Guarded* owner;
-      ~Finally() { owner->busy = false; }
+      Guarded* Owner;
+      ~Finally() { Owner->Busy = false; }
     } finally{this};
-    busy = true;
+    Busy = true;
     for (;;)
       co_await NextFrame{};
   }
 };
 
 struct Numbers {
-  int i = 0;
-  uint8_t small = 0;
-  float f = 0;
+  int I = 0;
+  uint8_t Small = 0;
+  float F = 0;
 };
 
 class HoldsNumbers : public Component {
  public:
-  Numbers n;
+  Numbers N;
 };
 
 class Robustness : public StepLogTest {
@@ -57,7 +57,7 @@ class Robustness : public StepLogTest {
     content.WriteBuildList({"A", "B"});
     content.WriteScene("A", R"({"objects": []})");
     content.WriteScene("B", R"({"objects": []})");
-    w = std::make_unique<Testing::TestWorld>(Testing::TestWorldOptions{.contentDirectory = content.Path()});
+    w = std::make_unique<Testing::TestWorld>(Testing::TestWorldOptions{.ContentDirectory = content.Path()});
     w->World().Boot();
   }
   ContentDir content;
@@ -131,31 +131,31 @@ TEST_F(Robustness, ATemplateThatNamesItselfIsReportedNotLoadedForever) {
       {"name": "inner", "components": [{"type": "TestRecorder"}]}],
       "components": [{"type": "TestLoopRef", "fields": {"again": {"asset": "Loop"}}}]}]})");
   struct LoopRef : Component {
-    Ref<SceneObject> again;
+    Ref<SceneObject> Again;
   };
-  TypeRegistry::Instance().Component<LoopRef>("TestLoopRef").Field("again", &LoopRef::again);
+  TypeRegistry::Instance().Component<LoopRef>("TestLoopRef").Field("again", &LoopRef::Again);
   SceneObject* loop = Resources::Current().Load<SceneObject>("Loop");
   ASSERT_NE(loop, nullptr);
   EXPECT_TRUE(w->HasLogContaining(LogKind::Error, "refers to itself"));
-  EXPECT_FALSE(loop->GetComponent<LoopRef>()->again);
+  EXPECT_FALSE(loop->GetComponent<LoopRef>()->Again);
 }
 
 TEST_F(Robustness, NumbersOutOfRangeAreErrorsNamingTheField) {
   auto& r = TypeRegistry::Instance();
   r.Record<Numbers>("TestNumbers")
-      .Field("i", &Numbers::i)
-      .Field("small", &Numbers::small)
-      .Field("f", &Numbers::f);
-  r.Component<HoldsNumbers>("TestHoldsNumbers").Field("n", &HoldsNumbers::n);
+      .Field("i", &Numbers::I)
+      .Field("small", &Numbers::Small)
+      .Field("f", &Numbers::F);
+  r.Component<HoldsNumbers>("TestHoldsNumbers").Field("n", &HoldsNumbers::N);
   const auto roots =
       SceneLoader::LoadText(R"({"objects": [{"name": "N", "components": [{"type": "TestHoldsNumbers",
       "fields": {"n": {"i": 1e300, "small": 300, "f": 1e300}}}]}]})",
                             "numbers.json", SceneManager::Current().ActiveScene());
   ASSERT_EQ(roots.size(), 1u);
-  const Numbers& n = roots[0]->GetComponent<HoldsNumbers>()->n;
-  EXPECT_EQ(n.i, 0);
-  EXPECT_EQ(n.small, 0);
-  EXPECT_EQ(n.f, 0.0f);
+  const Numbers& n = roots[0]->GetComponent<HoldsNumbers>()->N;
+  EXPECT_EQ(n.I, 0);
+  EXPECT_EQ(n.Small, 0);
+  EXPECT_EQ(n.F, 0.0f);
   EXPECT_EQ(w->CountLogs(LogKind::Error), 3) << w->LogText();
   EXPECT_TRUE(w->HasLogContaining(LogKind::Error, "numbers.json: object 'N', field 'n.i'")) << w->LogText();
   w->ClearCaptures();

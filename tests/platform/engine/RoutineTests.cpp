@@ -28,8 +28,8 @@ std::string Frame() {
 
 // Counts how often the coroutine frame that holds it is released.
 struct ReleaseCounter {
-  int* released;
-  ~ReleaseCounter() { ++*released; }
+  int* Released;
+  ~ReleaseCounter() { ++*Released; }
 };
 
 // Logs its start, then one line per frame for `frames` frames, then its end.
@@ -54,11 +54,11 @@ Routine Forever(Journal* log, int* released) {
 // A wait the test opens by hand; counts the loop's questions.
 class Gate : public CustomWait {
  public:
-  bool open = false;
-  int queries = 0;
+  bool Open = false;
+  int Queries = 0;
   bool KeepWaiting() override {
-    ++queries;
-    return !open;
+    ++Queries;
+    return !Open;
   }
 };
 
@@ -95,13 +95,13 @@ class Host : public Component {};
 // Starts a one-frame routine in its first Update.
 class StartsInUpdate : public Component {
  public:
-  Journal* log = nullptr;
+  Journal* Log = nullptr;
 
  protected:
   void Update() override {
     if (_started) return;
     _started = true;
-    StartRoutine(Frames(log, 1));
+    StartRoutine(Frames(Log, 1));
   }
 
  private:
@@ -137,7 +137,7 @@ TEST_F(RoutineTest, NextFrameResumesOncePerFrameUntilTheEnd) {
 }
 
 TEST_F(RoutineTest, ARoutineStartedDuringAFrameWaitsForTheNextOne) {
-  host->GetSceneObject().AddComponent<StartsInUpdate>()->log = &log;
+  host->GetSceneObject().AddComponent<StartsInUpdate>()->Log = &log;
   w.Step(3);
   EXPECT_THAT(log, ElementsAre("begin 1", "frame 2", "end 2"));
 }
@@ -145,15 +145,15 @@ TEST_F(RoutineTest, ARoutineStartedDuringAFrameWaitsForTheNextOne) {
 TEST_F(RoutineTest, ACustomWaitIsAskedOncePerFrameUntilItLetsGo) {
   Gate gate;
   host->StartRoutine(ThroughGate(&gate, &log));
-  EXPECT_EQ(gate.queries, 0) << "not asked inside StartRoutine";
+  EXPECT_EQ(gate.Queries, 0) << "not asked inside StartRoutine";
   w.Step(3);
-  EXPECT_EQ(gate.queries, 3);
+  EXPECT_EQ(gate.Queries, 3);
   EXPECT_THAT(log, ElementsAre("waiting 0"));
-  gate.open = true;
+  gate.Open = true;
   w.Step();
   EXPECT_THAT(log, ElementsAre("waiting 0", "through 4"));
   w.Step(2);
-  EXPECT_EQ(gate.queries, 4) << "no questions after the routine went on";
+  EXPECT_EQ(gate.Queries, 4) << "no questions after the routine went on";
 }
 
 TEST_F(RoutineTest, WaitsOnATweenUntilItCompletes) {

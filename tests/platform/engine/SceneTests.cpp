@@ -40,13 +40,13 @@ std::vector<std::string> RootNames(const Scene& scene) {
 // Asks for a scene in its first Update and logs the active scene's name in every LateUpdate.
 class Requester : public Component {
  public:
-  std::string scene;
+  std::string Scene;
 
  protected:
   void Update() override {
     if (_asked) return;
     _asked = true;
-    SceneManager::Current().LoadScene(scene);
+    SceneManager::Current().LoadScene(Scene);
   }
   void LateUpdate() override { Steps().push_back("late in " + SceneManager::Current().ActiveScene().Name()); }
 
@@ -67,7 +67,7 @@ class SceneTest : public EngineTests::StepLogTest {
       {"name": "LevelRoot", "components": [{"type": "TestRecorder", "fields": {"label": "L"}}]}]})");
     content.WriteScene("Empty", R"({"objects": []})");
     world =
-        std::make_unique<Testing::TestWorld>(Testing::TestWorldOptions{.contentDirectory = content.Path()});
+        std::make_unique<Testing::TestWorld>(Testing::TestWorldOptions{.ContentDirectory = content.Path()});
     world->World().Boot();
   }
 
@@ -131,7 +131,7 @@ TEST_F(SceneTest, ALoadReplacesTheActiveSceneAtTheStartOfTheNextFrame) {
 TEST_F(SceneTest, ALoadAskedForDuringAFrameWaitsForTheNextFrame) {
   SceneObject* host = SceneObject::Create("Host");
   host->KeepAcrossScenes();
-  host->AddComponent<Requester>()->scene = "Level";
+  host->AddComponent<Requester>()->Scene = "Level";
   Step();
   EXPECT_THAT(Steps(), Contains("late in Menu"));
   TakeSteps();
@@ -140,15 +140,15 @@ TEST_F(SceneTest, ALoadAskedForDuringAFrameWaitsForTheNextFrame) {
 }
 
 struct LoadCase {
-  int index;
-  const char* name;  // used when index < 0
+  int Index;
+  const char* Name;  // used when index < 0
 };
 
 class SceneLoadTest : public SceneTest, public ::testing::WithParamInterface<LoadCase> {};
 
 TEST_P(SceneLoadTest, LoadsByIndexOrByName) {
   const LoadCase c = GetParam();
-  EXPECT_TRUE(c.index >= 0 ? Scenes().LoadScene(c.index) : Scenes().LoadScene(std::string(c.name)));
+  EXPECT_TRUE(c.Index >= 0 ? Scenes().LoadScene(c.Index) : Scenes().LoadScene(std::string(c.Name)));
   Step();
   EXPECT_EQ(Active().Name(), "Level");
   EXPECT_EQ(Active().BuildIndex(), 1);
@@ -159,9 +159,9 @@ INSTANTIATE_TEST_SUITE_P(IndexOrName, SceneLoadTest,
                          ::testing::Values(LoadCase{1, ""}, LoadCase{-1, "Level"}));
 
 struct RefusedCase {
-  int index;
-  const char* name;  // used when index is NO_INDEX
-  const char* inMessage;
+  int Index;
+  const char* Name;  // used when index is NO_INDEX
+  const char* InMessage;
 };
 constexpr int NO_INDEX = -1000;
 
@@ -170,10 +170,10 @@ class RefusedLoadTest : public SceneTest, public ::testing::WithParamInterface<R
 TEST_P(RefusedLoadTest, IsLoggedAndLeavesTheActiveSceneAlone) {
   const RefusedCase c = GetParam();
   const Ref<SceneObject> menuRoot = FindRoot(Active(), "MenuRoot");
-  EXPECT_FALSE(c.index != NO_INDEX ? Scenes().LoadScene(c.index) : Scenes().LoadScene(std::string(c.name)));
+  EXPECT_FALSE(c.Index != NO_INDEX ? Scenes().LoadScene(c.Index) : Scenes().LoadScene(std::string(c.Name)));
   EXPECT_FALSE(Scenes().HasPendingLoad());
   EXPECT_EQ(world->CountLogs(LogKind::Error), 1) << world->LogText();
-  EXPECT_TRUE(world->HasLogContaining(LogKind::Error, c.inMessage)) << world->LogText();
+  EXPECT_TRUE(world->HasLogContaining(LogKind::Error, c.InMessage)) << world->LogText();
   Step();
   EXPECT_EQ(Active().Name(), "Menu");
   EXPECT_TRUE(menuRoot);
@@ -230,7 +230,7 @@ TEST_F(SceneTest, KeptObjectsSurviveSceneChangesAndKeepRunning) {
   EXPECT_TRUE(childRef);
   ASSERT_TRUE(recorder);
   EXPECT_FALSE(menuRoot);
-  EXPECT_EQ(recorder->updates, 3);
+  EXPECT_EQ(recorder->Updates, 3);
   const std::vector<std::string> steps = TakeSteps();
   EXPECT_EQ(std::count(steps.begin(), steps.end(), "K:Update"), 2);
   EXPECT_THAT(steps, Not(Contains("K:OnDisable")));
@@ -251,7 +251,7 @@ TEST_F(SceneTest, AnObjectMovedUnderAKeptObjectIsKeptWithIt) {
   Scenes().LoadScene("Level");
   Step();
   EXPECT_TRUE(menuRef);
-  EXPECT_EQ(menuRef->GetComponent<Recorder>()->updates, 1);
+  EXPECT_EQ(menuRef->GetComponent<Recorder>()->Updates, 1);
 }
 
 TEST_F(SceneTest, EachLoadWritesASceneTraceEvent) {

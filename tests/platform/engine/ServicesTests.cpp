@@ -37,7 +37,7 @@ TEST(RandomTest, TheSameSeedGivesTheSameSequence) {
 
 TEST(RandomTest, TheWorldsSourceIsSeededFromItsOptions) {
   RandomSource expected(7);
-  Testing::TestWorld w({.seed = 7});
+  Testing::TestWorld w({.Seed = 7});
   for (int i = 0; i < 16; ++i)
     EXPECT_EQ(Random::Range(0, 1000), expected.Range(0, 1000));
   EXPECT_EQ(&Random::Source(), &w.World().GetRandom());
@@ -199,11 +199,11 @@ TEST(HapticPatternTest, TheKindsFeelAsTheirNamesSay) {
 TEST(HapticsStoreTest, TheVibrationFlagIsSavedWithTheSettings) {
   EngineTests::TempDir data("haptics");
   {
-    Testing::TestWorld w({.dataDirectory = data.Path()});
+    Testing::TestWorld w({.DataDirectory = data.Path()});
     w.World().GetHaptics().SetVibrationEnabled(false);
     w.World().GetSettings().Save();
   }
-  Testing::TestWorld next({.dataDirectory = data.Path()});
+  Testing::TestWorld next({.DataDirectory = data.Path()});
   EXPECT_FALSE(next.World().GetHaptics().VibrationEnabled());
   next.World().GetHaptics().Play(HapticKind::Warning);
   EXPECT_TRUE(next.TraceEvents("haptic").empty());
@@ -214,12 +214,12 @@ TEST(HapticsStoreTest, ChangingTheVibrationSwitchSavesTheSettingsAtOnce) {
   for (const bool enabled : {false, true}) {
     SCOPED_TRACE(enabled ? "switched on" : "switched off");
     {
-      Testing::TestWorld w({.dataDirectory = data.Path()});
+      Testing::TestWorld w({.DataDirectory = data.Path()});
       w.ClearCaptures();
       w.World().GetHaptics().SetVibrationEnabled(enabled);
       EXPECT_EQ(w.TraceEvents("settings").size(), 1u) << "one save per change";
     }
-    Testing::TestWorld next({.dataDirectory = data.Path()});
+    Testing::TestWorld next({.DataDirectory = data.Path()});
     EXPECT_EQ(next.World().GetHaptics().VibrationEnabled(), enabled);
   }
 }
@@ -302,13 +302,13 @@ TEST(DisplayTest, SafeAreaInsetsFollowEverySizeAndReplaceAFixedArea) {
   d.SetSafeArea({1, 2, 3, 4});
   d.SetSafeAreaInsets(10, 40, 20, 80);  // left, bottom, right, top
   struct Case {
-    int width, height;
-    Rect safe;
+    int Width, Height;
+    Rect Safe;
   };
   for (const Case& c : {Case{540, 960, Rect(10, 40, 510, 840)}, Case{1080, 1920, Rect(10, 40, 1050, 1800)},
                         Case{25, 100, Rect(10, 40, 0, 0)}}) {  // insets wider than the screen
-    d.SetSize(c.width, c.height);
-    EXPECT_EQ(d.SafeArea(), c.safe) << c.width << "x" << c.height;
+    d.SetSize(c.Width, c.Height);
+    EXPECT_EQ(d.SafeArea(), c.Safe) << c.Width << "x" << c.Height;
   }
 }
 

@@ -80,7 +80,7 @@ TEST(SettingsStoreTest, SaveWritesSettingsJsonAtomicallyAndTheNextRunReadsIt) {
   EngineTests::TempDir data("settings");
   const std::string awkward = "quote \" backslash \\ newline \n unicode \xC3\xBC";
   {
-    Testing::TestWorld w({.dataDirectory = data.Path()});
+    Testing::TestWorld w({.DataDirectory = data.Path()});
     Settings& s = w.World().GetSettings();
     s.SetInt("coins", 120);
     s.SetInt("lowest", INT_MIN);
@@ -94,7 +94,7 @@ TEST(SettingsStoreTest, SaveWritesSettingsJsonAtomicallyAndTheNextRunReadsIt) {
     EXPECT_EQ(events[0]["file"], "settings.json");
     EXPECT_EQ(w.CountLogs(LogKind::Error), 0) << w.LogText();
   }
-  Testing::TestWorld next({.dataDirectory = data.Path()});
+  Testing::TestWorld next({.DataDirectory = data.Path()});
   const Settings& s = next.World().GetSettings();
   EXPECT_EQ(s.GetInt("coins"), 120);
   EXPECT_EQ(s.GetInt("lowest"), INT_MIN);
@@ -107,7 +107,7 @@ TEST(SettingsStoreTest, SaveWritesSettingsJsonAtomicallyAndTheNextRunReadsIt) {
 TEST(SettingsStoreTest, ChangesAfterTheLastSaveAreNotWritten) {
   EngineTests::TempDir data("settings");
   {
-    Testing::TestWorld w({.dataDirectory = data.Path()});
+    Testing::TestWorld w({.DataDirectory = data.Path()});
     Settings& s = w.World().GetSettings();
     s.SetInt("saved", 1);
     s.Save();
@@ -115,7 +115,7 @@ TEST(SettingsStoreTest, ChangesAfterTheLastSaveAreNotWritten) {
     s.SetInt("unsaved", 3);
     s.DeleteKey("nothing");
   }
-  Testing::TestWorld next({.dataDirectory = data.Path()});
+  Testing::TestWorld next({.DataDirectory = data.Path()});
   EXPECT_EQ(next.World().GetSettings().GetInt("saved"), 1);
   EXPECT_FALSE(next.World().GetSettings().HasKey("unsaved"));
 }
@@ -126,7 +126,7 @@ TEST_P(CorruptSettingsTest, GivesAnEmptyStoreAndOneError) {
   EngineTests::TempDir data("settings");
   Testing::WriteFile(data.Path() / "settings.json", GetParam());
   {
-    Testing::TestWorld w({.dataDirectory = data.Path()});
+    Testing::TestWorld w({.DataDirectory = data.Path()});
     Settings& s = w.World().GetSettings();
     EXPECT_EQ(w.CountLogs(LogKind::Error), 1) << w.LogText();
     EXPECT_TRUE(w.HasLogContaining(LogKind::Error, "settings.json")) << w.LogText();
@@ -135,7 +135,7 @@ TEST_P(CorruptSettingsTest, GivesAnEmptyStoreAndOneError) {
     s.SetInt("fresh", 5);
     EXPECT_TRUE(s.Save()) << "a corrupt file is replaced by the next save";
   }
-  Testing::TestWorld next({.dataDirectory = data.Path()});
+  Testing::TestWorld next({.DataDirectory = data.Path()});
   EXPECT_EQ(next.CountLogs(LogKind::Error), 0) << next.LogText();
   EXPECT_EQ(next.World().GetSettings().GetInt("fresh"), 5);
 }
@@ -151,7 +151,7 @@ TEST(SettingsStoreTest, ASaveThatCannotWriteIsLoggedAndReportsFailure) {
   EngineTests::TempDir base("settings");
   const std::filesystem::path blocker = base.Path() / "blocker";
   Testing::WriteFile(blocker, "a file where the data folder should be");
-  Testing::TestWorld w({.dataDirectory = blocker / "data"});
+  Testing::TestWorld w({.DataDirectory = blocker / "data"});
   Settings& s = w.World().GetSettings();
   s.SetInt("coins", 1);
   EXPECT_FALSE(s.Save());
@@ -188,20 +188,20 @@ class ScopedEnv {
 };
 
 struct ResolveCase {
-  const char* option;
-  std::optional<std::string> xdg, home;
-  std::filesystem::path expected;  // relative paths are under the current folder
+  const char* Option;
+  std::optional<std::string> Xdg, Home;
+  std::filesystem::path Expected;  // relative paths are under the current folder
 };
 
 class DataDirectoryResolveTest : public ::testing::TestWithParam<ResolveCase> {};
 
 TEST_P(DataDirectoryResolveTest, PrefersTheOptionThenXdgDataHomeThenHome) {
   const ResolveCase& c = GetParam();
-  ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
-  ScopedEnv home("HOME", c.home);
+  ScopedEnv xdg("XDG_DATA_HOME", c.Xdg);
+  ScopedEnv home("HOME", c.Home);
   const std::filesystem::path expected =
-      c.expected.is_absolute() ? c.expected : std::filesystem::current_path() / c.expected;
-  EXPECT_EQ(DataDirectory::Resolve(c.option), expected);
+      c.Expected.is_absolute() ? c.Expected : std::filesystem::current_path() / c.Expected;
+  EXPECT_EQ(DataDirectory::Resolve(c.Option), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, DataDirectoryResolveTest,
@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, DataDirectoryResolveTest,
 TEST(DataDirectoryTest, GetCreatesTheWorldsDataFolder) {
   EngineTests::TempDir base("data");
   const std::filesystem::path nested = base.Path() / "nested" / "deeper";
-  Testing::TestWorld w({.dataDirectory = nested});
+  Testing::TestWorld w({.DataDirectory = nested});
   EXPECT_EQ(DataDirectory::Get(), nested);
   EXPECT_TRUE(std::filesystem::is_directory(nested));
 }

@@ -40,9 +40,9 @@ TEST(Input, MouseButtonEdgesLastOneFrameOfTheLoop) {
 TEST(Input, TouchesGoThroughTheirPhasesAndLeaveAfterTheFrameTheyEnd) {
   Input input;
   struct Step {
-    const char* event;  // what happens to finger 3 this frame
-    TouchPhase phase;
-    Vector2 delta;
+    const char* Event;  // what happens to finger 3 this frame
+    TouchPhase Phase;
+    Vector2 Delta;
   };
   const Step steps[] = {
       {"down", TouchPhase::Began, {0, 0}},
@@ -53,14 +53,14 @@ TEST(Input, TouchesGoThroughTheirPhasesAndLeaveAfterTheFrameTheyEnd) {
   Vector2 position{100, 100};
   for (const Step& step : steps) {
     input.BeginFrame();
-    const std::string event = step.event;
+    const std::string event = step.Event;
     if (event == "down") input.FingerDown(3, position);
-    if (event == "move") input.FingerMoved(3, position += step.delta);
-    if (event == "up") input.FingerUp(3, position += step.delta);
+    if (event == "move") input.FingerMoved(3, position += step.Delta);
+    if (event == "up") input.FingerUp(3, position += step.Delta);
     ASSERT_EQ(input.TouchCount(), 1) << event;
     EXPECT_EQ(input.GetTouch(0).FingerId, 3) << event;
-    EXPECT_EQ(input.GetTouch(0).Phase, step.phase) << event;
-    EXPECT_EQ(input.GetTouch(0).DeltaPosition, step.delta) << event;
+    EXPECT_EQ(input.GetTouch(0).Phase, step.Phase) << event;
+    EXPECT_EQ(input.GetTouch(0).DeltaPosition, step.Delta) << event;
     EXPECT_EQ(input.GetTouch(0).Position, position) << event;
   }
   input.BeginFrame();

@@ -23,11 +23,11 @@ std::string Quoted(std::string_view text, const JsonOptions& options) {
 
 TEST(JsonWriterTest, EscapesText) {
   struct Case {
-    const char* name;
-    JsonOptions options;
-    std::string text;
-    std::string json;
-    bool validUtf8 = true;  // of the input
+    const char* Name;
+    JsonOptions Options;
+    std::string Text;
+    std::string Json;
+    bool ValidUtf8 = true;  // of the input
   };
   const std::string controls("\x00\x01\x1f\x7f", 4);
   const Case cases[] = {
@@ -52,24 +52,24 @@ TEST(JsonWriterTest, EscapesText) {
       {"repair next to escapes", REPAIR, "\"\xFF\n", R"("\"\ufffd\n")", false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(Quoted(c.text, c.options), c.json);
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(Quoted(c.Text, c.Options), c.Json);
     // Valid text reads back as itself; repaired text is valid JSON whatever the input.
-    const nlohmann::json parsed = nlohmann::json::parse(c.json, nullptr, false);
-    if (c.validUtf8) {
-      ASSERT_FALSE(parsed.is_discarded()) << c.json;
-      EXPECT_EQ(parsed.get<std::string>(), c.text);
-    } else if (c.options.Utf8 == InvalidUtf8::Replace) {
-      EXPECT_FALSE(parsed.is_discarded()) << c.json;
+    const nlohmann::json parsed = nlohmann::json::parse(c.Json, nullptr, false);
+    if (c.ValidUtf8) {
+      ASSERT_FALSE(parsed.is_discarded()) << c.Json;
+      EXPECT_EQ(parsed.get<std::string>(), c.Text);
+    } else if (c.Options.Utf8 == InvalidUtf8::Replace) {
+      EXPECT_FALSE(parsed.is_discarded()) << c.Json;
     }
   }
 }
 
 TEST(JsonWriterTest, WritesNumbers) {
   struct Case {
-    double value;
-    int digits;  // JsonOptions::DoubleDigits
-    const char* json;
+    double Value;
+    int Digits;  // JsonOptions::DoubleDigits
+    const char* Json;
   };
   constexpr double INF = std::numeric_limits<double>::infinity();
   const Case cases[] = {
@@ -92,16 +92,16 @@ TEST(JsonWriterTest, WritesNumbers) {
       {-INF, 10, "null"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.json);
+    SCOPED_TRACE(c.Json);
     std::string out;
-    JsonWriter(out, {.DoubleDigits = c.digits}).Number(c.value);
-    EXPECT_EQ(out, c.json);
-    if (!std::isfinite(c.value)) continue;
-    if (c.digits == 0) {
-      EXPECT_EQ(nlohmann::json::parse(out).get<double>(), c.value) << "reads back exactly";
+    JsonWriter(out, {.DoubleDigits = c.Digits}).Number(c.Value);
+    EXPECT_EQ(out, c.Json);
+    if (!std::isfinite(c.Value)) continue;
+    if (c.Digits == 0) {
+      EXPECT_EQ(nlohmann::json::parse(out).get<double>(), c.Value) << "reads back exactly";
     } else {
       char printed[32];
-      std::snprintf(printed, sizeof printed, "%.*g", c.digits, c.value);
+      std::snprintf(printed, sizeof printed, "%.*g", c.Digits, c.Value);
       EXPECT_EQ(out, printed) << "the same text as printf's %g";
     }
   }
@@ -133,10 +133,10 @@ TEST(JsonWriterTest, KeysAreEscapedLikeValues) {
 
 TEST(JsonWriterTest, CopiesTheMembersOfAWrittenObject) {
   struct Case {
-    const char* name;
-    const char* before;  // a member written before the copy, or none
-    const char* copied;
-    const char* json;
+    const char* Name;
+    const char* Before;  // a member written before the copy, or none
+    const char* Copied;
+    const char* Json;
   };
   const Case cases[] = {
       {"after a member", "a", R"({"x":1,"y":[2]})", R"({"a":0,"x":1,"y":[2],"z":0})"},
@@ -144,13 +144,13 @@ TEST(JsonWriterTest, CopiesTheMembersOfAWrittenObject) {
       {"an empty object adds nothing", "a", "{}", R"({"a":0,"z":0})"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     std::string out = "line:";  // the writer appends to what the string holds
     JsonWriter json(out);
     json.BeginObject();
-    if (c.before) json.Key(c.before).Integer(0);
-    json.Members(c.copied).Key("z").Integer(0).EndObject();
-    EXPECT_EQ(out, std::string("line:") + c.json);
+    if (c.Before) json.Key(c.Before).Integer(0);
+    json.Members(c.Copied).Key("z").Integer(0).EndObject();
+    EXPECT_EQ(out, std::string("line:") + c.Json);
   }
 }
 

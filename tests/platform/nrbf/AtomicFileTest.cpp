@@ -133,7 +133,7 @@ Record NumberedRecord(int32_t n) {
     passed.push_back("Level_" + std::to_string(i) + "_" + std::to_string(n));
     scores.push_back(n);
   }
-  return ScoresRecord({.names = passed, .values = scores, .index = n, .label = "Level_0"});
+  return ScoresRecord({.Names = passed, .Values = scores, .Index = n, .Label = "Level_0"});
 }
 
 // A child process saves numbered records one after another and tells the parent, through a pipe, each

@@ -37,21 +37,21 @@ TEST(NrbfReader, RoundTripsRecords) {
   }
   const Record records[] = {
       ScoresRecord({}),
-      ScoresRecord({.names = nine,
-                    .values = nineScores,
-                    .index = std::numeric_limits<int32_t>::max(),
-                    .label = "Niveau_Épaule_肩_🦴"}),
-      ScoresRecord({.names = std::nullopt, .values = std::nullopt, .index = -1}),
-      ScoresRecord({.names = StringList{"a", "b", "c", "d"}, .values = Int32List{1, 2, 3, 4}}),
-      ScoresRecord({.names = StringList{std::nullopt, "", std::nullopt}, .label = ""}),
+      ScoresRecord({.Names = nine,
+                    .Values = nineScores,
+                    .Index = std::numeric_limits<int32_t>::max(),
+                    .Label = "Niveau_Épaule_肩_🦴"}),
+      ScoresRecord({.Names = std::nullopt, .Values = std::nullopt, .Index = -1}),
+      ScoresRecord({.Names = StringList{"a", "b", "c", "d"}, .Values = Int32List{1, 2, 3, 4}}),
+      ScoresRecord({.Names = StringList{std::nullopt, "", std::nullopt}, .Label = ""}),
       BagRecord({}),
-      BagRecord({.total = std::numeric_limits<int64_t>::max(),
-                 .items = StringList{"hat", "шляпа", "帽子", "🎩", "hat"},
-                 .worn = StringList{"hat", "🎩"},
-                 .label = std::string(300, 'z'),
-                 .steps = 41}),
-      BagRecord({.total = 9'007'199'254'740'993, .items = seventeen, .worn = std::nullopt}),
-      BagRecord({.total = std::numeric_limits<int64_t>::min(), .items = std::nullopt},
+      BagRecord({.Total = std::numeric_limits<int64_t>::max(),
+                 .Items = StringList{"hat", "шляпа", "帽子", "🎩", "hat"},
+                 .Worn = StringList{"hat", "🎩"},
+                 .Label = std::string(300, 'z'),
+                 .Steps = 41}),
+      BagRecord({.Total = 9'007'199'254'740'993, .Items = seventeen, .Worn = std::nullopt}),
+      BagRecord({.Total = std::numeric_limits<int64_t>::min(), .Items = std::nullopt},
                 std::string(OTHER_LIBRARY)),
   };
   const std::array schemas{ScoresSchema(), BagSchema()};
@@ -111,10 +111,10 @@ TEST(NrbfReader, ReadsSharedStringsAndALargerCapacity) {
                            .Hex("00000000 00000000 00000000 00000000 00000000")
                            .Hex("0B");
   EXPECT_EQ(ReadRecord(stream, ScoresSchema()),
-            ScoresRecord({.names = StringList{"Neck01", "Spine02", "Arm03"},
-                          .values = Int32List{80, 90, 100},
-                          .index = 1,
-                          .label = "Spine02"},
+            ScoresRecord({.Names = StringList{"Neck01", "Spine02", "Arm03"},
+                          .Values = Int32List{80, 90, 100},
+                          .Index = 1,
+                          .Label = "Spine02"},
                          std::string(OTHER_LIBRARY)));
 }
 
@@ -157,17 +157,17 @@ TEST(NrbfReader, ReadsListsInOtherOrderAndForwardReferences) {
                            .Hex("0D 02")
                            .Hex("0B");
   EXPECT_EQ(ReadRecord(stream, BagSchema()),
-            BagRecord({.total = 1'234'567'890'123,
-                       .items = StringList{"skin_default", "shirt_red", "hat_cowboy"},
-                       .worn = StringList{"skin_default", "shirt_red"},
-                       .label = "hat_cowboy",
-                       .steps = 7},
+            BagRecord({.Total = 1'234'567'890'123,
+                       .Items = StringList{"skin_default", "shirt_red", "hat_cowboy"},
+                       .Worn = StringList{"skin_default", "shirt_red"},
+                       .Label = "hat_cowboy",
+                       .Steps = 7},
                       std::string(OTHER_LIBRARY)));
 }
 
 TEST(NrbfReader, RejectsEveryTruncation) {
   const Bytes streams[] = {Join(ScoresParts()), Join(BagParts()), WriteRecord(BagRecord({})),
-                           WriteRecord(ScoresRecord({.names = StringList(9, "x")}))};
+                           WriteRecord(ScoresRecord({.Names = StringList(9, "x")}))};
   const std::array schemas{ScoresSchema(), BagSchema()};
   for (const Bytes& stream : streams) {
     for (std::size_t length = 0; length < stream.size(); ++length) {
@@ -178,10 +178,10 @@ TEST(NrbfReader, RejectsEveryTruncation) {
 }
 
 struct CorruptCase {
-  const char* name;
-  bool scores;  // the Tests.Scores stream, else the Tests.Bag one
-  std::function<void(Parts&)> change;
-  const char* message;  // a part of the error message
+  const char* Name;
+  bool Scores;  // the Tests.Scores stream, else the Tests.Bag one
+  std::function<void(Parts&)> Change;
+  const char* Message;  // a part of the error message
 };
 
 const CorruptCase CORRUPT_CASES[] = {
@@ -386,12 +386,12 @@ TEST(NrbfReader, RejectsCorruptStreams) {
   ASSERT_NO_THROW(ReadRecord(Join(ScoresParts()), ScoresSchema()));
   ASSERT_NO_THROW(ReadRecord(Join(BagParts()), BagSchema()));
   for (const CorruptCase& c : CORRUPT_CASES) {
-    SCOPED_TRACE(c.name);
-    Parts parts = c.scores ? ScoresParts() : BagParts();
-    c.change(parts);
+    SCOPED_TRACE(c.Name);
+    Parts parts = c.Scores ? ScoresParts() : BagParts();
+    c.Change(parts);
     const Bytes stream = Join(parts);
-    EXPECT_THAT(Message([&] { ReadRecord(stream, c.scores ? ScoresSchema() : BagSchema()); }),
-                ::testing::HasSubstr(c.message));
+    EXPECT_THAT(Message([&] { ReadRecord(stream, c.Scores ? ScoresSchema() : BagSchema()); }),
+                ::testing::HasSubstr(c.Message));
   }
 }
 

@@ -155,31 +155,31 @@ inline Schema ScoresSchema() {
 
 // The members of a Tests.Bag; the defaults hold empty lists and a null label.
 struct BagData {
-  int64_t total = 0;
-  std::optional<StringList> items = StringList{};
-  std::optional<StringList> worn = StringList{};
-  NullableString label = std::nullopt;
-  int32_t steps = 0;
+  int64_t Total = 0;
+  std::optional<StringList> Items = StringList{};
+  std::optional<StringList> Worn = StringList{};
+  NullableString Label = std::nullopt;
+  int32_t Steps = 0;
 };
 
 inline Record BagRecord(const BagData& d, std::string library = std::string(DEFAULT_LIBRARY_NAME)) {
   return {std::string(BAG_CLASS),
           std::move(library),
-          {{"total", d.total}, {"items", d.items}, {"worn", d.worn}, {"label", d.label}, {"steps", d.steps}}};
+          {{"total", d.Total}, {"items", d.Items}, {"worn", d.Worn}, {"label", d.Label}, {"steps", d.Steps}}};
 }
 
 // The members of a Tests.Scores; the defaults hold empty lists and a null label.
 struct ScoresData {
-  std::optional<StringList> names = StringList{};
-  std::optional<Int32List> values = Int32List{};
-  int32_t index = 0;
-  NullableString label = std::nullopt;
+  std::optional<StringList> Names = StringList{};
+  std::optional<Int32List> Values = Int32List{};
+  int32_t Index = 0;
+  NullableString Label = std::nullopt;
 };
 
 inline Record ScoresRecord(const ScoresData& d, std::string library = std::string(DEFAULT_LIBRARY_NAME)) {
   return {std::string(SCORES_CLASS),
           std::move(library),
-          {{"names", d.names}, {"values", d.values}, {"index", d.index}, {"label", d.label}}};
+          {{"names", d.Names}, {"values", d.Values}, {"index", d.Index}, {"label", d.Label}}};
 }
 
 // Tests.Bag{total 123456, items ["skin", "cap"], worn ["skin"], label "hat", steps 3}, laid out as .NET
@@ -226,11 +226,11 @@ inline Parts BagParts() {
 }
 
 inline Record BagPartsRecord() {
-  return BagRecord({.total = 123456,
-                    .items = StringList{"skin", "cap"},
-                    .worn = StringList{"skin"},
-                    .label = "hat",
-                    .steps = 3});
+  return BagRecord({.Total = 123456,
+                    .Items = StringList{"skin", "cap"},
+                    .Worn = StringList{"skin"},
+                    .Label = "hat",
+                    .Steps = 3});
 }
 
 // Tests.Scores{names ["Neck01", "Spine02"], values [87, 100], index 2, label "Arm03"}.
@@ -273,7 +273,7 @@ inline Parts ScoresParts() {
 
 inline Record ScoresPartsRecord() {
   return ScoresRecord(
-      {.names = StringList{"Neck01", "Spine02"}, .values = Int32List{87, 100}, .index = 2, .label = "Arm03"});
+      {.Names = StringList{"Neck01", "Spine02"}, .Values = Int32List{87, 100}, .Index = 2, .Label = "Arm03"});
 }
 
 }  // namespace Engine::Nrbf::Test

@@ -94,21 +94,21 @@ Record OneMember(MemberValue value) {
 
 TEST(NrbfWriter, GrowsListArraysLikeDotNet) {
   struct Case {
-    std::size_t size;
-    int32_t capacity;
+    std::size_t Size;
+    int32_t Capacity;
   };
   for (const Case c :
        {Case{0, 0}, Case{1, 4}, Case{4, 4}, Case{5, 8}, Case{8, 8}, Case{9, 16}, Case{17, 32}}) {
-    SCOPED_TRACE(c.size);
+    SCOPED_TRACE(c.Size);
     Int32List values;
-    for (std::size_t i = 0; i < c.size; ++i) {
+    for (std::size_t i = 0; i < c.Size; ++i) {
       values.push_back(static_cast<int32_t>(i) + 1);
     }
     Stream expected = OneMemberPrefix(MemberKind::Int32List);
-    expected.I32(static_cast<int32_t>(c.size)).I32(static_cast<int32_t>(c.size));  // _size, _version
-    expected.Hex("0F 04000000").I32(c.capacity).Hex("08");
-    for (int32_t i = 0; i < c.capacity; ++i) {
-      expected.I32(i < static_cast<int32_t>(c.size) ? i + 1 : 0);
+    expected.I32(static_cast<int32_t>(c.Size)).I32(static_cast<int32_t>(c.Size));  // _size, _version
+    expected.Hex("0F 04000000").I32(c.Capacity).Hex("08");
+    for (int32_t i = 0; i < c.Capacity; ++i) {
+      expected.I32(i < static_cast<int32_t>(c.Size) ? i + 1 : 0);
     }
     expected.Hex("0B");
     EXPECT_EQ(ToHex(WriteRecord(OneMember(std::optional<Int32List>(values)))), ToHex(expected));
@@ -122,10 +122,10 @@ TEST(NrbfWriter, MergesRunsOfNullsInStringArrays) {
     return a;
   };
   struct Case {
-    const char* name;
-    StringList items;
-    int32_t capacity;
-    const char* body;  // the array's items, strings numbered from 5
+    const char* Name;
+    StringList Items;
+    int32_t Capacity;
+    const char* Body;  // the array's items, strings numbered from 5
   };
   const Case cases[] = {
       {"one string", {"a"}, 4, "06 05000000 01 61  0D 03"},
@@ -136,30 +136,30 @@ TEST(NrbfWriter, MergesRunsOfNullsInStringArrays) {
       {"run of 511", join({"a"}, repeat(256, std::nullopt)), 512, "06 05000000 01 61  0E FF010000"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto size = static_cast<int32_t>(c.items.size());
+    SCOPED_TRACE(c.Name);
+    const auto size = static_cast<int32_t>(c.Items.size());
     const Bytes expected = OneMemberPrefix(MemberKind::StringList)
                                .I32(size)
                                .I32(size)
                                .Hex("11 04000000")
-                               .I32(c.capacity)
-                               .Hex(c.body)
+                               .I32(c.Capacity)
+                               .Hex(c.Body)
                                .Hex("0B");
-    EXPECT_EQ(ToHex(WriteRecord(OneMember(std::optional<StringList>(c.items)))), ToHex(expected));
+    EXPECT_EQ(ToHex(WriteRecord(OneMember(std::optional<StringList>(c.Items)))), ToHex(expected));
   }
 }
 
 TEST(NrbfWriter, PrefixesStringsWithSevenBitLengths) {
   struct Case {
-    std::size_t length;
-    const char* prefix;
+    std::size_t Length;
+    const char* Prefix;
   };
   for (const Case c :
        {Case{0, "00"}, Case{127, "7F"}, Case{128, "80 01"}, Case{300, "AC 02"}, Case{16384, "80 80 01"}}) {
-    SCOPED_TRACE(c.length);
-    const std::string text(c.length, 'x');
+    SCOPED_TRACE(c.Length);
+    const std::string text(c.Length, 'x');
     const Bytes expected =
-        OneMemberPrefix(MemberKind::String).Hex("06 03000000").Hex(c.prefix).Raw(text).Hex("0B");
+        OneMemberPrefix(MemberKind::String).Hex("06 03000000").Hex(c.Prefix).Raw(text).Hex("0B");
     EXPECT_EQ(WriteRecord(OneMember(NullableString(text))), expected);
   }
 }

@@ -35,9 +35,9 @@ void ExpectNoOverlap(const std::vector<AtlasPlace>& places, int pageSize) {
 
 TEST(AtlasPacker, PlacesImagesInReadingOrderWithPaddingAndStartsANewPageWhenFull) {
   struct Case {
-    const char* name;
-    int width, height;
-    AtlasPlace expected;
+    const char* Name;
+    int Width, Height;
+    AtlasPlace Expected;
   };
   // A 64-pixel page takes four blocks of 32 (28 pixels and the padding) in a square.
   const Case cases[] = {
@@ -50,9 +50,9 @@ TEST(AtlasPacker, PlacesImagesInReadingOrderWithPaddingAndStartsANewPageWhenFull
   };
   AtlasPacker packer(64, 32);
   for (const Case& c : cases) {
-    const std::optional<AtlasPlace> place = packer.Place(c.width, c.height);
-    ASSERT_TRUE(place) << c.name;
-    EXPECT_EQ(*place, c.expected) << c.name << ": got page " << place->Page << " at " << place->X << ", "
+    const std::optional<AtlasPlace> place = packer.Place(c.Width, c.Height);
+    ASSERT_TRUE(place) << c.Name;
+    EXPECT_EQ(*place, c.Expected) << c.Name << ": got page " << place->Page << " at " << place->X << ", "
                                   << place->Y;
   }
   EXPECT_EQ(packer.PageCount(), 2);
@@ -60,9 +60,9 @@ TEST(AtlasPacker, PlacesImagesInReadingOrderWithPaddingAndStartsANewPageWhenFull
 
 TEST(AtlasPacker, RefusesEmptyImagesAndImagesOverTheSizeLimit) {
   struct Case {
-    const char* name;
-    int pageSize, limit, width, height;
-    bool fits;
+    const char* Name;
+    int PageSize, Limit, Width, Height;
+    bool Fits;
   };
   const Case cases[] = {
       {"at the limit", 64, 32, 32, 32, true},
@@ -73,9 +73,9 @@ TEST(AtlasPacker, RefusesEmptyImagesAndImagesOverTheSizeLimit) {
       {"over the page with its padding", 64, 100, 61, 10, false},
   };
   for (const Case& c : cases) {
-    AtlasPacker packer(c.pageSize, c.limit);
-    EXPECT_EQ(packer.Place(c.width, c.height).has_value(), c.fits) << c.name;
-    EXPECT_EQ(packer.PageCount(), c.fits ? 1 : 0) << c.name << ": a refused image makes no page";
+    AtlasPacker packer(c.PageSize, c.Limit);
+    EXPECT_EQ(packer.Place(c.Width, c.Height).has_value(), c.Fits) << c.Name;
+    EXPECT_EQ(packer.PageCount(), c.Fits ? 1 : 0) << c.Name << ": a refused image makes no page";
   }
 }
 

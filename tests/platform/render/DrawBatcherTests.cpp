@@ -32,10 +32,10 @@ class FakeTextures final : public Engine::TextureSource {
 };
 
 struct Quad {
-  const char* texture;  // "" for none
-  DrawShading shading = DrawShading::Sprite;
-  float outline = 0;
-  Engine::Rect clip{};
+  const char* Texture;  // "" for none
+  DrawShading Shading = DrawShading::Sprite;
+  float Outline = 0;
+  Engine::Rect Clip{};
 };
 
 void AddQuads(DrawList& list, const std::vector<Quad>& quads) {
@@ -43,17 +43,17 @@ void AddQuads(DrawList& list, const std::vector<Quad>& quads) {
   const Vector2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
   for (const Quad& q : quads) {
     Engine::DistanceFieldStyle style;
-    style.OutlineWidth = q.outline;
-    list.AddQuad(corners, uvs, Engine::Color::White(), {q.texture}, q.shading, style, q.clip);
+    style.OutlineWidth = q.Outline;
+    list.AddQuad(corners, uvs, Engine::Color::White(), {q.Texture}, q.Shading, style, q.Clip);
   }
 }
 
 TEST(DrawBatcher, JoinsConsecutiveCommandsOnOneTextureWithOneShadingAndClip) {
   const DrawShading DF = DrawShading::DistanceField;
   struct Case {
-    const char* name;
-    std::vector<Quad> quads;
-    std::vector<unsigned> batchTextures;
+    const char* Name;
+    std::vector<Quad> Quads;
+    std::vector<unsigned> BatchTextures;
   };
   const std::vector<Case> cases = {
       {"interleaved pictures of one page: one batch", {{"a"}, {"b"}, {"a"}, {"b"}}, {1}},
@@ -68,7 +68,7 @@ TEST(DrawBatcher, JoinsConsecutiveCommandsOnOneTextureWithOneShadingAndClip) {
   };
   for (const Case& c : cases) {
     DrawList list;
-    AddQuads(list, c.quads);
+    AddQuads(list, c.Quads);
     FakeTextures textures;
     Engine::DrawBatcher batcher;
     batcher.Build(list, textures);
@@ -76,12 +76,12 @@ TEST(DrawBatcher, JoinsConsecutiveCommandsOnOneTextureWithOneShadingAndClip) {
     uint32_t nextIndex = 0;
     for (const Engine::DrawBatch& batch : batcher.Batches()) {
       actual.push_back(batch.Texture);
-      EXPECT_EQ(batch.FirstIndex, nextIndex) << c.name << ": batches follow one another";
+      EXPECT_EQ(batch.FirstIndex, nextIndex) << c.Name << ": batches follow one another";
       nextIndex += batch.IndexCount;
     }
-    EXPECT_EQ(actual, c.batchTextures) << c.name;
-    EXPECT_EQ(nextIndex, list.Indices().size()) << c.name << ": every index is drawn once";
-    EXPECT_EQ(textures.Requests, static_cast<int>(list.Commands().size())) << c.name;
+    EXPECT_EQ(actual, c.BatchTextures) << c.Name;
+    EXPECT_EQ(nextIndex, list.Indices().size()) << c.Name << ": every index is drawn once";
+    EXPECT_EQ(textures.Requests, static_cast<int>(list.Commands().size())) << c.Name;
   }
 }
 

@@ -40,8 +40,8 @@ std::vector<int> DrawnImages(const DrawList& list) {
 
 TEST(FrameRenderer, DrawsCanvasesBySortingOrderAndGraphicsInHierarchyOrder) {
   Testing::CanvasFixture f;
-  f.Canvas->GetComponent<Engine::Canvas>()->sortingOrder = 5;
-  auto number = [](Engine::Image* image, int n) { image->color = {n / 100.0f, 0, 0, 1}; };
+  f.Canvas->GetComponent<Engine::Canvas>()->SortingOrder = 5;
+  auto number = [](Engine::Image* image, int n) { image->Color = {n / 100.0f, 0, 0, 1}; };
   Engine::Image* parent = f.AddImage({0, 0, 10, 10});
   number(parent, 1);
   number(f.AddImage({0, 0, 10, 10}, &parent->GetSceneObject()), 2);  // a child after its parent
@@ -55,12 +55,12 @@ TEST(FrameRenderer, DrawsCanvasesBySortingOrderAndGraphicsInHierarchyOrder) {
   disabled->SetEnabled(false);
   // A nested canvas draws where it sits, not by its own order.
   Engine::Image* nested = f.AddImage({0, 0, 10, 10});
-  nested->AddComponent<Engine::Canvas>()->sortingOrder = -10;
+  nested->AddComponent<Engine::Canvas>()->SortingOrder = -10;
   number(nested, 4);
 
   // A second root canvas below the first, and one switched off.
   Engine::SceneObject* lower = Engine::SceneObject::Create("Lower");
-  lower->AddComponent<Engine::Canvas>()->sortingOrder = 1;
+  lower->AddComponent<Engine::Canvas>()->SortingOrder = 1;
   number(f.AddImage({0, 0, 10, 10}, lower), 0);
   Engine::SceneObject* off = Engine::SceneObject::Create("Off");
   off->AddComponent<Engine::Canvas>()->SetEnabled(false);
@@ -75,11 +75,11 @@ TEST(FrameRenderer, DrawsCanvasesBySortingOrderAndGraphicsInHierarchyOrder) {
 
 TEST(FrameRenderer, CanvasesKeptAcrossScenesDrawWithTheActiveScenesByOrder) {
   Testing::CanvasFixture f;
-  f.Canvas->GetComponent<Engine::Canvas>()->sortingOrder = 2;
-  f.AddImage({0, 0, 10, 10})->color = {0.02f, 0, 0, 1};
+  f.Canvas->GetComponent<Engine::Canvas>()->SortingOrder = 2;
+  f.AddImage({0, 0, 10, 10})->Color = {0.02f, 0, 0, 1};
   Engine::SceneObject* kept = Engine::SceneObject::Create("Kept");
-  kept->AddComponent<Engine::Canvas>()->sortingOrder = 1;
-  f.AddImage({0, 0, 10, 10}, kept)->color = {0.01f, 0, 0, 1};
+  kept->AddComponent<Engine::Canvas>()->SortingOrder = 1;
+  f.AddImage({0, 0, 10, 10}, kept)->Color = {0.01f, 0, 0, 1};
   kept->KeepAcrossScenes();
 
   RecordingBackend backend;
@@ -129,18 +129,18 @@ TEST(ImageData, TheInterfaceTestScreenLoadsEveryImageFieldFromItsFile) {
   Engine::Node* ring = canvas->GetNode().FindChild("Panel")->FindChild("Ring Fill");
   ASSERT_NE(ring, nullptr);
   const auto* image = ring->GetSceneObject().GetComponent<Engine::Image>();
-  EXPECT_EQ(image->type, Engine::Image::Type::Filled);
-  EXPECT_EQ(image->fillMethod, Engine::Image::FillMethod::Radial360);
-  EXPECT_EQ(image->fillOrigin, static_cast<int>(Engine::Image::Origin360::Top));
-  EXPECT_TRUE(image->fillClockwise);
-  EXPECT_FLOAT_EQ(image->fillAmount, 0.7f);
+  EXPECT_EQ(image->Type, Engine::Image::Kind::Filled);
+  EXPECT_EQ(image->FillMethod, Engine::Image::Fill::Radial360);
+  EXPECT_EQ(image->FillOrigin, static_cast<int>(Engine::Image::Origin360::Top));
+  EXPECT_TRUE(image->FillClockwise);
+  EXPECT_FLOAT_EQ(image->FillAmount, 0.7f);
   const auto* kept =
       canvas->GetNode().FindChild("Badge Kept")->GetSceneObject().GetComponent<Engine::Image>();
-  EXPECT_TRUE(kept->preserveAspect);
+  EXPECT_TRUE(kept->PreserveAspect);
   const auto* panel = canvas->GetNode().FindChild("Panel")->GetSceneObject().GetComponent<Engine::Image>();
-  ASSERT_TRUE(panel->sprite);
-  EXPECT_EQ(panel->sprite->border, (std::array<float, 4>{20, 20, 20, 20}));
-  EXPECT_EQ(panel->sprite->TextureSize(), Engine::Vector2(64, 64)) << "read from the PNG file's header";
+  ASSERT_TRUE(panel->Sprite);
+  EXPECT_EQ(panel->Sprite->Border, (std::array<float, 4>{20, 20, 20, 20}));
+  EXPECT_EQ(panel->Sprite->TextureSize(), Engine::Vector2(64, 64)) << "read from the PNG file's header";
 }
 
 }  // namespace

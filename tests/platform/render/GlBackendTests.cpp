@@ -29,7 +29,7 @@ using Engine::PixelImage;
 using Engine::Vector2;
 
 struct Rgba {
-  int r, g, b, a;
+  int R, G, B, A;
 };
 
 Rgba PixelAt(const PixelImage& image, int x, int yFromBottom) {
@@ -40,9 +40,9 @@ Rgba PixelAt(const PixelImage& image, int x, int yFromBottom) {
 void ExpectPixel(const PixelImage& image, int x, int y, Rgba expected, const std::string& what,
                  int tolerance = 2) {
   const Rgba p = PixelAt(image, x, y);
-  EXPECT_NEAR(p.r, expected.r, tolerance) << what;
-  EXPECT_NEAR(p.g, expected.g, tolerance) << what;
-  EXPECT_NEAR(p.b, expected.b, tolerance) << what;
+  EXPECT_NEAR(p.R, expected.R, tolerance) << what;
+  EXPECT_NEAR(p.G, expected.G, tolerance) << what;
+  EXPECT_NEAR(p.B, expected.B, tolerance) << what;
 }
 
 class GlBackend : public ::testing::Test {
@@ -51,21 +51,21 @@ class GlBackend : public ::testing::Test {
     std::string reason;
     _context = Engine::EglOffscreenContext::Create(reason);
     if (!_context) GTEST_SKIP() << "no OpenGL context: " << reason;
-    Backend = Engine::GlRenderBackend::Create(Testing::TestWorld::ProjectContent());
-    ASSERT_TRUE(Backend) << Fixture.World().LogText();
+    backend = Engine::GlRenderBackend::Create(Testing::TestWorld::ProjectContent());
+    ASSERT_TRUE(backend) << fixture.World().LogText();
   }
   void TearDown() override {
-    Backend.reset();
+    backend.reset();
     _context.reset();
   }
 
   // Draws one list on black and reads the frame back.
   PixelImage DrawAndRead(const DrawList& list, int width = 16, int height = 16) {
-    Backend->BeginFrame(width, height, Color::Black());
-    Backend->Draw(list);
-    Backend->EndFrame();
+    backend->BeginFrame(width, height, Color::Black());
+    backend->Draw(list);
+    backend->EndFrame();
     PixelImage pixels;
-    EXPECT_TRUE(Backend->ReadPixels(pixels));
+    EXPECT_TRUE(backend->ReadPixels(pixels));
     return pixels;
   }
 
@@ -77,38 +77,38 @@ class GlBackend : public ::testing::Test {
     list.AddQuad(corners, uvs, tint, texture, shading, style, clip);
   }
 
-  Testing::CanvasFixture Fixture{64, 64};  // the world the backend logs into
-  std::unique_ptr<Engine::GlRenderBackend> Backend;
+  Testing::CanvasFixture fixture{64, 64};  // the world the backend logs into
+  std::unique_ptr<Engine::GlRenderBackend> backend;
 
  private:
   std::unique_ptr<Engine::EglOffscreenContext> _context;
 };
 
 TEST_F(GlBackend, ASmallTestScreenMatchesItsGoldenImage) {
-  auto& resources = Fixture.World().World().GetResources();
-  Testing::CanvasFixture& f = Fixture;
-  f.AddImage({0, 0, 64, 64})->color = {0.16f, 0.2f, 0.3f, 1};
+  auto& resources = fixture.World().World().GetResources();
+  Testing::CanvasFixture& f = fixture;
+  f.AddImage({0, 0, 64, 64})->Color = {0.16f, 0.2f, 0.3f, 1};
   Engine::Image* panel = f.AddImage({4, 28, 56, 32});
-  panel->sprite = resources.Load<Engine::Sprite>("UI Test/Panel");
-  panel->type = Engine::Image::Type::Sliced;
-  panel->color = {0.95f, 0.9f, 0.8f, 1};
+  panel->Sprite = resources.Load<Engine::Sprite>("UI Test/Panel");
+  panel->Type = Engine::Image::Kind::Sliced;
+  panel->Color = {0.95f, 0.9f, 0.8f, 1};
   Engine::Image* ring = f.AddImage({20, 32, 24, 24});
-  ring->sprite = resources.Load<Engine::Sprite>("UI Test/Ring");
-  ring->type = Engine::Image::Type::Filled;
-  ring->fillOrigin = static_cast<int>(Engine::Image::Origin360::Top);
-  ring->fillAmount = 0.7f;
-  ring->color = {0.95f, 0.45f, 0.2f, 1};
+  ring->Sprite = resources.Load<Engine::Sprite>("UI Test/Ring");
+  ring->Type = Engine::Image::Kind::Filled;
+  ring->FillOrigin = static_cast<int>(Engine::Image::Origin360::Top);
+  ring->FillAmount = 0.7f;
+  ring->Color = {0.95f, 0.45f, 0.2f, 1};
   Engine::Image* bar = f.AddImage({4, 10, 56, 10});
-  bar->type = Engine::Image::Type::Filled;
-  bar->fillMethod = Engine::Image::FillMethod::Horizontal;
-  bar->fillAmount = 0.6f;
-  bar->color = {0.3f, 0.85f, 0.4f, 0.75f};
+  bar->Type = Engine::Image::Kind::Filled;
+  bar->FillMethod = Engine::Image::Fill::Horizontal;
+  bar->FillAmount = 0.6f;
+  bar->Color = {0.3f, 0.85f, 0.4f, 0.75f};
 
-  Engine::FrameRenderer renderer(*Backend);
+  Engine::FrameRenderer renderer(*backend);
   renderer.Render(f.World().World().Scenes(), 64, 64);
-  EXPECT_EQ(Backend->DrawCalls(), 1);  // plain, panel, ring, plain: all on the first atlas page
+  EXPECT_EQ(backend->DrawCalls(), 1);  // plain, panel, ring, plain: all on the first atlas page
   PixelImage actual;
-  ASSERT_TRUE(Backend->ReadPixels(actual));
+  ASSERT_TRUE(backend->ReadPixels(actual));
 
   const std::string golden = std::string(KEL_GOLDEN_DIR) + "/small_screen.png";
   if (std::getenv("KEL_UPDATE_GOLDEN")) {
@@ -130,7 +130,7 @@ TEST_F(GlBackend, ASmallTestScreenMatchesItsGoldenImage) {
   }
   EXPECT_LE(largest, 48);
   EXPECT_LE(static_cast<double>(total) / static_cast<double>(actual.Pixels.size()), 1.0);
-  EXPECT_EQ(Fixture.World().CountLogs(Engine::LogKind::Error), 0) << Fixture.World().LogText();
+  EXPECT_EQ(fixture.World().CountLogs(Engine::LogKind::Error), 0) << fixture.World().LogText();
 }
 
 TEST_F(GlBackend, AnImageFileThatCannotBeReadLogsOnceAndDrawsMagenta) {
@@ -139,8 +139,8 @@ TEST_F(GlBackend, AnImageFileThatCannotBeReadLogsOnceAndDrawsMagenta) {
   DrawAndRead(list);
   const PixelImage pixels = DrawAndRead(list);
   ExpectPixel(pixels, 8, 8, {255, 0, 255, 255}, "magenta");
-  EXPECT_EQ(Fixture.World().CountLogs(Engine::LogKind::Error), 1) << Fixture.World().LogText();
-  EXPECT_TRUE(Fixture.World().HasLogContaining(Engine::LogKind::Error, "images/no such file.png"));
+  EXPECT_EQ(fixture.World().CountLogs(Engine::LogKind::Error), 1) << fixture.World().LogText();
+  EXPECT_TRUE(fixture.World().HasLogContaining(Engine::LogKind::Error, "images/no such file.png"));
 }
 
 TEST_F(GlBackend, PixelsInMemoryAreUploadedAgainWhenTheirVersionChanges) {
@@ -158,7 +158,7 @@ TEST_F(GlBackend, PixelsInMemoryAreUploadedAgainWhenTheirVersionChanges) {
   ExpectPixel(DrawAndRead(list), 8, 8, {188, 188, 188, 255}, "coverage: half the light");
   image = {2, 2, 4, {1, 2, 3}, image.Version + 1};  // fewer bytes than its size says
   ExpectPixel(DrawAndRead(list), 8, 8, {255, 0, 255, 255}, "broken pixels draw magenta");
-  EXPECT_EQ(Fixture.World().CountLogs(Engine::LogKind::Error), 1) << Fixture.World().LogText();
+  EXPECT_EQ(fixture.World().CountLogs(Engine::LogKind::Error), 1) << fixture.World().LogText();
 }
 
 TEST_F(GlBackend, BlendsPremultipliedAndClipsToTheCommandsRectangle) {
@@ -168,28 +168,28 @@ TEST_F(GlBackend, BlendsPremultipliedAndClipsToTheCommandsRectangle) {
   const PixelImage pixels = DrawAndRead(list);
   ExpectPixel(pixels, 12, 8, {188, 188, 188, 255}, "half white over black: half the light, in sRGB");
   ExpectPixel(pixels, 4, 8, {0, 255, 0, 255}, "inside the clip");
-  EXPECT_EQ(Backend->DrawCalls(), 2);
+  EXPECT_EQ(backend->DrawCalls(), 2);
 }
 
 // Colours in data and image files are sRGB as designers write them: a flat colour comes out of the
 // frame as the same bytes, however it got there, while blending mixes light, not bytes.
 TEST_F(GlBackend, ColoursComeOutAsWrittenAndBlendInLinearLight) {
   const Color coral{1, 107 / 255.0f, 107 / 255.0f, 1};  // #FF6B6B
-  const std::filesystem::path content = Fixture.World().MakeTempDirectory("srgb-content");
+  const std::filesystem::path content = fixture.World().MakeTempDirectory("srgb-content");
   PixelImage coralPixels{2, 2, 4, {}};
   for (int i = 0; i < 4; ++i)
     coralPixels.Pixels.insert(coralPixels.Pixels.end(), {255, 107, 107, 255});
   ASSERT_TRUE(Engine::WritePng(content / "coral.png", coralPixels));
-  Backend = Engine::GlRenderBackend::Create(content);
-  ASSERT_TRUE(Backend);
+  backend = Engine::GlRenderBackend::Create(content);
+  ASSERT_TRUE(backend);
   Engine::DrawTexture memory;
   memory.Memory = &coralPixels;
 
   struct Case {
-    const char* name;
-    Color clear;
-    std::vector<std::pair<Color, Engine::DrawTexture>> quads;
-    Rgba expected;
+    const char* Name;
+    Color Clear;
+    std::vector<std::pair<Color, Engine::DrawTexture>> Quads;
+    Rgba Expected;
   };
   const Case cases[] = {
       {"the clear colour", coral, {}, {255, 107, 107, 255}},
@@ -211,22 +211,22 @@ TEST_F(GlBackend, ColoursComeOutAsWrittenAndBlendInLinearLight) {
   };
   for (const Case& c : cases) {
     DrawList list;
-    for (const auto& [tint, texture] : c.quads)
+    for (const auto& [tint, texture] : c.Quads)
       AddFullQuad(list, tint, texture);
-    Backend->BeginFrame(16, 16, c.clear);
-    Backend->Draw(list);
-    Backend->EndFrame();
+    backend->BeginFrame(16, 16, c.Clear);
+    backend->Draw(list);
+    backend->EndFrame();
     PixelImage pixels;
-    ASSERT_TRUE(Backend->ReadPixels(pixels));
-    ExpectPixel(pixels, 8, 8, c.expected, c.name, 1);
+    ASSERT_TRUE(backend->ReadPixels(pixels));
+    ExpectPixel(pixels, 8, 8, c.Expected, c.Name, 1);
   }
-  EXPECT_EQ(Fixture.World().CountLogs(Engine::LogKind::Error), 0) << Fixture.World().LogText();
+  EXPECT_EQ(fixture.World().CountLogs(Engine::LogKind::Error), 0) << fixture.World().LogText();
 }
 
 // Small image files share an atlas page: interleaved they still draw in one call, and a picture
 // drawn many times its size shows only its own colours up to its edges.
 TEST_F(GlBackend, InterleavedSmallImagesDrawInOneCallWithoutBleedingIntoEachOther) {
-  const std::filesystem::path content = Fixture.World().MakeTempDirectory("atlas-content");
+  const std::filesystem::path content = fixture.World().MakeTempDirectory("atlas-content");
   const auto solid = [](int width, int height, std::array<uint8_t, 4> rgba) {
     PixelImage image{width, height, 4, {}};
     for (int i = 0; i < width * height; ++i)
@@ -236,8 +236,8 @@ TEST_F(GlBackend, InterleavedSmallImagesDrawInOneCallWithoutBleedingIntoEachOthe
   ASSERT_TRUE(Engine::WritePng(content / "red.png", solid(3, 3, {255, 0, 0, 255})));
   ASSERT_TRUE(Engine::WritePng(content / "blue.png", solid(3, 3, {0, 0, 255, 255})));
   ASSERT_TRUE(Engine::WritePng(content / "big.png", solid(300, 2, {0, 255, 0, 255})));
-  Backend = Engine::GlRenderBackend::Create(content);
-  ASSERT_TRUE(Backend);
+  backend = Engine::GlRenderBackend::Create(content);
+  ASSERT_TRUE(backend);
 
   // Columns of 4 pixels: red, blue, red, blue, each picture stretched over 4 x 16 pixels.
   const auto column = [](DrawList& list, int index, const char* file) {
@@ -250,8 +250,8 @@ TEST_F(GlBackend, InterleavedSmallImagesDrawInOneCallWithoutBleedingIntoEachOthe
   for (int i = 0; i < 4; ++i)
     column(list, i, i % 2 ? "blue.png" : "red.png");
   const PixelImage pixels = DrawAndRead(list);
-  EXPECT_EQ(Backend->DrawCalls(), 1);
-  EXPECT_EQ(Backend->AtlasPageCount(), 1);
+  EXPECT_EQ(backend->DrawCalls(), 1);
+  EXPECT_EQ(backend->AtlasPageCount(), 1);
   for (int x = 0; x < 16; ++x) {
     for (const int y : {0, 8, 15}) {
       const Rgba expected = (x / 4) % 2 ? Rgba{0, 0, 255, 255} : Rgba{255, 0, 0, 255};
@@ -265,10 +265,10 @@ TEST_F(GlBackend, InterleavedSmallImagesDrawInOneCallWithoutBleedingIntoEachOthe
   column(withBig, 1, "big.png");
   column(withBig, 2, "blue.png");
   const PixelImage mixed = DrawAndRead(withBig);
-  EXPECT_EQ(Backend->DrawCalls(), 3);
+  EXPECT_EQ(backend->DrawCalls(), 3);
   ExpectPixel(mixed, 5, 8, {0, 255, 0, 255}, "the big picture", 0);
   ExpectPixel(mixed, 9, 8, {0, 0, 255, 255}, "blue after it", 0);
-  EXPECT_EQ(Fixture.World().CountLogs(Engine::LogKind::Error), 0) << Fixture.World().LogText();
+  EXPECT_EQ(fixture.World().CountLogs(Engine::LogKind::Error), 0) << fixture.World().LogText();
 }
 
 // The window gets the bytes a screenshot gets, whether its framebuffer is sRGB-capable or not, and
@@ -282,7 +282,7 @@ TEST_F(GlBackend, ShowsTheFrameAsItsSrgbBytesInAnyWindowFramebuffer) {
     glGenFramebuffers(1, &window);
     glBindFramebuffer(GL_FRAMEBUFFER, window);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    Backend->SetPresentSize(32, 24, window);
+    backend->SetPresentSize(32, 24, window);
     DrawList list;
     AddFullQuad(list, {1, 107 / 255.0f, 107 / 255.0f, 1}, {});
     DrawAndRead(list);
@@ -293,7 +293,7 @@ TEST_F(GlBackend, ShowsTheFrameAsItsSrgbBytesInAnyWindowFramebuffer) {
     EXPECT_NEAR(shown[0], 255, 1) << what;
     EXPECT_NEAR(shown[1], 107, 1) << what;
     EXPECT_NEAR(shown[2], 107, 1) << what;
-    Backend->SetPresentSize(0, 0);
+    backend->SetPresentSize(0, 0);
     glDeleteFramebuffers(1, &window);
     glDeleteTextures(1, &texture);
   }
@@ -301,10 +301,10 @@ TEST_F(GlBackend, ShowsTheFrameAsItsSrgbBytesInAnyWindowFramebuffer) {
 
 TEST_F(GlBackend, DistanceFieldShadingDrawsFillOutlineAndNothingOutside) {
   struct Case {
-    const char* name;
-    uint8_t distance;  // 128 is the edge
-    float outlineWidth;
-    Rgba expected;
+    const char* Name;
+    uint8_t Distance;  // 128 is the edge
+    float OutlineWidth;
+    Rgba Expected;
   };
   const Case cases[] = {
       {"inside the edge: the fill", 200, 0, {255, 255, 0, 255}},
@@ -315,15 +315,15 @@ TEST_F(GlBackend, DistanceFieldShadingDrawsFillOutlineAndNothingOutside) {
   PixelImage fields[std::size(cases)];
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
-    fields[i] = {1, 1, 1, {c.distance}, 1};
+    fields[i] = {1, 1, 1, {c.Distance}, 1};
     Engine::DrawTexture texture;
     texture.Memory = &fields[i];
     Engine::DistanceFieldStyle style;
-    style.OutlineWidth = c.outlineWidth;
+    style.OutlineWidth = c.OutlineWidth;
     style.OutlineColor = {0, 0, 1, 1};
     DrawList list;
     AddFullQuad(list, {1, 1, 0, 1}, texture, Engine::DrawShading::DistanceField, style);
-    ExpectPixel(DrawAndRead(list), 8, 8, c.expected, c.name, 6);
+    ExpectPixel(DrawAndRead(list), 8, 8, c.Expected, c.Name, 6);
   }
 }
 

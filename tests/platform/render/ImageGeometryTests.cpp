@@ -42,11 +42,11 @@ void ExpectNear(Vector2 actual, Vector2 expected, const std::string& what) {
 
 TEST(ImageGeometry, SimpleImageCoversItsRectangleWithTheSpriteRegionAndTint) {
   struct Case {
-    const char* name;
-    bool withSprite;
-    Rect region;  // of a 64 x 64 image
-    Vector2 uvLowerLeft, uvUpperRight;
-    float contextAlpha;
+    const char* Name;
+    bool WithSprite;
+    Rect Region;  // of a 64 x 64 image
+    Vector2 UvLowerLeft, UvUpperRight;
+    float ContextAlpha;
   };
   const Case cases[] = {
       {"plain colour", false, {}, {0, 1}, {1, 0}, 1},
@@ -57,30 +57,30 @@ TEST(ImageGeometry, SimpleImageCoversItsRectangleWithTheSpriteRegionAndTint) {
   for (const Case& c : cases) {
     Testing::CanvasFixture f;
     Image* image = f.AddImage({10, 20, 100, 50});
-    image->color = {1, 0.5f, 0.25f, 0.8f};
-    if (c.withSprite) image->sprite = f.MakeSprite({64, 64}, c.region);
-    const DrawList list = Draw(*image, {c.contextAlpha, {}});
+    image->Color = {1, 0.5f, 0.25f, 0.8f};
+    if (c.WithSprite) image->Sprite = f.MakeSprite({64, 64}, c.Region);
+    const DrawList list = Draw(*image, {c.ContextAlpha, {}});
 
-    ASSERT_EQ(list.Vertices().size(), 4u) << c.name;
-    ASSERT_EQ(list.Commands().size(), 1u) << c.name;
-    EXPECT_EQ(list.Commands()[0].Texture.Path, c.withSprite ? "images/test.png" : "") << c.name;
+    ASSERT_EQ(list.Vertices().size(), 4u) << c.Name;
+    ASSERT_EQ(list.Commands().size(), 1u) << c.Name;
+    EXPECT_EQ(list.Commands()[0].Texture.Path, c.WithSprite ? "images/test.png" : "") << c.Name;
     const auto& v = list.Vertices();
-    ExpectNear(v[0].Position, {10, 20}, c.name);
-    ExpectNear(v[2].Position, {110, 70}, c.name);
-    if (c.withSprite) {
-      ExpectNear(v[0].Uv, c.uvLowerLeft, c.name);
-      ExpectNear(v[2].Uv, c.uvUpperRight, c.name);
+    ExpectNear(v[0].Position, {10, 20}, c.Name);
+    ExpectNear(v[2].Position, {110, 70}, c.Name);
+    if (c.WithSprite) {
+      ExpectNear(v[0].Uv, c.UvLowerLeft, c.Name);
+      ExpectNear(v[2].Uv, c.UvUpperRight, c.Name);
     }
-    EXPECT_EQ(v[0].Tint, Engine::Color(1, 0.5f, 0.25f, 0.8f * c.contextAlpha)) << c.name;
-    EXPECT_FLOAT_EQ(TriangleArea(list), 100 * 50) << c.name;
+    EXPECT_EQ(v[0].Tint, Engine::Color(1, 0.5f, 0.25f, 0.8f * c.ContextAlpha)) << c.Name;
+    EXPECT_FLOAT_EQ(TriangleArea(list), 100 * 50) << c.Name;
   }
 }
 
 TEST(ImageGeometry, SlicedImageKeepsBordersAndShrinksThemWhenTheRectangleIsTooSmall) {
   struct Case {
-    const char* name;
-    Rect area;
-    float xs[4], ys[4];  // expected grid lines on screen
+    const char* Name;
+    Rect Area;
+    float Xs[4], Ys[4];  // expected grid lines on screen
   };
   // Borders left 10, bottom 20, right 30, top 40 on a 100 x 100 image.
   const Case cases[] = {
@@ -90,51 +90,51 @@ TEST(ImageGeometry, SlicedImageKeepsBordersAndShrinksThemWhenTheRectangleIsTooSm
   };
   for (const Case& c : cases) {
     Testing::CanvasFixture f;
-    Image* image = f.AddImage(c.area);
+    Image* image = f.AddImage(c.Area);
     Engine::Sprite* sprite = f.MakeSprite({100, 100});
-    sprite->border = {10, 20, 30, 40};
-    image->sprite = sprite;
-    image->type = Image::Type::Sliced;
+    sprite->Border = {10, 20, 30, 40};
+    image->Sprite = sprite;
+    image->Type = Image::Kind::Sliced;
     const DrawList list = Draw(*image);
 
-    ASSERT_EQ(list.Vertices().size(), 16u) << c.name;
-    EXPECT_EQ(list.Indices().size(), 54u) << c.name;
+    ASSERT_EQ(list.Vertices().size(), 16u) << c.Name;
+    EXPECT_EQ(list.Indices().size(), 54u) << c.Name;
     const float us[4] = {0, 0.1f, 0.7f, 1};
     const float vs[4] = {1, 0.8f, 0.4f, 0};  // v runs down from the image's top row
     for (int row = 0; row < 4; ++row) {
       for (int column = 0; column < 4; ++column) {
         const auto& vertex = list.Vertices()[static_cast<size_t>(row * 4 + column)];
         const std::string at =
-            std::string(c.name) + " row " + std::to_string(row) + " column " + std::to_string(column);
-        ExpectNear(vertex.Position, {c.xs[column], c.ys[row]}, at);
+            std::string(c.Name) + " row " + std::to_string(row) + " column " + std::to_string(column);
+        ExpectNear(vertex.Position, {c.Xs[column], c.Ys[row]}, at);
         ExpectNear(vertex.Uv, {us[column], vs[row]}, at);
       }
     }
-    EXPECT_NEAR(TriangleArea(list), c.area.width * c.area.height, 0.01f) << c.name;
+    EXPECT_NEAR(TriangleArea(list), c.Area.width * c.Area.height, 0.01f) << c.Name;
   }
 }
 
 TEST(ImageGeometry, SlicedImageWithoutBordersOrSpriteDrawsLikeASimpleOne) {
   Testing::CanvasFixture f;
   Image* withoutBorder = f.AddImage({0, 0, 50, 50});
-  withoutBorder->sprite = f.MakeSprite({64, 64});
+  withoutBorder->Sprite = f.MakeSprite({64, 64});
   Image* withoutSprite = f.AddImage({0, 0, 50, 50});
   for (Image* image : {withoutBorder, withoutSprite}) {
-    image->type = Image::Type::Sliced;
+    image->Type = Image::Kind::Sliced;
     EXPECT_EQ(Draw(*image).Vertices().size(), 4u);
   }
 }
 
 TEST(ImageGeometry, HorizontalAndVerticalFillsCutTheRectangleAndTheSpriteTogether) {
   struct Case {
-    const char* name;
-    Image::FillMethod method;
-    int origin;
-    float amount;
-    Rect drawn;  // of the image's 0, 0, 200, 100
-    Vector2 uvLowerLeft, uvUpperRight;
+    const char* Name;
+    Image::Fill Method;
+    int Origin;
+    float Amount;
+    Rect Drawn;  // of the image's 0, 0, 200, 100
+    Vector2 UvLowerLeft, UvUpperRight;
   };
-  using M = Image::FillMethod;
+  using M = Image::Fill;
   const Case cases[] = {
       {"from the left", M::Horizontal, 0, 0.25f, {0, 0, 50, 100}, {0, 1}, {0.25f, 0}},
       {"from the right", M::Horizontal, 1, 0.25f, {150, 0, 50, 100}, {0.75f, 1}, {1, 0}},
@@ -145,29 +145,29 @@ TEST(ImageGeometry, HorizontalAndVerticalFillsCutTheRectangleAndTheSpriteTogethe
   for (const Case& c : cases) {
     Testing::CanvasFixture f;
     Image* image = f.AddImage({0, 0, 200, 100});
-    image->sprite = f.MakeSprite({64, 64});
-    image->type = Image::Type::Filled;
-    image->fillMethod = c.method;
-    image->fillOrigin = c.origin;
-    image->fillAmount = c.amount;
+    image->Sprite = f.MakeSprite({64, 64});
+    image->Type = Image::Kind::Filled;
+    image->FillMethod = c.Method;
+    image->FillOrigin = c.Origin;
+    image->FillAmount = c.Amount;
     const DrawList list = Draw(*image);
-    ASSERT_EQ(list.Vertices().size(), 4u) << c.name;
+    ASSERT_EQ(list.Vertices().size(), 4u) << c.Name;
     const auto& v = list.Vertices();
-    ExpectNear(v[0].Position, c.drawn.Position(), c.name);
-    ExpectNear(v[2].Position, {c.drawn.XMax(), c.drawn.YMax()}, c.name);
-    ExpectNear(v[0].Uv, c.uvLowerLeft, c.name);
-    ExpectNear(v[2].Uv, c.uvUpperRight, c.name);
+    ExpectNear(v[0].Position, c.Drawn.Position(), c.Name);
+    ExpectNear(v[2].Position, {c.Drawn.XMax(), c.Drawn.YMax()}, c.Name);
+    ExpectNear(v[0].Uv, c.UvLowerLeft, c.Name);
+    ExpectNear(v[2].Uv, c.UvUpperRight, c.Name);
   }
 }
 
 TEST(ImageGeometry, RadialFillSweepsFromItsOriginInTheAskedDirection) {
   struct Case {
-    const char* name;
-    Image::Origin360 origin;
-    bool clockwise;
-    float amount;
-    Vector2 end;  // where the pie's edge stops, as a fraction of the rectangle from its lower left
-    size_t triangles;
+    const char* Name;
+    Image::Origin360 Origin;
+    bool Clockwise;
+    float Amount;
+    Vector2 End;  // where the pie's edge stops, as a fraction of the rectangle from its lower left
+    size_t Triangles;
   };
   using O = Image::Origin360;
   const float tan30 = std::tan(3.14159265f / 6);
@@ -185,39 +185,38 @@ TEST(ImageGeometry, RadialFillSweepsFromItsOriginInTheAskedDirection) {
   for (const Case& c : cases) {
     Testing::CanvasFixture f;
     Image* image = f.AddImage(area);
-    image->sprite = f.MakeSprite({64, 64});
-    image->type = Image::Type::Filled;
-    image->fillMethod = Image::FillMethod::Radial360;
-    image->fillOrigin = static_cast<int>(c.origin);
-    image->fillClockwise = c.clockwise;
-    image->fillAmount = c.amount;
+    image->Sprite = f.MakeSprite({64, 64});
+    image->Type = Image::Kind::Filled;
+    image->FillMethod = Image::Fill::Radial360;
+    image->FillOrigin = static_cast<int>(c.Origin);
+    image->FillClockwise = c.Clockwise;
+    image->FillAmount = c.Amount;
     const DrawList list = Draw(*image);
 
-    ASSERT_FALSE(list.Vertices().empty()) << c.name;
-    EXPECT_EQ(list.Indices().size(), c.triangles * 3) << c.name;
-    ExpectNear(list.Vertices().front().Position, area.Center(), c.name);
-    ExpectNear(list.Vertices().back().Position, area.Position() + Vector2::Scale(c.end, area.Size()), c.name);
+    ASSERT_FALSE(list.Vertices().empty()) << c.Name;
+    EXPECT_EQ(list.Indices().size(), c.Triangles * 3) << c.Name;
+    ExpectNear(list.Vertices().front().Position, area.Center(), c.Name);
+    ExpectNear(list.Vertices().back().Position, area.Position() + Vector2::Scale(c.End, area.Size()), c.Name);
     // Texture coordinates follow the positions: the sprite is cut, not squeezed.
     for (const auto& vertex : list.Vertices()) {
       const Vector2 t{(vertex.Position.x - area.x) / area.width, (vertex.Position.y - area.y) / area.height};
-      ExpectNear(vertex.Uv, {t.x, 1 - t.y}, c.name);
+      ExpectNear(vertex.Uv, {t.x, 1 - t.y}, c.Name);
     }
     // The rectangle is filled as if it were a square, so eighths of a turn cover eighths of it.
-    const float eighths = c.amount * 8;
+    const float eighths = c.Amount * 8;
     if (std::abs(eighths - std::round(eighths)) < 1e-4f) {
-      EXPECT_NEAR(TriangleArea(list), c.amount * area.width * area.height, 0.5f) << c.name;
+      EXPECT_NEAR(TriangleArea(list), c.Amount * area.width * area.height, 0.5f) << c.Name;
     }
   }
 }
 
 TEST(ImageGeometry, AnEmptyFillOrRectangleDrawsNothing) {
   Testing::CanvasFixture f;
-  for (Image::FillMethod method :
-       {Image::FillMethod::Horizontal, Image::FillMethod::Vertical, Image::FillMethod::Radial360}) {
+  for (Image::Fill method : {Image::Fill::Horizontal, Image::Fill::Vertical, Image::Fill::Radial360}) {
     Image* image = f.AddImage({0, 0, 100, 100});
-    image->type = Image::Type::Filled;
-    image->fillMethod = method;
-    image->fillAmount = 0;
+    image->Type = Image::Kind::Filled;
+    image->FillMethod = method;
+    image->FillAmount = 0;
     EXPECT_TRUE(Draw(*image).Commands().empty()) << static_cast<int>(method);
   }
   EXPECT_TRUE(Draw(*f.AddImage({0, 0, 0, 100})).Commands().empty());
@@ -225,11 +224,11 @@ TEST(ImageGeometry, AnEmptyFillOrRectangleDrawsNothing) {
 
 TEST(ImageGeometry, PreserveAspectFitsTheSpriteInsideByThePivot) {
   struct Case {
-    const char* name;
-    Rect area;
-    Vector2 spriteSize;
-    Vector2 pivot;
-    Rect drawn;
+    const char* Name;
+    Rect Area;
+    Vector2 SpriteSize;
+    Vector2 Pivot;
+    Rect Drawn;
   };
   const Case cases[] = {
       {"wide rectangle, square sprite, centred", {0, 0, 200, 100}, {50, 50}, {0.5f, 0.5f}, {50, 0, 100, 100}},
@@ -239,19 +238,19 @@ TEST(ImageGeometry, PreserveAspectFitsTheSpriteInsideByThePivot) {
   };
   for (const Case& c : cases) {
     Testing::CanvasFixture f;
-    Image* image = f.AddImage(c.area);
+    Image* image = f.AddImage(c.Area);
     auto* rect = image->GetComponent<Engine::ScreenRect>();
-    rect->pivot = c.pivot;
-    rect->anchoredPosition = c.area.Position() + Vector2::Scale(c.area.Size(), c.pivot);
-    image->sprite = f.MakeSprite(c.spriteSize);
-    image->preserveAspect = true;
-    for (Image::Type type : {Image::Type::Simple, Image::Type::Filled}) {
-      image->type = type;
-      image->fillMethod = Image::FillMethod::Horizontal;
+    rect->Pivot = c.Pivot;
+    rect->AnchoredPosition = c.Area.Position() + Vector2::Scale(c.Area.Size(), c.Pivot);
+    image->Sprite = f.MakeSprite(c.SpriteSize);
+    image->PreserveAspect = true;
+    for (Image::Kind type : {Image::Kind::Simple, Image::Kind::Filled}) {
+      image->Type = type;
+      image->FillMethod = Image::Fill::Horizontal;
       const DrawList list = Draw(*image);
-      ASSERT_EQ(list.Vertices().size(), 4u) << c.name;
-      ExpectNear(list.Vertices()[0].Position, c.drawn.Position(), c.name);
-      ExpectNear(list.Vertices()[2].Position, {c.drawn.XMax(), c.drawn.YMax()}, c.name);
+      ASSERT_EQ(list.Vertices().size(), 4u) << c.Name;
+      ExpectNear(list.Vertices()[0].Position, c.Drawn.Position(), c.Name);
+      ExpectNear(list.Vertices()[2].Position, {c.Drawn.XMax(), c.Drawn.YMax()}, c.Name);
     }
   }
 }
@@ -259,9 +258,9 @@ TEST(ImageGeometry, PreserveAspectFitsTheSpriteInsideByThePivot) {
 TEST(ImageGeometry, ASpriteWhoseImageCannotBeReadLogsItOnceAndStillDraws) {
   Testing::CanvasFixture f;
   auto sprite = std::make_unique<Engine::Sprite>();
-  sprite->texture = "images/missing.png";
+  sprite->Texture = "images/missing.png";
   Image* image = f.AddImage({0, 0, 10, 10});
-  image->sprite = f.World().World().GetResources().Adopt(std::move(sprite));
+  image->Sprite = f.World().World().GetResources().Adopt(std::move(sprite));
   EXPECT_EQ(Draw(*image).Vertices().size(), 4u);
   EXPECT_EQ(Draw(*image).Vertices().size(), 4u);
   EXPECT_EQ(f.World().CountLogs(Engine::LogKind::Error), 1) << f.World().LogText();

@@ -28,9 +28,9 @@ class CanvasFixture {
                           const std::string& name = "Image") {
     Engine::SceneObject* object = Engine::SceneObject::Create(name, &(parent ? parent : Canvas)->GetNode());
     auto* rect = object->AddComponent<Engine::ScreenRect>();
-    rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
-    rect->anchoredPosition = area.Position();
-    rect->sizeDelta = area.Size();
+    rect->AnchorMin = rect->AnchorMax = rect->Pivot = {0, 0};
+    rect->AnchoredPosition = area.Position();
+    rect->SizeDelta = area.Size();
     return object->AddComponent<Engine::Image>();
   }
 
@@ -38,8 +38,8 @@ class CanvasFixture {
   Engine::Sprite* MakeSprite(Engine::Vector2 textureSize, Engine::Rect region = {},
                              const std::string& texture = "images/test.png") {
     auto sprite = std::make_unique<Engine::Sprite>();
-    sprite->texture = texture;
-    sprite->rect = region;
+    sprite->Texture = texture;
+    sprite->Rect = region;
     sprite->SetTextureSize(textureSize);
     return _world.World().GetResources().Adopt(std::move(sprite));
   }

@@ -11,9 +11,9 @@ namespace {
 
 TEST(SrgbEncoding, PremultipliesInLinearLightAndKeepsOpaqueAndEmptyPixels) {
   struct Case {
-    const char* name;
-    uint8_t in[4];
-    uint8_t expected[4];
+    const char* Name;
+    uint8_t In[4];
+    uint8_t Expected[4];
   };
   const Case cases[] = {
       {"opaque: unchanged", {255, 107, 107, 255}, {255, 107, 107, 255}},
@@ -24,9 +24,9 @@ TEST(SrgbEncoding, PremultipliesInLinearLightAndKeepsOpaqueAndEmptyPixels) {
   };
   for (const Case& c : cases) {
     uint8_t out[4];
-    Engine::PremultiplySrgb(c.in, 1, out);
+    Engine::PremultiplySrgb(c.In, 1, out);
     for (int i = 0; i < 4; ++i)
-      EXPECT_NEAR(out[i], c.expected[i], 1) << c.name << ", channel " << i;
+      EXPECT_NEAR(out[i], c.Expected[i], 1) << c.Name << ", channel " << i;
   }
 }
 

@@ -44,15 +44,15 @@ TEST_F(UiSpriteAssets, EachLoadsWithItsPictureAndBordersThatLeaveAMiddle) {
       ADD_FAILURE() << "no sprite";
       continue;
     }
-    const auto file = world.World().GetResources().ContentFile(sprite->texture);
+    const auto file = world.World().GetResources().ContentFile(sprite->Texture);
     if (!file || !std::filesystem::is_regular_file(*file)) {
-      ADD_FAILURE() << "no picture " << sprite->texture;
+      ADD_FAILURE() << "no picture " << sprite->Texture;
       continue;
     }
     const Engine::Vector2 size = sprite->Size();
     EXPECT_GT(size.x, 1);  // 1 x 1 is what an unreadable picture reads as
     EXPECT_GT(size.y, 1);
-    const auto [left, bottom, right, top] = sprite->border;
+    const auto [left, bottom, right, top] = sprite->Border;
     EXPECT_LT(left + right, size.x);
     EXPECT_LT(bottom + top, size.y);
   }
@@ -101,7 +101,7 @@ TEST_F(UiSpriteAssets, ThePiecesTheMenusNameExistAndPressedButtonsMatchTheirButt
       const Engine::Sprite* pressed = Load(up + " Pressed");
       ASSERT_TRUE(normal && pressed);
       EXPECT_EQ(normal->Size(), pressed->Size());
-      EXPECT_EQ(normal->border, pressed->border);
+      EXPECT_EQ(normal->Border, pressed->Border);
     }
   }
 }

@@ -17,9 +17,9 @@ namespace {
 using TextTests::ShippedFont;
 
 struct Messages {
-  std::vector<std::string> lines;
+  std::vector<std::string> Lines;
   FontFace::ErrorSink Sink() {
-    return [this](std::string_view m) { lines.emplace_back(m); };
+    return [this](std::string_view m) { Lines.emplace_back(m); };
   }
 };
 
@@ -33,7 +33,7 @@ TEST(GlyphAtlas, ShippedFontsOpenWithSaneMetrics) {
     Messages messages;
     auto atlas = GlyphAtlas::Load(ShippedFont(file), {}, messages.Sink(), {});
     ASSERT_NE(atlas, nullptr) << file;
-    EXPECT_TRUE(messages.lines.empty()) << file;
+    EXPECT_TRUE(messages.Lines.empty()) << file;
     const FontMetrics& m = atlas->Metrics();
     EXPECT_GT(m.Ascender, 0.5f * 48) << file;
     EXPECT_LT(m.Descender, 0) << file;
@@ -57,8 +57,8 @@ TEST(GlyphAtlas, MissingOrBrokenFileGivesOneMessageNamingIt) {
   for (const auto& file : {dir.Path() / "missing.ttf", notAFont, empty, truncated}) {
     Messages messages;
     EXPECT_EQ(GlyphAtlas::Load(file, {}, messages.Sink(), {}), nullptr) << file;
-    ASSERT_EQ(messages.lines.size(), 1u) << file;
-    EXPECT_NE(messages.lines[0].find(file.filename().string()), std::string::npos) << messages.lines[0];
+    ASSERT_EQ(messages.Lines.size(), 1u) << file;
+    EXPECT_NE(messages.Lines[0].find(file.filename().string()), std::string::npos) << messages.Lines[0];
   }
 }
 
@@ -131,7 +131,7 @@ TEST(GlyphAtlas, GrowsDownwardsKeepingEveryPlacedGlyph) {
   EXPECT_GT(image.Height, 64);
   EXPECT_EQ(image.Width, 128);
   EXPECT_EQ(image.Pixels.size(), static_cast<size_t>(image.Width * image.Height));
-  EXPECT_TRUE(later.lines.empty());
+  EXPECT_TRUE(later.Lines.empty());
 
   size_t k = 0;
   for (int y = 0; y < static_cast<int>(first.Size.y); ++y)
@@ -170,8 +170,8 @@ TEST(GlyphAtlas, FullAtlasReportsOnceAndLeavesTheRestBlank) {
   }
   EXPECT_GT(blank, 0);
   EXPECT_EQ(atlas->Image().Height, 128);
-  ASSERT_EQ(later.lines.size(), 1u);
-  EXPECT_NE(later.lines[0].find("full"), std::string::npos);
+  ASSERT_EQ(later.Lines.size(), 1u);
+  EXPECT_NE(later.Lines[0].find("full"), std::string::npos);
 }
 
 TEST(GlyphAtlas, KerningComesFromFacesThatHaveIt) {

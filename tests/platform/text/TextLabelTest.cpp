@@ -30,8 +30,8 @@ class TextLabelTest : public ::testing::Test {
     canvas->AddComponent<ScreenRect>();
     SceneObject* object = SceneObject::Create("Label", &canvas->GetNode());
     rect = object->AddComponent<ScreenRect>();
-    rect->anchoredPosition = {100, -200};
-    rect->sizeDelta = {600, 120};
+    rect->AnchoredPosition = {100, -200};
+    rect->SizeDelta = {600, 120};
     label = object->AddComponent<TextLabel>();
     label->Font = Resources::Current().Load<FontAsset>("Fonts/Display");
   }
@@ -59,8 +59,8 @@ TEST_F(TextLabelTest, ShippedFontResourcesOpen) {
 
 TEST(TextLabelFonts, MissingOrBrokenFontLogsOneLineAndTheLabelDrawsNothing) {
   struct Case {
-    const char* file;
-    const char* named;  // what the log line must name
+    const char* File;
+    const char* Named;  // what the log line must name
   };
   const Case cases[] = {
       {"fonts/missing.ttf", "missing.ttf"},
@@ -68,18 +68,18 @@ TEST(TextLabelFonts, MissingOrBrokenFontLogsOneLineAndTheLabelDrawsNothing) {
       {"../outside.ttf", "../outside.ttf"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
+    SCOPED_TRACE(c.File);
     Testing::ContentFixture content;
     content.Write("fonts/broken.ttf", "not a font at all");
     content.WriteResource("Fonts/Bad",
-                          std::string(R"({"type": "Font", "fields": {"File": ")") + c.file + "\"}}");
-    Testing::TestWorld world({.contentDirectory = content.Directory()});
+                          std::string(R"({"type": "Font", "fields": {"File": ")") + c.File + "\"}}");
+    Testing::TestWorld world({.ContentDirectory = content.Directory()});
     RegisterEngineTypes();
     FontAsset* font = Resources::Current().Load<FontAsset>("Fonts/Bad");
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->Atlas(), nullptr);
     ASSERT_EQ(world.CountLogs(LogKind::Error), 1) << world.LogText();
-    EXPECT_TRUE(world.HasLogContaining(LogKind::Error, c.named)) << world.LogText();
+    EXPECT_TRUE(world.HasLogContaining(LogKind::Error, c.Named)) << world.LogText();
     EXPECT_TRUE(world.HasLogContaining(LogKind::Error, "Bad")) << world.LogText();
 
     SceneObject* object = SceneObject::Create("Label");
@@ -98,7 +98,7 @@ TEST(TextLabelFonts, MissingOrBrokenFontLogsOneLineAndTheLabelDrawsNothing) {
 
 TEST_F(TextLabelTest, EmitsOneDistanceFieldQuadPerVisibleGlyph) {
   label->SetText("Hi 5");
-  label->color = Color(1, 0.5f, 0.25f, 0.8f);
+  label->Color = Color(1, 0.5f, 0.25f, 0.8f);
   const Rect clip(10, 20, 300, 400);
   const DrawList list = Draw({.Alpha = 0.5f, .Clip = clip});
   ASSERT_EQ(QuadCount(list), 3u);
@@ -178,18 +178,18 @@ TEST_F(TextLabelTest, OutlineAndEdgeStayInsideTheField) {
 
 TEST_F(TextLabelTest, WritesIntegersWithPrefixAndSuffix) {
   struct Case {
-    const char* prefix;
-    int value;
-    const char* suffix;
-    const char* expected;
+    const char* Prefix;
+    int Value;
+    const char* Suffix;
+    const char* Expected;
   };
   const Case cases[] = {
       {"", 0, "", "0"},     {"x", 3, " CLAIM", "x3 CLAIM"},     {"Score: ", 85, "%", "Score: 85%"},
       {"", -45, "", "-45"}, {"+", INT_MIN, "", "+-2147483648"}, {"", INT_MAX, " coins", "2147483647 coins"},
   };
   for (const Case& c : cases) {
-    label->SetInteger(c.prefix, c.value, c.suffix);
-    EXPECT_EQ(label->Text(), c.expected);
+    label->SetInteger(c.Prefix, c.Value, c.Suffix);
+    EXPECT_EQ(label->Text(), c.Expected);
   }
   label->SetInteger(7);
   EXPECT_EQ(label->Text(), "7");
@@ -198,11 +198,11 @@ TEST_F(TextLabelTest, WritesIntegersWithPrefixAndSuffix) {
 TEST_F(TextLabelTest, WritingWhatIsShownDoesNoWork) {
   label->SetInteger("x", 5, "");
   struct Step {
-    const char* prefix;
-    int value;
-    const char* suffix;
-    bool changes;
-    const char* shown;
+    const char* Prefix;
+    int Value;
+    const char* Suffix;
+    bool Changes;
+    const char* Shown;
   };
   const Step steps[] = {
       {"x", 5, "", false, "x5"}, {"x", 6, "", true, "x6"},  {"x", 6, "%", true, "x6%"},
@@ -211,9 +211,9 @@ TEST_F(TextLabelTest, WritingWhatIsShownDoesNoWork) {
   };
   for (const Step& s : steps) {
     const uint32_t before = label->TextRevision();
-    label->SetInteger(s.prefix, s.value, s.suffix);
-    EXPECT_EQ(label->TextRevision() != before, s.changes) << s.prefix << s.value << s.suffix;
-    EXPECT_EQ(label->Text(), s.shown);
+    label->SetInteger(s.Prefix, s.Value, s.Suffix);
+    EXPECT_EQ(label->TextRevision() != before, s.Changes) << s.Prefix << s.Value << s.Suffix;
+    EXPECT_EQ(label->Text(), s.Shown);
   }
   label->SetText("hello");
   const uint32_t revision = label->TextRevision();
@@ -234,7 +234,7 @@ TEST_F(TextLabelTest, LayoutIsKeptUntilTextRectangleOrSettingsChange) {
   label->Layout();
   EXPECT_EQ(layout->Lines()[0].Width, first.Width);
 
-  rect->sizeDelta = {250, 400};
+  rect->SizeDelta = {250, 400};
   EXPECT_GT(label->Layout()->Lines().size(), wide);
   label->Alignment = TextAlignment::TopLeft;
   EXPECT_EQ(label->Layout()->Lines()[0].X, 0);
@@ -273,7 +273,7 @@ TEST_F(TextLabelTest, EveryFieldLoadsFromData) {
   ASSERT_EQ(roots.size(), 1u);
   const TextLabel* loaded = roots[0]->GetComponent<TextLabel>();
   ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(loaded->color, Color(1, 1, 1, 0.5f));
+  EXPECT_EQ(loaded->Color, Color(1, 1, 1, 0.5f));
   EXPECT_EQ(loaded->Text(), "LEVEL 1");
   EXPECT_EQ(loaded->Font.Get(), Resources::Current().Load<FontAsset>("Fonts/Display"));
   EXPECT_EQ(loaded->FontSize, 84);

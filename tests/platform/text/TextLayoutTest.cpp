@@ -37,9 +37,9 @@ class TextLayoutTest : public ::testing::Test {
 
 TEST_F(TextLayoutTest, NineAlignmentsPlaceTheBlockOfLines) {
   struct Case {
-    TextAlignment alignment;
-    int column;  // 0 left, 1 centre, 2 right
-    int row;     // 0 top, 1 middle, 2 bottom
+    TextAlignment Alignment;
+    int Column;  // 0 left, 1 centre, 2 right
+    int Row;     // 0 top, 1 middle, 2 bottom
   };
   const Case cases[] = {
       {TextAlignment::TopLeft, 0, 0},    {TextAlignment::Top, 1, 0},    {TextAlignment::TopRight, 2, 0},
@@ -52,22 +52,22 @@ TEST_F(TextLayoutTest, NineAlignmentsPlaceTheBlockOfLines) {
   const FontMetrics& m = atlas.Metrics();
   const std::string text = "Wide line\nnarrow";
   for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.alignment));
+    SCOPED_TRACE(static_cast<int>(c.Alignment));
     layout.Build(
         atlas, text,
-        {.Area = area, .FontSize = size, .Alignment = c.alignment, .Overflow = TextOverflow::Overflow});
+        {.Area = area, .FontSize = size, .Alignment = c.Alignment, .Overflow = TextOverflow::Overflow});
     ASSERT_EQ(layout.Lines().size(), 2u);
     for (const LaidLine& line : layout.Lines()) {
-      const float expectedX = c.column == 0   ? 0
-                              : c.column == 1 ? (area.x - line.Width) / 2
+      const float expectedX = c.Column == 0   ? 0
+                              : c.Column == 1 ? (area.x - line.Width) / 2
                                               : area.x - line.Width;
       EXPECT_NEAR(line.X, expectedX, NEAR);
     }
     const float blockTop = layout.Lines()[0].Baseline + m.Ascender * s;
     const float blockBottom = layout.Lines()[1].Baseline + m.Descender * s;
     EXPECT_NEAR(blockTop - blockBottom, layout.Height(), NEAR);
-    const float expectedTop = c.row == 0   ? area.y
-                              : c.row == 1 ? (area.y + layout.Height()) / 2
+    const float expectedTop = c.Row == 0   ? area.y
+                              : c.Row == 1 ? (area.y + layout.Height()) / 2
                                            : layout.Height();
     EXPECT_NEAR(blockTop, expectedTop, NEAR);
     EXPECT_NEAR(layout.Lines()[0].Baseline - layout.Lines()[1].Baseline, m.LineHeight * s, NEAR);
@@ -99,10 +99,10 @@ TEST_F(TextLayoutTest, GlyphQuadsFollowThePenAlongTheBaseline) {
 
 TEST_F(TextLayoutTest, WrapsAtSpacesAndSplitsWordsTooLongForALine) {
   struct Case {
-    std::string text;
-    std::string widthOf;  // the line is as wide as this text, plus a pixel
-    std::vector<std::string> lines;
-    bool fits;
+    std::string Text;
+    std::string WidthOf;  // the line is as wide as this text, plus a pixel
+    std::vector<std::string> Lines;
+    bool Fits;
   };
   const std::vector<Case> cases = {
       {"one two three", "one two", {"one two", "three"}, true},
@@ -115,11 +115,11 @@ TEST_F(TextLayoutTest, WrapsAtSpacesAndSplitsWordsTooLongForALine) {
       {"", "one", {}, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text + " in the width of '" + c.widthOf + "'");
-    const float width = Width(c.widthOf) + 1;
-    layout.Build(atlas, c.text, {.Area = {width, 1000}, .FontSize = 48, .Overflow = TextOverflow::Wrap});
-    EXPECT_EQ(LineTexts(c.text), c.lines);
-    EXPECT_EQ(layout.Fits(), c.fits);
+    SCOPED_TRACE(c.Text + " in the width of '" + c.WidthOf + "'");
+    const float width = Width(c.WidthOf) + 1;
+    layout.Build(atlas, c.Text, {.Area = {width, 1000}, .FontSize = 48, .Overflow = TextOverflow::Wrap});
+    EXPECT_EQ(LineTexts(c.Text), c.Lines);
+    EXPECT_EQ(layout.Fits(), c.Fits);
     for (const LaidLine& line : layout.Lines())
       EXPECT_LE(line.Width, width + NEAR);
   }
@@ -143,8 +143,8 @@ TEST_F(TextLayoutTest, TruncateLeavesOutLinesBelowTheRectangle) {
   const FontMetrics& m = atlas.Metrics();
   const float oneLine = (m.Ascender - m.Descender) * s;
   struct Case {
-    float height;
-    size_t lines;
+    float Height;
+    size_t Lines;
   };
   const Case cases[] = {
       {oneLine + 2 * m.LineHeight * s, 3},
@@ -154,11 +154,11 @@ TEST_F(TextLayoutTest, TruncateLeavesOutLinesBelowTheRectangle) {
   };
   for (const Case& c : cases) {
     layout.Build(atlas, "one\ntwo\nthree",
-                 {.Area = {400, c.height},
+                 {.Area = {400, c.Height},
                   .FontSize = 48,
                   .Alignment = TextAlignment::Top,
                   .Overflow = TextOverflow::Truncate});
-    EXPECT_EQ(layout.Lines().size(), c.lines) << c.height;
+    EXPECT_EQ(layout.Lines().size(), c.Lines) << c.Height;
   }
 }
 
@@ -166,10 +166,10 @@ TEST_F(TextLayoutTest, AutoSizePicksTheLargestWholeSizeThatFits) {
   const std::string caption = "LEVEL 12";
   const float w48 = Width(caption);
   struct Case {
-    std::string text;
-    Vector2 area;
-    TextOverflow overflow;
-    float maxSize, minSize, expected;  // expected < 0: check the largest fit by trying one pixel more
+    std::string Text;
+    Vector2 Area;
+    TextOverflow Overflow;
+    float MaxSize, MinSize, Expected;  // expected < 0: check the largest fit by trying one pixel more
   };
   const std::vector<Case> cases = {
       {caption, {1000, 200}, TextOverflow::Overflow, 84, 20, 84},                    // fits as it is
@@ -184,31 +184,31 @@ TEST_F(TextLayoutTest, AutoSizePicksTheLargestWholeSizeThatFits) {
       {"unbreakable", {150, 400}, TextOverflow::Wrap, 120, 10, -1},  // shrinks rather than splitting the word
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text + " in " + std::to_string(c.area.x) + "x" + std::to_string(c.area.y));
-    TextLayoutSettings settings{.Area = c.area,
-                                .FontSize = c.maxSize,
-                                .Overflow = c.overflow,
+    SCOPED_TRACE(c.Text + " in " + std::to_string(c.Area.x) + "x" + std::to_string(c.Area.y));
+    TextLayoutSettings settings{.Area = c.Area,
+                                .FontSize = c.MaxSize,
+                                .Overflow = c.Overflow,
                                 .AutoSize = true,
-                                .MinFontSize = c.minSize};
-    layout.Build(atlas, c.text, settings);
+                                .MinFontSize = c.MinSize};
+    layout.Build(atlas, c.Text, settings);
     const float chosen = layout.FontSize();
-    if (c.expected > 0) {
-      EXPECT_EQ(chosen, c.expected);
+    if (c.Expected > 0) {
+      EXPECT_EQ(chosen, c.Expected);
       continue;
     }
     EXPECT_TRUE(layout.Fits()) << chosen;
-    EXPECT_LT(chosen, c.maxSize);
+    EXPECT_LT(chosen, c.MaxSize);
     settings.AutoSize = false;
     settings.FontSize = chosen + 1;
-    layout.Build(atlas, c.text, settings);
+    layout.Build(atlas, c.Text, settings);
     EXPECT_FALSE(layout.Fits()) << chosen + 1;
   }
 }
 
 TEST_F(TextLayoutTest, ReadsUtf8AndReplacesMalformedBytes) {
   struct Case {
-    std::string text;
-    std::vector<char32_t> characters;
+    std::string Text;
+    std::vector<char32_t> Characters;
   };
   const std::vector<Case> cases = {
       {"a\xC3\xA9", {'a', U'\u00E9'}},
@@ -220,16 +220,16 @@ TEST_F(TextLayoutTest, ReadsUtf8AndReplacesMalformedBytes) {
       {"a\tb\rc\x01", {'a', ' ', 'b', 'c'}},  // a tab is a space; other control characters take no room
   };
   for (const Case& c : cases) {
-    layout.Build(atlas, c.text,
+    layout.Build(atlas, c.Text,
                  {.Area = {2000, 200},
                   .FontSize = 48,
                   .Alignment = TextAlignment::Left,
                   .Overflow = TextOverflow::Overflow});
     float width = 0;
-    for (const char32_t cp : c.characters)
+    for (const char32_t cp : c.Characters)
       width += atlas.Find(cp).Advance;
-    EXPECT_NEAR(layout.Lines().at(0).Width, width, NEAR) << c.text;
-    EXPECT_EQ(layout.Lines().at(0).End, c.text.size());
+    EXPECT_NEAR(layout.Lines().at(0).Width, width, NEAR) << c.Text;
+    EXPECT_EQ(layout.Lines().at(0).End, c.Text.size());
   }
 }
 

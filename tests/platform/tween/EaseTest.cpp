@@ -12,8 +12,8 @@ using TweenTesting::TweenFixture;
 
 TEST(EaseTest, HitsTheEndsAndTheKnownMidpoint) {
   struct Case {
-    Engine::Ease ease;
-    float half;  // the value at t = 0.5, from the closed forms
+    Engine::Ease Ease;
+    float Half;  // the value at t = 0.5, from the closed forms
   };
   const Case cases[] = {
       {Ease::Linear, 0.5f},        {Ease::InSine, 0.29289322f},   {Ease::OutSine, 0.70710678f},
@@ -28,13 +28,13 @@ TEST(EaseTest, HitsTheEndsAndTheKnownMidpoint) {
       {Ease::InOutBounce, 0.5f},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(EaseName(c.ease));
-    EXPECT_EQ(EvaluateEase(c.ease, 0.0f), 0.0f);
-    EXPECT_EQ(EvaluateEase(c.ease, 1.0f), 1.0f);
-    EXPECT_NEAR(EvaluateEase(c.ease, 0.5f), c.half, 1e-5f);
+    SCOPED_TRACE(EaseName(c.Ease));
+    EXPECT_EQ(EvaluateEase(c.Ease, 0.0f), 0.0f);
+    EXPECT_EQ(EvaluateEase(c.Ease, 1.0f), 1.0f);
+    EXPECT_NEAR(EvaluateEase(c.Ease, 0.5f), c.Half, 1e-5f);
     // Outside [0, 1] the progress is clamped.
-    EXPECT_EQ(EvaluateEase(c.ease, -0.5f), 0.0f);
-    EXPECT_EQ(EvaluateEase(c.ease, 1.5f), 1.0f);
+    EXPECT_EQ(EvaluateEase(c.Ease, -0.5f), 0.0f);
+    EXPECT_EQ(EvaluateEase(c.Ease, 1.5f), 1.0f);
   }
 }
 

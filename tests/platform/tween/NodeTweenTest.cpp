@@ -34,10 +34,10 @@ class NodeTweenTest : public TweenFixture {
 
 TEST_F(NodeTweenTest, ShortcutsDriveTheirPartOfThePose) {
   struct Case {
-    const char* name;
-    std::function<Tween(Node&)> start;
-    Vector3 half;  // position or scale half way (linear ease)
-    bool scale;
+    const char* Name;
+    std::function<Tween(Node&)> Start;
+    Vector3 Half;  // position or scale half way (linear ease)
+    bool Scale;
   };
   const Case cases[] = {
       {"DOMove",
@@ -74,16 +74,16 @@ TEST_F(NodeTweenTest, ShortcutsDriveTheirPartOfThePose) {
       {"DOLocalScale", [](Node& n) { return Tweens::DOLocalScale(n, 3.0f, 1); }, {2, 2, 2}, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     node.SetLocalPosition({1, 2, 3});
     node.SetLocalScale(Vector3::One());
     const Quaternion rotation = node.LocalRotation();
-    Tween t = c.start(node).SetEase(Ease::Linear);
+    Tween t = c.Start(node).SetEase(Ease::Linear);
     EXPECT_EQ(Tweens::IsTweening(&node), true);
     Step(0.5f);
-    ExpectNear(c.scale ? node.LocalScale() : node.LocalPosition(), c.half);
-    ExpectNear(c.scale ? node.LocalPosition() : node.LocalScale(),
-               c.scale ? Vector3{1, 2, 3} : Vector3::One());
+    ExpectNear(c.Scale ? node.LocalScale() : node.LocalPosition(), c.Half);
+    ExpectNear(c.Scale ? node.LocalPosition() : node.LocalScale(),
+               c.Scale ? Vector3{1, 2, 3} : Vector3::One());
     EXPECT_EQ(node.LocalRotation(), rotation);
     t.Kill();
   }
@@ -99,13 +99,13 @@ TEST_F(NodeTweenTest, PerAxisMovesLeaveTheOtherAxesToOthers) {
 
 TEST_F(NodeTweenTest, RotatesToEulerAnglesTheShortestWay) {
   struct Case {
-    const char* name;
-    bool world;
+    const char* Name;
+    bool World;
   };
   for (const Case c : {Case{"DORotate", true}, Case{"DOLocalRotate", false}}) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     node.SetLocalEulerAngles({0, 350, 0});
-    Tween t = c.world ? Tweens::DORotate(node, {0, 10, 0}, 1) : Tweens::DOLocalRotate(node, {0, 10, 0}, 1);
+    Tween t = c.World ? Tweens::DORotate(node, {0, 10, 0}, 1) : Tweens::DOLocalRotate(node, {0, 10, 0}, 1);
     t.SetEase(Ease::Linear);
     Step(0.25f);
     EXPECT_LT(Quaternion::Angle(node.Rotation(), Quaternion::Euler(0, 355, 0)), ANGLE_TOLERANCE);
@@ -127,9 +127,9 @@ TEST_F(NodeTweenTest, RotatesToAQuaternion) {
 TEST_F(NodeTweenTest, RotateByAddsAboutWorldOrOwnAxes) {
   const Quaternion start = Quaternion::Euler(0, 90, 0);
   struct Case {
-    Engine::Space space;
-    Vector3 delta;
-    Quaternion expected;
+    Engine::Space Space;
+    Vector3 Delta;
+    Quaternion Expected;
   };
   const Case cases[] = {
       // A turn about the node's forward, given in world axes (forward is +x here).
@@ -138,14 +138,14 @@ TEST_F(NodeTweenTest, RotateByAddsAboutWorldOrOwnAxes) {
       {Space::Self, {0, 0, -45}, start * Quaternion::Euler(0, 0, -45)},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.space == Space::World ? "world" : "self");
+    SCOPED_TRACE(c.Space == Space::World ? "world" : "self");
     node.SetLocalRotation(start);
-    Tweens::DORotateBy(node, c.delta, 1, c.space).SetEase(Ease::Linear);
+    Tweens::DORotateBy(node, c.Delta, 1, c.Space).SetEase(Ease::Linear);
     Step(0.5f);
-    EXPECT_LT(Quaternion::Angle(node.Rotation(), Quaternion::Slerp(start, c.expected, 0.5f)),
+    EXPECT_LT(Quaternion::Angle(node.Rotation(), Quaternion::Slerp(start, c.Expected, 0.5f)),
               ANGLE_TOLERANCE);
     Step(0.5f);
-    EXPECT_LT(Quaternion::Angle(node.Rotation(), c.expected), ANGLE_TOLERANCE);
+    EXPECT_LT(Quaternion::Angle(node.Rotation(), c.Expected), ANGLE_TOLERANCE);
   }
 }
 

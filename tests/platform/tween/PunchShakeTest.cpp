@@ -65,8 +65,8 @@ TEST_F(PunchShakeTest, ZeroElasticityNeverCrossesTheStart) {
 
 TEST_F(PunchShakeTest, PunchAndShakeOfRotationAndScaleEndWhereTheyBegan) {
   struct Case {
-    const char* name;
-    Tween (*start)(Node&);
+    const char* Name;
+    Tween (*Start)(Node&);
   };
   const Case cases[] = {
       {"DOPunchRotation",
@@ -84,10 +84,10 @@ TEST_F(PunchShakeTest, PunchAndShakeOfRotationAndScaleEndWhereTheyBegan) {
        }},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     node.SetLocalScale(Vector3::One());
     const Quaternion rotation = node.LocalRotation();
-    Tween t = c.start(node);
+    Tween t = c.Start(node);
     bool moved = false;
     for (int i = 0; i < 100 && t.IsActive(); ++i) {
       Step(FRAME);
@@ -104,10 +104,10 @@ TEST_F(PunchShakeTest, PunchAndShakeOfRotationAndScaleEndWhereTheyBegan) {
 
 TEST_F(PunchShakeTest, ShakeStaysWithinItsStrengthAndReturnsToTheStart) {
   struct Case {
-    const char* name;
-    Vector3 strength;  // per axis
-    float radius;      // bound on the distance from the start; 0: only the per-axis bounds
-    bool fadeOut;
+    const char* Name;
+    Vector3 Strength;  // per axis
+    float Radius;      // bound on the distance from the start; 0: only the per-axis bounds
+    bool FadeOut;
   };
   const Case cases[] = {
       {"float strength, fading", {0.075f, 0.075f, 0.075f}, 0.075f, true},
@@ -115,28 +115,28 @@ TEST_F(PunchShakeTest, ShakeStaysWithinItsStrengthAndReturnsToTheStart) {
       {"vector strength", {0.1f, 0, 0.02f}, 0, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     node.SetLocalPosition(START_POSITION);
-    const Tween t = c.radius > 0 ? Tweens::DOShakePosition(node, 1, c.radius, 10, 90, false, c.fadeOut)
-                                 : Tweens::DOShakePosition(node, 1, c.strength, 10, 90, false, c.fadeOut);
+    const Tween t = c.Radius > 0 ? Tweens::DOShakePosition(node, 1, c.Radius, 10, 90, false, c.FadeOut)
+                                 : Tweens::DOShakePosition(node, 1, c.Strength, 10, 90, false, c.FadeOut);
     const std::vector<Vector3> path = RecordPositions(t);
     ASSERT_GT(path.size(), 50u);
     float early = 0, late = 0;  // largest distance in the first and the last fifth
     for (size_t i = 0; i < path.size(); ++i) {
       const Vector3 offset = path[i] - START_POSITION;
       constexpr float SLACK = 1e-5f;
-      if (c.radius > 0) {
-        EXPECT_LE(offset.Magnitude(), c.radius + SLACK);
+      if (c.Radius > 0) {
+        EXPECT_LE(offset.Magnitude(), c.Radius + SLACK);
       }
-      EXPECT_LE(std::fabs(offset.x), c.strength.x + SLACK);
-      EXPECT_LE(std::fabs(offset.y), c.strength.y + SLACK);
-      EXPECT_LE(std::fabs(offset.z), c.strength.z + SLACK);
+      EXPECT_LE(std::fabs(offset.x), c.Strength.x + SLACK);
+      EXPECT_LE(std::fabs(offset.y), c.Strength.y + SLACK);
+      EXPECT_LE(std::fabs(offset.z), c.Strength.z + SLACK);
       if (i < path.size() / 5) early = std::max(early, offset.Magnitude());
       if (i >= path.size() * 4 / 5 && i + 1 < path.size()) late = std::max(late, offset.Magnitude());
     }
-    if (c.radius > 0) {
-      EXPECT_GT(early, 0.9f * c.radius);  // the first jolt goes (almost) all the way
-      if (c.fadeOut) {
+    if (c.Radius > 0) {
+      EXPECT_GT(early, 0.9f * c.Radius);  // the first jolt goes (almost) all the way
+      if (c.FadeOut) {
         EXPECT_LT(late, 0.5f * early);
       }
     } else {

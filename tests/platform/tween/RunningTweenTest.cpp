@@ -33,10 +33,10 @@ class RunningTweenTest : public TweenFixture {
 
 TEST_F(RunningTweenTest, SettingsChangedAfterTheFirstStepTakeEffectAtTheNext) {
   struct Case {
-    const char* name;
-    std::function<void(Tween, SceneObject&)> change;
-    float expected;  // after 0.25 s, then 0.12 s of game time (0.24 s unscaled)
-    bool active;
+    const char* Name;
+    std::function<void(Tween, SceneObject&)> Change;
+    float Expected;  // after 0.25 s, then 0.12 s of game time (0.24 s unscaled)
+    bool Active;
   };
   const Case cases[] = {
       {"unchanged", [](Tween, SceneObject&) {}, 3.7f, true},
@@ -55,16 +55,16 @@ TEST_F(RunningTweenTest, SettingsChangedAfterTheFirstStepTakeEffectAtTheNext) {
        2.5f, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     value = 0;
     SceneObject target("target");
     Tween t = Run();
     Step(0.25f);
     ASSERT_FLOAT_EQ(value, 2.5f);
-    c.change(t, target);
+    c.Change(t, target);
     tweens.Update(0.12f, 0.24f);
-    EXPECT_NEAR(value, c.expected, 1e-5f);
-    EXPECT_EQ(t.IsActive(), c.active);
+    EXPECT_NEAR(value, c.Expected, 1e-5f);
+    EXPECT_EQ(t.IsActive(), c.Active);
     tweens.KillAll();
     Step(0);  // sweep
   }

@@ -23,12 +23,12 @@ using TweenTesting::TweenFixture;
 
 // A float that tweens read and write, with a count of completions.
 struct Probe {
-  float value = 0;
-  int completions = 0;
+  float Value = 0;
+  int Completions = 0;
 
   Tween To(float end, float duration) {
-    return Tweens::To([this] { return value; }, [this](float v) { value = v; }, end, duration)
-        .OnComplete([this] { ++completions; });
+    return Tweens::To([this] { return Value; }, [this](float v) { Value = v; }, end, duration)
+        .OnComplete([this] { ++Completions; });
   }
 };
 
@@ -56,11 +56,11 @@ TEST_F(TweenManagerTest, ReadsTheStartValueWhenTheDelayIsOver) {
   Probe p;
   p.To(10, 1.0f).SetEase(Ease::Linear).SetDelay(0.5f);
   Step(0.25f);
-  p.value = 5;  // changed by someone else while the tween waits
+  p.Value = 5;  // changed by someone else while the tween waits
   Step(0.25f);
-  EXPECT_EQ(p.value, 5.0f);
+  EXPECT_EQ(p.Value, 5.0f);
   Step(0.5f);
-  EXPECT_FLOAT_EQ(p.value, 7.5f);
+  EXPECT_FLOAT_EQ(p.Value, 7.5f);
 }
 
 TEST_F(TweenManagerTest, TheRestOfTheFrameAfterTheDelayCounts) {
@@ -71,15 +71,15 @@ TEST_F(TweenManagerTest, TheRestOfTheFrameAfterTheDelayCounts) {
   EXPECT_TRUE(t.IsActive());
   Step(0.3f);
   EXPECT_TRUE(t.IsPlaying());
-  EXPECT_FLOAT_EQ(p.value, 0.2f);
+  EXPECT_FLOAT_EQ(p.Value, 0.2f);
 }
 
 TEST_F(TweenManagerTest, LoopsRestartYoyoOrIncrement) {
   struct Case {
-    LoopType type;
-    float atQuarter;     // 0.25 s into the first loop
-    float atSecondLoop;  // 0.25 s into the second loop
-    float atEnd;
+    LoopType Type;
+    float AtQuarter;     // 0.25 s into the first loop
+    float AtSecondLoop;  // 0.25 s into the second loop
+    float AtEnd;
   };
   const Case cases[] = {
       {LoopType::Restart, 0.25f, 0.25f, 1.0f},
@@ -87,17 +87,17 @@ TEST_F(TweenManagerTest, LoopsRestartYoyoOrIncrement) {
       {LoopType::Incremental, 0.25f, 1.25f, 2.0f},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.type));
+    SCOPED_TRACE(static_cast<int>(c.Type));
     Probe p;
-    p.To(1, 1.0f).SetEase(Ease::Linear).SetLoops(2, c.type);
+    p.To(1, 1.0f).SetEase(Ease::Linear).SetLoops(2, c.Type);
     Step(0.25f);
-    EXPECT_FLOAT_EQ(p.value, c.atQuarter);
+    EXPECT_FLOAT_EQ(p.Value, c.AtQuarter);
     Step(1.0f);
-    EXPECT_FLOAT_EQ(p.value, c.atSecondLoop);
-    EXPECT_EQ(p.completions, 0);
+    EXPECT_FLOAT_EQ(p.Value, c.AtSecondLoop);
+    EXPECT_EQ(p.Completions, 0);
     Step(1.0f);
-    EXPECT_EQ(p.value, c.atEnd);
-    EXPECT_EQ(p.completions, 1);
+    EXPECT_EQ(p.Value, c.AtEnd);
+    EXPECT_EQ(p.Completions, 1);
   }
 }
 
@@ -105,7 +105,7 @@ TEST_F(TweenManagerTest, YoyoRunsTheEaseBackwards) {
   Probe p;
   p.To(1, 1.0f).SetLoops(2, LoopType::Yoyo);  // out-quad
   Step(1.25f);
-  EXPECT_FLOAT_EQ(p.value, EvaluateEase(Ease::OutQuad, 0.75f));
+  EXPECT_FLOAT_EQ(p.Value, EvaluateEase(Ease::OutQuad, 0.75f));
 }
 
 TEST_F(TweenManagerTest, InfiniteLoopsNeverComplete) {
@@ -113,11 +113,11 @@ TEST_F(TweenManagerTest, InfiniteLoopsNeverComplete) {
   Tween t = p.To(1, 0.1f).SetLoops(-1, LoopType::Yoyo);
   StepFrames(600);
   EXPECT_TRUE(t.IsActive());
-  EXPECT_EQ(p.completions, 0);
+  EXPECT_EQ(p.Completions, 0);
   // Completing one ends its current loop.
   t.Complete();
   EXPECT_FALSE(t.IsActive());
-  EXPECT_EQ(p.completions, 1);
+  EXPECT_EQ(p.Completions, 1);
 }
 
 TEST_F(TweenManagerTest, CompletionRunsOnceWhenTheLastLoopEnds) {
@@ -125,37 +125,37 @@ TEST_F(TweenManagerTest, CompletionRunsOnceWhenTheLastLoopEnds) {
   Tween t = p.To(1, 0.5f).SetLoops(3);
   int frames = 0;
   while (t.IsActive() && frames < 1000) {
-    EXPECT_EQ(p.completions, 0);
+    EXPECT_EQ(p.Completions, 0);
     Step(0.125f);
     ++frames;
   }
   EXPECT_EQ(frames, 12);
-  EXPECT_EQ(p.completions, 1);
-  EXPECT_EQ(p.value, 1.0f);
+  EXPECT_EQ(p.Completions, 1);
+  EXPECT_EQ(p.Value, 1.0f);
   StepFrames(10);
   t.Complete();
   t.Kill(true);
-  EXPECT_EQ(p.completions, 1);
+  EXPECT_EQ(p.Completions, 1);
 }
 
 TEST_F(TweenManagerTest, ZeroDurationEndsAtTheNextUpdate) {
   Probe p;
   p.To(3, 0);
-  EXPECT_EQ(p.value, 0.0f);
+  EXPECT_EQ(p.Value, 0.0f);
   tweens.Update(0, 0);
-  EXPECT_EQ(p.value, 3.0f);
-  EXPECT_EQ(p.completions, 1);
+  EXPECT_EQ(p.Value, 3.0f);
+  EXPECT_EQ(p.Completions, 1);
 }
 
 TEST_F(TweenManagerTest, KillsByTargetIdOrAllWithOrWithoutCompleting) {
   enum class KillBy { Target, Id, All };
   struct Case {
-    KillBy by;
-    bool complete;
-    int killed;
-    float first;      // the value of the tween with target and id, just after the kill
-    int completions;  // of that tween
-    bool otherRuns;   // the other tween keeps running
+    KillBy By;
+    bool Complete;
+    int Killed;
+    float First;      // the value of the tween with target and id, just after the kill
+    int Completions;  // of that tween
+    bool OtherRuns;   // the other tween keeps running
   };
   const Case cases[] = {
       {KillBy::Target, false, 1, 0.25f, 0, true}, {KillBy::Target, true, 1, 1.0f, 1, true},
@@ -164,31 +164,31 @@ TEST_F(TweenManagerTest, KillsByTargetIdOrAllWithOrWithoutCompleting) {
   };
   const int targetA = 0, targetB = 0;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(static_cast<int>(c.by)) + (c.complete ? " completing" : ""));
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.By)) + (c.Complete ? " completing" : ""));
     Probe a, b;
     a.To(1, 1.0f).SetEase(Ease::Linear).SetTarget(&targetA).SetId("Fade");
     Tween other = b.To(1, 1.0f).SetEase(Ease::Linear).SetTarget(&targetB);
     Step(0.25f);
     int killed = 0;
-    switch (c.by) {
+    switch (c.By) {
       case KillBy::Target:
-        killed = Tweens::Kill(&targetA, c.complete);
+        killed = Tweens::Kill(&targetA, c.Complete);
         break;
       case KillBy::Id:
-        killed = Tweens::KillById("Fade", c.complete);
+        killed = Tweens::KillById("Fade", c.Complete);
         break;
       case KillBy::All:
-        killed = Tweens::KillAll(c.complete);
+        killed = Tweens::KillAll(c.Complete);
         break;
     }
-    EXPECT_EQ(killed, c.killed);
-    EXPECT_FLOAT_EQ(a.value, c.first);
-    EXPECT_EQ(a.completions, c.completions);
+    EXPECT_EQ(killed, c.Killed);
+    EXPECT_FLOAT_EQ(a.Value, c.First);
+    EXPECT_EQ(a.Completions, c.Completions);
     EXPECT_FALSE(Tweens::IsTweening(&targetA));
-    EXPECT_EQ(other.IsActive(), c.otherRuns);
+    EXPECT_EQ(other.IsActive(), c.OtherRuns);
     Step(0.25f);
-    EXPECT_FLOAT_EQ(a.value, c.first);  // a killed tween never writes again
-    EXPECT_FLOAT_EQ(b.value, c.otherRuns ? 0.5f : (c.complete ? 1.0f : 0.25f));
+    EXPECT_FLOAT_EQ(a.Value, c.First);  // a killed tween never writes again
+    EXPECT_FLOAT_EQ(b.Value, c.OtherRuns ? 0.5f : (c.Complete ? 1.0f : 0.25f));
     Tweens::KillAll();
     Step(0);
   }
@@ -234,30 +234,30 @@ TEST_F(TweenManagerTest, UnscaledTweensRunWhileTheTimeScaleIsZero) {
   game.To(1, 1.0f).SetEase(Ease::Linear);
   ui.To(1, 1.0f).SetEase(Ease::Linear).SetUpdate(true);
   tweens.Update(0, 0.5f);  // time scale 0: no game time passes
-  EXPECT_EQ(game.value, 0.0f);
-  EXPECT_FLOAT_EQ(ui.value, 0.5f);
+  EXPECT_EQ(game.Value, 0.0f);
+  EXPECT_FLOAT_EQ(ui.Value, 0.5f);
   tweens.Update(0.25f, 0.5f);  // time scale 0.5
-  EXPECT_FLOAT_EQ(game.value, 0.25f);
-  EXPECT_EQ(ui.value, 1.0f);
-  EXPECT_EQ(ui.completions, 1);
+  EXPECT_FLOAT_EQ(game.Value, 0.25f);
+  EXPECT_EQ(ui.Value, 1.0f);
+  EXPECT_EQ(ui.Completions, 1);
 }
 
 TEST_F(TweenManagerTest, ADestroyedTargetEndsItsTweensQuietly) {
   SceneObject target("target");
   Probe p;
   Tween value = p.To(1, 1.0f).SetTarget(&target);
-  Tween node = Tweens::DOLocalMove(target.GetNode(), {5, 0, 0}, 1.0f).OnComplete([&] { ++p.completions; });
+  Tween node = Tweens::DOLocalMove(target.GetNode(), {5, 0, 0}, 1.0f).OnComplete([&] { ++p.Completions; });
   Step(0.25f);
-  const float valueBefore = p.value;
+  const float valueBefore = p.Value;
   const Vector3 positionBefore = target.GetNode().LocalPosition();
   Object::Destroy(&target);
   EXPECT_EQ(Tweens::Kill(&target, true), 1);  // ends, but cannot complete on a destroyed target
   Step(0.25f);
   EXPECT_FALSE(value.IsActive());
   EXPECT_FALSE(node.IsActive());
-  EXPECT_EQ(p.value, valueBefore);
+  EXPECT_EQ(p.Value, valueBefore);
   EXPECT_EQ(target.GetNode().LocalPosition(), positionBefore);
-  EXPECT_EQ(p.completions, 0);
+  EXPECT_EQ(p.Completions, 0);
   EXPECT_EQ(tweens.ActiveCount(), 0);
 }
 
@@ -281,7 +281,7 @@ TEST_F(TweenManagerTest, PoolIsReusedWithoutGrowingAfterWarmUp) {
   }
   EXPECT_GE(capacity, COUNT);
   for (const Probe& p : probes) {
-    EXPECT_EQ(p.completions, 5);
+    EXPECT_EQ(p.Completions, 5);
   }
   // Handles from the first round point at reused slots and read as stale.
   for (Tween t : first) {
@@ -292,34 +292,34 @@ TEST_F(TweenManagerTest, PoolIsReusedWithoutGrowingAfterWarmUp) {
 TEST_F(TweenManagerTest, TweensCreatedDuringUpdateStartInTheNextOne) {
   Probe first, second;
   first.To(1, FRAME).OnComplete([&] {
-    ++first.completions;
+    ++first.Completions;
     second.To(1, 1.0f).SetEase(Ease::Linear);
   });
   Step(FRAME);
-  EXPECT_EQ(first.completions, 1);
-  EXPECT_EQ(second.value, 0.0f);
+  EXPECT_EQ(first.Completions, 1);
+  EXPECT_EQ(second.Value, 0.0f);
   EXPECT_EQ(tweens.ActiveCount(), 1);
   Step(0.5f);
-  EXPECT_FLOAT_EQ(second.value, 0.5f);
+  EXPECT_FLOAT_EQ(second.Value, 0.5f);
 }
 
 TEST_F(TweenManagerTest, CallbacksMayKillAndCompleteOtherTweens) {
   Probe a, b, c;
   a.To(1, 0.1f).OnComplete([&] {
-    ++a.completions;
+    ++a.Completions;
     Tweens::KillAll(true);  // completes b and c from inside the update
   });
   b.To(1, 1.0f);
   Tween ct;
   ct = c.To(1, 1.0f).OnComplete([&] {
-    ++c.completions;
+    ++c.Completions;
     ct.Kill(true);  // nothing to do: c is already ending
   });
   StepFrames(10);
-  EXPECT_EQ(a.completions, 1);
-  EXPECT_EQ(b.completions, 1);
-  EXPECT_EQ(c.completions, 1);
-  EXPECT_EQ(b.value, 1.0f);
+  EXPECT_EQ(a.Completions, 1);
+  EXPECT_EQ(b.Completions, 1);
+  EXPECT_EQ(c.Completions, 1);
+  EXPECT_EQ(b.Value, 1.0f);
   EXPECT_FALSE(ct.IsActive());
   EXPECT_EQ(tweens.ActiveCount(), 0);
 }
@@ -335,7 +335,7 @@ TEST_F(TweenManagerTest, AFailingCallbackIsLoggedAndPlayGoesOn) {
   StepFrames(10);
   Log::RemoveListener(listener);
   EXPECT_EQ(exceptions, std::vector<std::string>{"boom"});
-  EXPECT_EQ(b.completions, 1);
+  EXPECT_EQ(b.Completions, 1);
   EXPECT_EQ(tweens.ActiveCount(), 0);
 }
 
@@ -344,15 +344,15 @@ TEST_F(TweenManagerTest, WaitQueryHoldsUntilTheTweenEnds) {
   Tween t1 = done.To(1, 0.1f);
   Tween t2 = killed.To(1, 0.1f);
   const WaitQuery q1 = t1.AsWaitQuery(), q2 = t2.AsWaitQuery();
-  EXPECT_TRUE(q1.query(q1.context, q1.data));
-  EXPECT_TRUE(q2.query(q2.context, q2.data));
+  EXPECT_TRUE(q1.Query(q1.Context, q1.Data));
+  EXPECT_TRUE(q2.Query(q2.Context, q2.Data));
   t2.Kill();
-  EXPECT_FALSE(q2.query(q2.context, q2.data));
+  EXPECT_FALSE(q2.Query(q2.Context, q2.Data));
   Step(0.05f);
-  EXPECT_TRUE(q1.query(q1.context, q1.data));
+  EXPECT_TRUE(q1.Query(q1.Context, q1.Data));
   Step(0.05f);
-  EXPECT_FALSE(q1.query(q1.context, q1.data));
-  EXPECT_FALSE(Tween().AsWaitQuery().query(nullptr, Tween().AsWaitQuery().data));
+  EXPECT_FALSE(q1.Query(q1.Context, q1.Data));
+  EXPECT_FALSE(Tween().AsWaitQuery().Query(nullptr, Tween().AsWaitQuery().Data));
 }
 
 Routine WaitForTween(Tween tween, int& resumed) {
@@ -373,7 +373,7 @@ TEST_F(TweenManagerTest, ARoutineResumesInTheFrameAfterItsTweenEnds) {
     EXPECT_EQ(resumed, frame == 3 ? 1 : 0) << "frame " << frame;
     Step(0.05f);
   }
-  EXPECT_EQ(p.completions, 1);
+  EXPECT_EQ(p.Completions, 1);
 }
 
 TEST(TweenFacadeTest, IsInertWithoutAManager) {

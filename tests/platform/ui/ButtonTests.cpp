@@ -35,9 +35,9 @@ class Buttons : public UiTest {
 
 TEST_F(Buttons, ClickOnlyWhenPressAndReleaseLandOnTheButton) {
   struct Case {
-    const char* name;
-    Vector2 down, up;
-    int clicks;
+    const char* Name;
+    Vector2 Down, Up;
+    int Clicks;
   };
   const Case cases[] = {
       {"down and up on it", ON, ON, 1},
@@ -45,11 +45,11 @@ TEST_F(Buttons, ClickOnlyWhenPressAndReleaseLandOnTheButton) {
       {"pressed elsewhere, released on it", OFF, ON, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     clicks = 0;
-    Down(c.down);
-    Up(c.up);
-    EXPECT_EQ(clicks, c.clicks);
+    Down(c.Down);
+    Up(c.Up);
+    EXPECT_EQ(clicks, c.Clicks);
   }
   Down(ON);
   Move(OFF);
@@ -59,70 +59,69 @@ TEST_F(Buttons, ClickOnlyWhenPressAndReleaseLandOnTheButton) {
 }
 
 TEST_F(Buttons, NoClickWhileNotInteractableOrInsideANonInteractableGroup) {
-  button->interactable = false;
+  button->Interactable = false;
   Tap(ON);
   EXPECT_EQ(clicks, 0);
-  button->interactable = true;
+  button->Interactable = true;
   auto* group = canvas->AddComponent<Engine::FadeGroup>();
-  group->interactable = false;
+  group->Interactable = false;
   EXPECT_FALSE(button->IsInteractable());
   Tap(ON);
   EXPECT_EQ(clicks, 0);
-  group->interactable = true;
+  group->Interactable = true;
   Tap(ON);
   EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(Buttons, TheTargetGraphicIsTintedByState) {
   const Color own{0.2f, 0.4f, 0.6f, 1};
-  image->color = own;
-  using Phase = PointerPhase;
+  image->Color = own;
   struct Step {
-    const char* name;
-    int pointer;
-    Phase phase;
-    Vector2 at;
-    Button::State state;
-    Color tint;
+    const char* Name;
+    int Pointer;
+    PointerPhase Phase;
+    Vector2 At;
+    Button::State State;
+    Color Tint;
   };
   const int mouse = Engine::MOUSE_POINTER_ID;
   const Step steps[] = {
-      {"mouse over it", mouse, Phase::Move, ON, Button::State::Highlighted, button->highlightedColor},
-      {"mouse pressed on it", mouse, Phase::Down, ON, Button::State::Pressed, button->pressedColor},
-      {"held, slid off", mouse, Phase::Move, OFF, Button::State::Normal, button->normalColor},
-      {"held, back on", mouse, Phase::Move, ON, Button::State::Pressed, button->pressedColor},
-      {"released on it", mouse, Phase::Up, ON, Button::State::Highlighted, button->highlightedColor},
-      {"mouse gone", mouse, Phase::Move, OFF, Button::State::Normal, button->normalColor},
-      {"a finger down on it", 0, Phase::Down, ON, Button::State::Pressed, button->pressedColor},
-      {"the finger lifts", 0, Phase::Up, ON, Button::State::Normal, button->normalColor},
+      {"mouse over it", mouse, PointerPhase::Move, ON, Button::State::Highlighted, button->HighlightedColor},
+      {"mouse pressed on it", mouse, PointerPhase::Down, ON, Button::State::Pressed, button->PressedColor},
+      {"held, slid off", mouse, PointerPhase::Move, OFF, Button::State::Normal, button->NormalColor},
+      {"held, back on", mouse, PointerPhase::Move, ON, Button::State::Pressed, button->PressedColor},
+      {"released on it", mouse, PointerPhase::Up, ON, Button::State::Highlighted, button->HighlightedColor},
+      {"mouse gone", mouse, PointerPhase::Move, OFF, Button::State::Normal, button->NormalColor},
+      {"a finger down on it", 0, PointerPhase::Down, ON, Button::State::Pressed, button->PressedColor},
+      {"the finger lifts", 0, PointerPhase::Up, ON, Button::State::Normal, button->NormalColor},
   };
   for (const Step& s : steps) {
-    SCOPED_TRACE(s.name);
-    Feed(s.phase, s.at, s.pointer);
-    EXPECT_EQ(button->CurrentState(), s.state);
-    EXPECT_EQ(image->Tint(), s.tint);
-    EXPECT_EQ(image->color, own) << "the graphic's own colour stays";
+    SCOPED_TRACE(s.Name);
+    Feed(s.Phase, s.At, s.Pointer);
+    EXPECT_EQ(button->CurrentState(), s.State);
+    EXPECT_EQ(image->Tint(), s.Tint);
+    EXPECT_EQ(image->Color, own) << "the graphic's own colour stays";
   }
-  button->interactable = false;
+  button->Interactable = false;
   w.Step();
-  EXPECT_EQ(image->Tint(), button->disabledColor) << "a change made by code shows in the same frame";
+  EXPECT_EQ(image->Tint(), button->DisabledColor) << "a change made by code shows in the same frame";
   const Color drawn = image->DrawColor({.Alpha = 0.5f});
-  EXPECT_FLOAT_EQ(drawn.r, own.r * button->disabledColor.r);
-  EXPECT_FLOAT_EQ(drawn.a, own.a * button->disabledColor.a * 0.5f);
+  EXPECT_FLOAT_EQ(drawn.r, own.r * button->DisabledColor.r);
+  EXPECT_FLOAT_EQ(drawn.a, own.a * button->DisabledColor.a * 0.5f);
 }
 
 TEST_F(Buttons, AnotherTargetGraphicIsTintedInsteadOfItsOwn) {
   Engine::SceneObject* icon = Element("Icon", &button->GetSceneObject(), {0, 0, 50, 50}, false);
   auto* iconImage = icon->AddComponent<Engine::Image>();
-  button->targetGraphic = iconImage;
+  button->TargetGraphic = iconImage;
   Down(ON);
-  EXPECT_EQ(iconImage->Tint(), button->pressedColor);
+  EXPECT_EQ(iconImage->Tint(), button->PressedColor);
   EXPECT_EQ(image->Tint(), Color::White());
   Up(ON);
 }
 
 TEST_F(Buttons, ThePressScaleHoldsWhilePressedAndDisablingReleases) {
-  button->pressedScale = 0.9f;
+  button->PressedScale = 0.9f;
   button->GetNode().SetLocalScale({2, 2, 2});
   Down(ON);
   EXPECT_FLOAT_EQ(button->GetNode().LocalScale().x, 1.8f);

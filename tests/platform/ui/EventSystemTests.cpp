@@ -23,12 +23,12 @@ TEST_F(UiTest, HitTestsFindTheTopMostGraphicThatTakesPointers) {
   SceneObject* floor = Element("Floor", back, {0, 0, 1080, 1000});
   SceneObject* card = Element("Card", floor, {100, 100, 400, 400});
   Element("Icon", card, {50, 50, 100, 100});
-  Element("Label", card, {0, 0, 400, 100})->GetComponent<Engine::Graphic>()->raycastTarget = false;
+  Element("Label", card, {0, 0, 400, 100})->GetComponent<Engine::Graphic>()->RaycastTarget = false;
   Element("Hidden", card, {200, 200, 100, 100})->SetActive(false);
   Element("Disabled", card, {200, 0, 100, 100})->GetComponent<Engine::Graphic>()->SetEnabled(false);
   Element("Later", floor, {400, 100, 200, 200});
   SceneObject* ghost = Element("Ghost", floor, {600, 0, 200, 200});
-  ghost->AddComponent<Engine::FadeGroup>()->blocksInput = false;
+  ghost->AddComponent<Engine::FadeGroup>()->BlocksInput = false;
   Element("GhostChild", ghost, {0, 0, 200, 200});
   SceneObject* viewport = Element("Viewport", floor, {700, 500, 200, 200}, false);
   viewport->AddComponent<Engine::RectMask>();
@@ -38,9 +38,9 @@ TEST_F(UiTest, HitTestsFindTheTopMostGraphicThatTakesPointers) {
   off->SetActive(false);
 
   struct Case {
-    Vector2 point;
-    const char* expected;
-    const char* why;
+    Vector2 Point;
+    const char* Expected;
+    const char* Why;
   };
   const Case cases[] = {
       {{200, 200}, "Icon", "a child lies over its parent"},
@@ -55,7 +55,7 @@ TEST_F(UiTest, HitTestsFindTheTopMostGraphicThatTakesPointers) {
       {{100, 1500}, "-", "nothing there"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(HitName(c.point), c.expected) << c.why;
+    EXPECT_EQ(HitName(c.Point), c.Expected) << c.Why;
 }
 
 class Dispatch : public UiTest {
@@ -66,7 +66,7 @@ class Dispatch : public UiTest {
     listRecorder = Record(list);
     row = Element("Row", list, {0, 0, 1080, 200});
     tap = Element("Tap", row, {0, 0, 200, 200});
-    tap->AddComponent<ClickOnly>()->log = &log;
+    tap->AddComponent<ClickOnly>()->Log = &log;
   }
   SceneObject* canvas = nullptr;
   SceneObject* list = nullptr;
@@ -92,16 +92,16 @@ TEST_F(Dispatch, EachEventBubblesToTheNearestObjectThatHandlesIt) {
 
 TEST_F(Dispatch, ADragBeginsAtTheThresholdAndTakesTheClickAway) {
   struct Case {
-    float distance;
-    bool drags;
+    float Distance;
+    bool Drags;
   };
   for (const Case c : {Case{9.99f, false}, Case{10, true}, Case{25, true}, Case{0, false}}) {
-    SCOPED_TRACE(c.distance);
+    SCOPED_TRACE(c.Distance);
     log.clear();
     Down({500, 500});
-    Move({500, 500 + c.distance});
-    Up({500, 500 + c.distance});
-    const Strings expected = c.drags ? Strings{"List:down", "List:begin", "List:drag", "List:up", "List:end"}
+    Move({500, 500 + c.Distance});
+    Up({500, 500 + c.Distance});
+    const Strings expected = c.Drags ? Strings{"List:down", "List:begin", "List:drag", "List:up", "List:end"}
                                      : Strings{"List:down", "List:up", "List:click"};
     EXPECT_EQ(log, expected);
   }
@@ -118,10 +118,10 @@ TEST_F(Dispatch, DragEventsCarryTheDeltaSinceTheGesturesPreviousEvent) {
   Move({520, 500}, 2);
   Move({530, 510}, 2);
   Up({530, 500}, 2);  // moved on its way up: one more drag
-  const std::vector<Engine::PointerEventData>& e = listRecorder->events;
+  const std::vector<Engine::PointerEventData>& e = listRecorder->Events;
   ASSERT_EQ(e.size(), 7u);
   struct Expected {
-    Vector2 position, delta;
+    Vector2 Position, Delta;
   };
   const Expected expected[] = {{{500, 500}, {0, 0}},   {{520, 500}, {15, 0}},  {{520, 500}, {15, 0}},
                                {{530, 510}, {10, 10}}, {{530, 500}, {0, -10}}, {{530, 500}, {0, -10}},
@@ -129,8 +129,8 @@ TEST_F(Dispatch, DragEventsCarryTheDeltaSinceTheGesturesPreviousEvent) {
   for (size_t i = 0; i < e.size(); ++i) {
     SCOPED_TRACE(log[i]);
     EXPECT_EQ(e[i].PointerId, 2);
-    EXPECT_EQ(e[i].Position, expected[i].position);
-    EXPECT_EQ(e[i].Delta, expected[i].delta);
+    EXPECT_EQ(e[i].Position, expected[i].Position);
+    EXPECT_EQ(e[i].Delta, expected[i].Delta);
     EXPECT_EQ(e[i].PressPosition, (Vector2{500, 500}));
   }
   EXPECT_EQ(log, (Strings{"List:down", "List:begin", "List:drag", "List:drag", "List:drag", "List:up",
@@ -143,14 +143,14 @@ class PressAndClick : public Engine::Component,
                       public Engine::IPointerUpHandler,
                       public Engine::IPointerClickHandler {
  public:
-  std::vector<std::string>* log = nullptr;
-  void OnPointerDown(const Engine::PointerEventData&) override { log->push_back("Tap:down"); }
-  void OnPointerUp(const Engine::PointerEventData&) override { log->push_back("Tap:up"); }
-  void OnPointerClick(const Engine::PointerEventData&) override { log->push_back("Tap:click"); }
+  std::vector<std::string>* Log = nullptr;
+  void OnPointerDown(const Engine::PointerEventData&) override { Log->push_back("Tap:down"); }
+  void OnPointerUp(const Engine::PointerEventData&) override { Log->push_back("Tap:up"); }
+  void OnPointerClick(const Engine::PointerEventData&) override { Log->push_back("Tap:click"); }
 };
 
 TEST_F(Dispatch, ADragOfAnotherObjectReleasesThePressAsItBegins) {
-  tap->AddComponent<PressAndClick>()->log = &log;
+  tap->AddComponent<PressAndClick>()->Log = &log;
   Down({100, 100});
   Move({100, 150});
   Move({100, 160});
@@ -168,8 +168,8 @@ TEST_F(Dispatch, UpAndEndDragGoWhereThePressWentWhereverThePointerLifts) {
 
 TEST_F(Dispatch, AClickNeedsThePressAndTheReleaseOnTheSameHandler) {
   struct Case {
-    Vector2 down, up;
-    Strings expected;
+    Vector2 Down, Up;
+    Strings Expected;
   };
   const Case cases[] = {
       {{100, 100}, {150, 150}, {"List:down", "List:up", "Tap:click"}},  // both on the button
@@ -178,11 +178,11 @@ TEST_F(Dispatch, AClickNeedsThePressAndTheReleaseOnTheSameHandler) {
   };
   Events().SetDragThreshold(1000);  // so the moves between press and release are no drags
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.down) + " to " + testing::PrintToString(c.up));
+    SCOPED_TRACE(testing::PrintToString(c.Down) + " to " + testing::PrintToString(c.Up));
     log.clear();
-    Down(c.down);
-    Up(c.up);
-    EXPECT_EQ(log, c.expected);
+    Down(c.Down);
+    Up(c.Up);
+    EXPECT_EQ(log, c.Expected);
   }
 }
 
@@ -223,7 +223,7 @@ TEST_F(Dispatch, ADownWithoutItsUpOrACancelReleasesWithoutAClick) {
 
 TEST_F(Dispatch, NothingInsideANonInteractableGroupTakesEvents) {
   auto* group = row->AddComponent<Engine::FadeGroup>();
-  group->interactable = false;
+  group->Interactable = false;
   Record(tap);
   Tap({100, 100});
   EXPECT_EQ(log, (Strings{"List:down", "List:up", "List:click"}))
@@ -238,16 +238,16 @@ class Thrower : public Engine::Component,
                 public Engine::IPointerDownHandler,
                 public Engine::IPointerUpHandler {
  public:
-  int ups = 0;
+  int Ups = 0;
   void OnPointerDown(const Engine::PointerEventData&) override { throw std::runtime_error("down failed"); }
-  void OnPointerUp(const Engine::PointerEventData&) override { ++ups; }
+  void OnPointerUp(const Engine::PointerEventData&) override { ++Ups; }
 };
 
 TEST_F(Dispatch, AHandlerThatThrowsIsLoggedAndTheGestureGoesOn) {
   auto* thrower = row->AddComponent<Thrower>();
   Tap({500, 100});
   EXPECT_TRUE(w.HasLogContaining(Engine::LogKind::Exception, "down failed"));
-  EXPECT_EQ(thrower->ups, 1);
+  EXPECT_EQ(thrower->Ups, 1);
 }
 
 TEST_F(Dispatch, AHandlerDestroyedDuringItsGestureHearsNothingMore) {
@@ -264,19 +264,19 @@ TEST_F(Dispatch, AHandlerDestroyedDuringItsGestureHearsNothingMore) {
 // Counts, in its per-frame step, the events its neighbour has received by then.
 class Probe : public Engine::Component {
  public:
-  const Recorder* watched = nullptr;
-  std::vector<size_t> seen;
-  void Update() override { seen.push_back(watched->events.size()); }
+  const Recorder* Watched = nullptr;
+  std::vector<size_t> Seen;
+  void Update() override { Seen.push_back(Watched->Events.size()); }
 };
 
 TEST_F(Dispatch, PointerEventsArriveBeforeTheFramesPerFrameSteps) {
   auto* probe = list->AddComponent<Probe>();
-  probe->watched = listRecorder;
+  probe->Watched = listRecorder;
   w.Step();
   Events().Pointer(0, PointerPhase::Down, {500, 500});
-  EXPECT_TRUE(listRecorder->events.empty()) << "samples wait for the input phase";
+  EXPECT_TRUE(listRecorder->Events.empty()) << "samples wait for the input phase";
   w.Step();
-  EXPECT_EQ(probe->seen, (std::vector<size_t>{0, 1}));
+  EXPECT_EQ(probe->Seen, (std::vector<size_t>{0, 1}));
 }
 
 TEST_F(Dispatch, ClicksAreTracedWithTheNameOfTheirObject) {

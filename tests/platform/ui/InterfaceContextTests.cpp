@@ -30,11 +30,11 @@ class Context : public UiTest {
 
 TEST_F(Context, FadeGroupsMultiplyAndMasksIntersect) {
   struct Case {
-    const char* name;
-    float outerAlpha, innerAlpha;
-    bool outerGroupEnabled, outerMask, innerMask;
-    float alpha;
-    Rect clip;
+    const char* Name;
+    float OuterAlpha, InnerAlpha;
+    bool OuterGroupEnabled, OuterMask, InnerMask;
+    float Alpha;
+    Rect Clip;
   };
   const Case cases[] = {
       {"nothing above", 1, 1, true, false, false, 1, {}},
@@ -48,52 +48,52 @@ TEST_F(Context, FadeGroupsMultiplyAndMasksIntersect) {
   auto* outerMask = outer->AddComponent<Engine::RectMask>();
   auto* innerMask = inner->AddComponent<Engine::RectMask>();
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    outerGroup->alpha = c.outerAlpha;
-    innerGroup->alpha = c.innerAlpha;
-    outerGroup->SetEnabled(c.outerGroupEnabled);
-    outerMask->SetEnabled(c.outerMask);
-    innerMask->SetEnabled(c.innerMask);
+    SCOPED_TRACE(c.Name);
+    outerGroup->Alpha = c.OuterAlpha;
+    innerGroup->Alpha = c.InnerAlpha;
+    outerGroup->SetEnabled(c.OuterGroupEnabled);
+    outerMask->SetEnabled(c.OuterMask);
+    innerMask->SetEnabled(c.InnerMask);
     const Engine::GraphicDrawContext context = Engine::InterfaceContext::Of(*leaf);
-    EXPECT_FLOAT_EQ(context.Alpha, c.alpha);
-    EXPECT_EQ(context.Clip, c.clip);
+    EXPECT_FLOAT_EQ(context.Alpha, c.Alpha);
+    EXPECT_EQ(context.Clip, c.Clip);
     // The walk down the tree gives the same.
     Engine::GraphicDrawContext walked;
     for (Engine::SceneObject* o : {canvas, outer, inner, &leaf->GetSceneObject()})
       walked = Engine::InterfaceContext::Enter(*o, walked);
-    EXPECT_FLOAT_EQ(walked.Alpha, c.alpha);
-    EXPECT_EQ(walked.Clip, c.clip);
+    EXPECT_FLOAT_EQ(walked.Alpha, c.Alpha);
+    EXPECT_EQ(walked.Clip, c.Clip);
   }
 }
 
 TEST_F(Context, MasksThatDoNotOverlapHideEverythingBelow) {
-  inner->GetComponent<Engine::ScreenRect>()->anchoredPosition = {500, 500};
+  inner->GetComponent<Engine::ScreenRect>()->AnchoredPosition = {500, 500};
   outer->AddComponent<Engine::RectMask>();
   inner->AddComponent<Engine::RectMask>();
   const Engine::GraphicDrawContext context = Engine::InterfaceContext::Of(*leaf);
   EXPECT_EQ(context.Alpha, 0);
   EXPECT_GT(context.Clip.width, 0) << "never an empty rectangle, which would mean no clipping";
-  leaf->raycastTarget = true;
+  leaf->RaycastTarget = true;
   EXPECT_EQ(HitName({650, 650}), "-");
 }
 
 TEST_F(Context, InterfaceTweensReachTheirEndAndStopWithTheirComponent) {
   auto* group = outer->AddComponent<Engine::FadeGroup>();
   auto* rect = leaf->GetComponent<Engine::ScreenRect>();
-  leaf->fillAmount = 0;
+  leaf->FillAmount = 0;
   Engine::Tweens::DOColor(*leaf, {1, 0, 0, 1}, 0.5f);
   Engine::Tweens::DOFillAmount(*leaf, 0.75f, 0.5f);
   Engine::Tweens::DOFade(*group, 0.25f, 0.5f).SetUpdate(true);
   Engine::Tweens::DOAnchorPos(*rect, {30, 40}, 0.5f);
   w.World().GetClock().SetTimeScale(1);
   w.StepSeconds(0.25);
-  EXPECT_GT(leaf->fillAmount, 0);
-  EXPECT_LT(leaf->fillAmount, 0.75f);
+  EXPECT_GT(leaf->FillAmount, 0);
+  EXPECT_LT(leaf->FillAmount, 0.75f);
   w.StepSeconds(0.5);
-  EXPECT_EQ(leaf->color, (Engine::Color{1, 0, 0, 1}));
-  EXPECT_FLOAT_EQ(leaf->fillAmount, 0.75f);
-  EXPECT_FLOAT_EQ(group->alpha, 0.25f);
-  EXPECT_EQ(rect->anchoredPosition, (Vector2{30, 40}));
+  EXPECT_EQ(leaf->Color, (Engine::Color{1, 0, 0, 1}));
+  EXPECT_FLOAT_EQ(leaf->FillAmount, 0.75f);
+  EXPECT_FLOAT_EQ(group->Alpha, 0.25f);
+  EXPECT_EQ(rect->AnchoredPosition, (Vector2{30, 40}));
 
   Engine::Tweens::DOFade(static_cast<Engine::Graphic&>(*leaf), 0, 1);
   Engine::Tweens::DOAnchorPosX(*rect, 0, 1);

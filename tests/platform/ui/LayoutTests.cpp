@@ -38,11 +38,11 @@ class Layout : public UiTest {
   ScreenRect* Child(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 position,
                     Vector2 sizeDelta) {
     auto* r = Element("Child", panel, {})->GetComponent<ScreenRect>();
-    r->anchorMin = anchorMin;
-    r->anchorMax = anchorMax;
-    r->pivot = pivot;
-    r->anchoredPosition = position;
-    r->sizeDelta = sizeDelta;
+    r->AnchorMin = anchorMin;
+    r->AnchorMax = anchorMax;
+    r->Pivot = pivot;
+    r->AnchoredPosition = position;
+    r->SizeDelta = sizeDelta;
     return r;
   }
   Engine::SceneObject* canvas = nullptr;
@@ -52,9 +52,9 @@ class Layout : public UiTest {
 TEST_F(Layout, AnchorsAndPivotPlaceTheRectangleInItsParent) {
   // The panel spans x 100..500 and y 200..800 of the screen.
   struct Case {
-    const char* name;
-    Vector2 anchorMin, anchorMax, pivot, position, sizeDelta;
-    Rect expected;
+    const char* Name;
+    Vector2 AnchorMin, AnchorMax, Pivot, Position, SizeDelta;
+    Rect Expected;
   };
   const Case cases[] = {
       {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {250, 475, 100, 50}},
@@ -78,24 +78,24 @@ TEST_F(Layout, AnchorsAndPivotPlaceTheRectangleInItsParent) {
        {205, 495, 200, 10}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScreenRect* r = Child(c.anchorMin, c.anchorMax, c.pivot, c.position, c.sizeDelta);
-    EXPECT_TRUE(RectNear(r->ScreenRectangle(), c.expected));
+    SCOPED_TRACE(c.Name);
+    ScreenRect* r = Child(c.AnchorMin, c.AnchorMax, c.Pivot, c.Position, c.SizeDelta);
+    EXPECT_TRUE(RectNear(r->ScreenRectangle(), c.Expected));
     EXPECT_EQ(r->ParentRectangle(), (Rect{100, 200, 400, 600}));
     const Engine::Vector3 pivotOnScreen = r->GetNode().Position();
-    EXPECT_NEAR(pivotOnScreen.x, c.expected.x + c.expected.width * c.pivot.x, 1e-3f)
+    EXPECT_NEAR(pivotOnScreen.x, c.Expected.x + c.Expected.width * c.Pivot.x, 1e-3f)
         << "the node sits at the pivot";
-    EXPECT_NEAR(pivotOnScreen.y, c.expected.y + c.expected.height * c.pivot.y, 1e-3f);
+    EXPECT_NEAR(pivotOnScreen.y, c.Expected.y + c.Expected.height * c.Pivot.y, 1e-3f);
   }
 }
 
 TEST_F(Layout, TheScalerMatchesWidthOrHeightOfTheReferenceResolution) {
   // An element hanging from the top edge: 200x100 reference pixels, 100 below the edge.
   struct Case {
-    int width, height;
-    float match;
-    float scale;
-    Rect expected;
+    int Width, Height;
+    float Match;
+    float Scale;
+    Rect Expected;
   };
   const float root2 = std::sqrt(2.0f);
   const Case cases[] = {
@@ -109,41 +109,41 @@ TEST_F(Layout, TheScalerMatchesWidthOrHeightOfTheReferenceResolution) {
   auto* scaler = canvas->AddComponent<Engine::CanvasScaler>();
   Engine::SceneObject* top = Element("Top", canvas, {});
   auto* r = top->GetComponent<ScreenRect>();
-  r->anchorMin = r->anchorMax = r->pivot = {0.5f, 1};
-  r->anchoredPosition = {0, -100};
-  r->sizeDelta = {200, 100};
+  r->AnchorMin = r->AnchorMax = r->Pivot = {0.5f, 1};
+  r->AnchoredPosition = {0, -100};
+  r->SizeDelta = {200, 100};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " match " +
-                 std::to_string(c.match));
-    Engine::Display::Current().SetSize(c.width, c.height);
-    scaler->matchWidthOrHeight = c.match;
-    EXPECT_NEAR(canvas->GetComponent<Engine::Canvas>()->ScaleFactor(), c.scale, 1e-4f);
-    EXPECT_TRUE(RectNear(r->ScreenRectangle(), c.expected, 2e-3f));
+    SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height) + " match " +
+                 std::to_string(c.Match));
+    Engine::Display::Current().SetSize(c.Width, c.Height);
+    scaler->MatchWidthOrHeight = c.Match;
+    EXPECT_NEAR(canvas->GetComponent<Engine::Canvas>()->ScaleFactor(), c.Scale, 1e-4f);
+    EXPECT_TRUE(RectNear(r->ScreenRectangle(), c.Expected, 2e-3f));
     EXPECT_NEAR(r->Size().x, 200, 1e-3f) << "sizes stay in reference pixels";
   }
 }
 
 TEST_F(Layout, ADegenerateReferenceOrScreenScalesByOne) {
   Engine::CanvasScaler scaler;
-  scaler.referenceResolution = {0, 1920};
+  scaler.ReferenceResolution = {0, 1920};
   EXPECT_EQ(scaler.ScaleFactor({1080, 1920}), 1);
-  scaler.referenceResolution = {1080, 1920};
+  scaler.ReferenceResolution = {1080, 1920};
   EXPECT_EQ(scaler.ScaleFactor({0, 0}), 1);
 }
 
 TEST_F(Layout, TheLayoutFollowsTheScreenAndTheParents) {
   ScreenRect* fill = Child({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   ScreenRect* screenWide = Element("Wide", canvas, {})->GetComponent<ScreenRect>();
-  screenWide->anchorMin = {0, 0};
-  screenWide->anchorMax = {1, 0};
-  screenWide->sizeDelta = {0, 10};
+  screenWide->AnchorMin = {0, 0};
+  screenWide->AnchorMax = {1, 0};
+  screenWide->SizeDelta = {0, 10};
   EXPECT_EQ(screenWide->ScreenRectangle().width, 1080);
 
   Engine::Display::Current().SetSize(720, 1280);
   EXPECT_EQ(screenWide->ScreenRectangle().width, 720) << "a new screen size";
   auto* panelRect = panel->GetComponent<ScreenRect>();
-  panelRect->sizeDelta = {200, 300};
-  panelRect->anchoredPosition = {10, 20};
+  panelRect->SizeDelta = {200, 300};
+  panelRect->AnchoredPosition = {10, 20};
   EXPECT_TRUE(RectNear(fill->ScreenRectangle(), {10, 20, 200, 300}));
 
   Engine::SceneObject* other = Element("Other", canvas, {300, 400, 50, 60});
@@ -160,12 +160,12 @@ TEST_F(Layout, MovingTheNodeMovesTheElementAndReadsBackAsItsAnchoredPosition) {
   r->GetNode().SetLocalPosition({50, 60, 0});  // as flying coins do: relative to the parent's pivot
   // The panel's pivot is its lower-left corner (100, 200).
   EXPECT_TRUE(RectNear(r->ScreenRectangle(), {150, 260, 30, 40}));
-  EXPECT_EQ(r->anchoredPosition, (Vector2{50, 60}));
+  EXPECT_EQ(r->AnchoredPosition, (Vector2{50, 60}));
 
   r->GetNode().SetPosition({300, 300, 0});
   EXPECT_TRUE(RectNear(r->ScreenRectangle(), {300, 300, 30, 40})) << "world positions are screen pixels";
 
-  r->anchoredPosition = {0, 0};
+  r->AnchoredPosition = {0, 0};
   EXPECT_TRUE(RectNear(r->ScreenRectangle(), {100, 200, 30, 40})) << "the field wins once it is set again";
 }
 
@@ -189,11 +189,11 @@ TEST_F(Layout, ScreenPointsConvertToLocalPointsAndBack) {
   Engine::Display::Current().SetSize(540, 960);
   canvas->AddComponent<Engine::CanvasScaler>();  // scale 0.5
   ScreenRect* r = Element("Box", canvas, {200, 400, 100, 60})->GetComponent<ScreenRect>();
-  r->pivot = {0.5f, 0.5f};  // the rectangle is centred on its node, at (200, 400) canvas units
+  r->Pivot = {0.5f, 0.5f};  // the rectangle is centred on its node, at (200, 400) canvas units
   EXPECT_TRUE(RectNear(r->ScreenRectangle(), {75, 185, 50, 30}));
   struct Case {
-    Vector2 screen, local;
-    bool inside;
+    Vector2 Screen, Local;
+    bool Inside;
   };
   const Case cases[] = {
       {{100, 200}, {0, 0}, true},     // the pivot
@@ -203,15 +203,15 @@ TEST_F(Layout, ScreenPointsConvertToLocalPointsAndBack) {
       {{100, 184}, {0, -32}, false},  // just below it
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.screen));
+    SCOPED_TRACE(testing::PrintToString(c.Screen));
     Vector2 local;
-    ASSERT_TRUE(r->ScreenPointToLocalPoint(c.screen, local));
-    EXPECT_NEAR(local.x, c.local.x, 1e-3f);
-    EXPECT_NEAR(local.y, c.local.y, 1e-3f);
+    ASSERT_TRUE(r->ScreenPointToLocalPoint(c.Screen, local));
+    EXPECT_NEAR(local.x, c.Local.x, 1e-3f);
+    EXPECT_NEAR(local.y, c.Local.y, 1e-3f);
     const Vector2 back = r->LocalPointToScreenPoint(local);
-    EXPECT_NEAR(back.x, c.screen.x, 1e-3f);
-    EXPECT_NEAR(back.y, c.screen.y, 1e-3f);
-    EXPECT_EQ(r->ContainsScreenPoint(c.screen), c.inside);
+    EXPECT_NEAR(back.x, c.Screen.x, 1e-3f);
+    EXPECT_NEAR(back.y, c.Screen.y, 1e-3f);
+    EXPECT_EQ(r->ContainsScreenPoint(c.Screen), c.Inside);
   }
 
   r->GetNode().SetLocalEulerAngles({0, 0, 90});  // a quarter turn about its pivot
@@ -245,7 +245,7 @@ TEST_F(Layout, SetSizeWithCurrentAnchorsCountsInTheParentsUnits) {
   r->SetSizeWithCurrentAnchors(ScreenRect::Axis::Horizontal, 300);
   r->SetSizeWithCurrentAnchors(ScreenRect::Axis::Vertical, 80);
   EXPECT_EQ(r->Size(), (Vector2{300, 80}));
-  EXPECT_EQ(r->sizeDelta, (Vector2{-100, 80}));
+  EXPECT_EQ(r->SizeDelta, (Vector2{-100, 80}));
 }
 
 TEST_F(Layout, TheToolkitLoadsFromData) {
@@ -267,24 +267,24 @@ TEST_F(Layout, TheToolkitLoadsFromData) {
   ASSERT_EQ(roots.size(), 1u);
   EXPECT_EQ(w.CountLogs(Engine::LogKind::Error), 0) << w.LogText();
   Engine::SceneObject* root = roots[0];
-  EXPECT_EQ(root->GetComponent<Engine::Canvas>()->sortingOrder, 3);
+  EXPECT_EQ(root->GetComponent<Engine::Canvas>()->SortingOrder, 3);
   const auto* scaler = root->GetComponent<Engine::CanvasScaler>();
-  EXPECT_EQ(scaler->referenceResolution, (Vector2{720, 1280}));
-  EXPECT_EQ(scaler->matchWidthOrHeight, 0.5f);
+  EXPECT_EQ(scaler->ReferenceResolution, (Vector2{720, 1280}));
+  EXPECT_EQ(scaler->MatchWidthOrHeight, 0.5f);
   const auto* group = root->GetComponent<Engine::FadeGroup>();
-  EXPECT_EQ(group->alpha, 0.5f);
-  EXPECT_FALSE(group->interactable);
-  EXPECT_FALSE(group->blocksInput);
+  EXPECT_EQ(group->Alpha, 0.5f);
+  EXPECT_FALSE(group->Interactable);
+  EXPECT_FALSE(group->BlocksInput);
   EXPECT_NE(root->GetComponent<Engine::RectMask>(), nullptr);
   Engine::SceneObject& play = root->GetNode().GetChild(0).GetSceneObject();
   const auto* button = play.GetComponent<Engine::Button>();
-  EXPECT_FALSE(button->interactable);
-  EXPECT_EQ(button->targetGraphic.Get(), play.GetComponent<Engine::Image>());
-  EXPECT_EQ(button->pressedColor, (Engine::Color{0.5f, 0.5f, 0.5f, 1}));
-  EXPECT_EQ(button->pressedScale, 0.9f);
-  EXPECT_FALSE(play.GetComponent<Engine::Image>()->raycastTarget);
+  EXPECT_FALSE(button->Interactable);
+  EXPECT_EQ(button->TargetGraphic.Get(), play.GetComponent<Engine::Image>());
+  EXPECT_EQ(button->PressedColor, (Engine::Color{0.5f, 0.5f, 0.5f, 1}));
+  EXPECT_EQ(button->PressedScale, 0.9f);
+  EXPECT_FALSE(play.GetComponent<Engine::Image>()->RaycastTarget);
   EXPECT_FALSE(
-      root->GetNode().GetChild(1).GetSceneObject().GetComponent<Engine::NonDrawingGraphic>()->raycastTarget);
+      root->GetNode().GetChild(1).GetSceneObject().GetComponent<Engine::NonDrawingGraphic>()->RaycastTarget);
 }
 
 }  // namespace

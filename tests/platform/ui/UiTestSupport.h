@@ -38,8 +38,8 @@ class Recorder : public Engine::Component,
                  public Engine::IDragHandler,
                  public Engine::IEndDragHandler {
  public:
-  std::vector<std::string>* log = nullptr;
-  std::vector<Engine::PointerEventData> events;  // every event, in order
+  std::vector<std::string>* Log = nullptr;
+  std::vector<Engine::PointerEventData> Events;  // every event, in order
 
   void OnPointerDown(const Engine::PointerEventData& e) override { Note("down", e); }
   void OnPointerUp(const Engine::PointerEventData& e) override { Note("up", e); }
@@ -50,17 +50,17 @@ class Recorder : public Engine::Component,
 
  private:
   void Note(const char* what, const Engine::PointerEventData& e) {
-    events.push_back(e);
-    if (log) log->push_back(GetSceneObject().Name() + ":" + what);
+    Events.push_back(e);
+    if (Log) Log->push_back(GetSceneObject().Name() + ":" + what);
   }
 };
 
 // Takes only clicks, so presses and drags bubble past it.
 class ClickOnly : public Engine::Component, public Engine::IPointerClickHandler {
  public:
-  std::vector<std::string>* log = nullptr;
+  std::vector<std::string>* Log = nullptr;
   void OnPointerClick(const Engine::PointerEventData&) override {
-    if (log) log->push_back(GetSceneObject().Name() + ":click");
+    if (Log) Log->push_back(GetSceneObject().Name() + ":click");
   }
 };
 
@@ -72,7 +72,7 @@ class UiTest : public ::testing::Test {
 
   static Engine::SceneObject* MakeCanvas(const std::string& name, int sortingOrder = 0) {
     Engine::SceneObject* o = Engine::SceneObject::Create(name);
-    o->AddComponent<Engine::Canvas>()->sortingOrder = sortingOrder;
+    o->AddComponent<Engine::Canvas>()->SortingOrder = sortingOrder;
     return o;
   }
   // An element at `area` of its parent's rectangle (from the parent's lower-left corner), with an
@@ -81,15 +81,15 @@ class UiTest : public ::testing::Test {
                                       bool graphic = true) {
     Engine::SceneObject* o = Engine::SceneObject::Create(name, &parent->GetNode());
     auto* rect = o->AddComponent<Engine::ScreenRect>();
-    rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
-    rect->anchoredPosition = area.Position();
-    rect->sizeDelta = area.Size();
+    rect->AnchorMin = rect->AnchorMax = rect->Pivot = {0, 0};
+    rect->AnchoredPosition = area.Position();
+    rect->SizeDelta = area.Size();
     if (graphic) o->AddComponent<Engine::NonDrawingGraphic>();
     return o;
   }
   Recorder* Record(Engine::SceneObject* o) {
     auto* r = o->AddComponent<Recorder>();
-    r->log = &log;
+    r->Log = &log;
     return r;
   }
 

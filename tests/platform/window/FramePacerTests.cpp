@@ -27,9 +27,9 @@ TEST(FramePacer, APauseIsLeftOutOfTheClockEvenWhenTheLoopStoodStill) {
 
 TEST(FramePacer, SleepsTheRestOfTheTargetFrame) {
   struct Case {
-    int targetFps;
-    double sinceLastFrame;
-    double sleep;
+    int TargetFps;
+    double SinceLastFrame;
+    double Sleep;
   };
   const Case cases[] = {
       {60, 0.006, 1.0 / 60 - 0.006},
@@ -40,8 +40,8 @@ TEST(FramePacer, SleepsTheRestOfTheTargetFrame) {
   };
   for (const Case& c : cases) {
     FramePacer pacer(5.0);
-    EXPECT_NEAR(pacer.SleepBefore(c.targetFps, 5.0 + c.sinceLastFrame), c.sleep, 1e-9)
-        << c.targetFps << " fps, " << c.sinceLastFrame << " s after the last frame";
+    EXPECT_NEAR(pacer.SleepBefore(c.TargetFps, 5.0 + c.SinceLastFrame), c.Sleep, 1e-9)
+        << c.TargetFps << " fps, " << c.SinceLastFrame << " s after the last frame";
   }
   FramePacer paused(5.0);
   paused.SetPaused(true, 5.0);

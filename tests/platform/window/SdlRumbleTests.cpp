@@ -16,7 +16,7 @@ namespace {
 using Engine::HapticKind;
 
 struct Motors {
-  Uint16 low, high;
+  Uint16 Low, High;
 };
 
 // A virtual game controller that records what its motors were asked to do.
@@ -57,8 +57,8 @@ class VirtualController {
 class SdlRumbleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Rumble = Engine::SdlRumble::Open();
-    if (!Rumble) GTEST_SKIP() << "no game-controller support: " << World.LogText();
+    rumble = Engine::SdlRumble::Open();
+    if (!rumble) GTEST_SKIP() << "no game-controller support: " << world.LogText();
   }
   // A failure where SDL cannot attach one.
   std::unique_ptr<VirtualController> Plug() {
@@ -69,51 +69,51 @@ class SdlRumbleTest : public ::testing::Test {
   static std::vector<Motors> NonZero(const std::vector<Motors>& played) {
     std::vector<Motors> result;
     for (const Motors& m : played)
-      if (m.low || m.high) result.push_back(m);
+      if (m.Low || m.High) result.push_back(m);
     return result;
   }
 
-  Testing::TestWorld World;
-  std::unique_ptr<Engine::SdlRumble> Rumble;
+  Testing::TestWorld world;
+  std::unique_ptr<Engine::SdlRumble> rumble;
 };
 
 TEST_F(SdlRumbleTest, WithoutAControllerAPlayDoesNothingQuietly) {
-  ASSERT_EQ(Rumble->ControllerCount(), 0) << "this machine has a controller attached";
+  ASSERT_EQ(rumble->ControllerCount(), 0) << "this machine has a controller attached";
   for (int kind = 0; kind <= static_cast<int>(HapticKind::SoftImpact); ++kind)
-    Rumble->Play(static_cast<HapticKind>(kind));
-  EXPECT_TRUE(World.Logs().empty()) << World.LogText();
+    rumble->Play(static_cast<HapticKind>(kind));
+  EXPECT_TRUE(world.Logs().empty()) << world.LogText();
 }
 
 TEST_F(SdlRumbleTest, BothMotorsRunAtTheKindsStrength) {
   const auto pad = Plug();
-  ASSERT_EQ(Rumble->ControllerCount(), 1);
+  ASSERT_EQ(rumble->ControllerCount(), 1);
   for (const HapticKind kind : {HapticKind::Selection, HapticKind::HeavyImpact, HapticKind::SoftImpact}) {
     pad->Played.clear();
-    Rumble->Play(kind);
+    rumble->Play(kind);
     const auto expected = static_cast<Uint16>(Engine::HapticPatternOf(kind).Strength * 0xFFFF);
     const std::vector<Motors> played = NonZero(pad->Played);
     ASSERT_EQ(played.size(), 1u) << Engine::HapticKindName(kind);
-    EXPECT_EQ(played[0].low, expected) << Engine::HapticKindName(kind);
-    EXPECT_EQ(played[0].high, expected) << Engine::HapticKindName(kind);
+    EXPECT_EQ(played[0].Low, expected) << Engine::HapticKindName(kind);
+    EXPECT_EQ(played[0].High, expected) << Engine::HapticKindName(kind);
   }
 }
 
 TEST_F(SdlRumbleTest, ControllersPluggedInOrPulledOutWhileRunningAreFollowed) {
   auto first = Plug();
-  Rumble->Play(HapticKind::Success);
+  rumble->Play(HapticKind::Success);
   auto second = Plug();               // plugged in after the first play
-  Rumble->Play(HapticKind::Warning);  // another kind: SDL skips asking a motor for what it already runs
+  rumble->Play(HapticKind::Warning);  // another kind: SDL skips asking a motor for what it already runs
   EXPECT_EQ(NonZero(first->Played).size(), 2u);
   EXPECT_EQ(NonZero(second->Played).size(), 1u);
 
   first->Unplug();
-  Rumble->Play(HapticKind::Failure);
-  EXPECT_EQ(Rumble->ControllerCount(), 1);
+  rumble->Play(HapticKind::Failure);
+  EXPECT_EQ(rumble->ControllerCount(), 1);
   EXPECT_EQ(NonZero(second->Played).size(), 2u);
   second->Unplug();
-  Rumble->Play(HapticKind::Failure);
-  EXPECT_EQ(Rumble->ControllerCount(), 0);
-  EXPECT_TRUE(World.Logs().empty()) << World.LogText();
+  rumble->Play(HapticKind::Failure);
+  EXPECT_EQ(rumble->ControllerCount(), 0);
+  EXPECT_TRUE(world.Logs().empty()) << world.LogText();
 }
 
 }  // namespace

@@ -22,30 +22,30 @@ class SdlWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    Window = Engine::SdlWindow::Open("test", 200, 300);
-    if (!Window) GTEST_SKIP() << "no offscreen window: " << World.LogText();
+    window = Engine::SdlWindow::Open("test", 200, 300);
+    if (!window) GTEST_SKIP() << "no offscreen window: " << world.LogText();
     Poll();  // the window's own start-up events
   }
 
   void Poll() {
-    World.World().GetInput().BeginFrame();
-    Window->PollEvents(World.World().GetInput(), World.World().GetDisplay());
+    world.World().GetInput().BeginFrame();
+    window->PollEvents(world.World().GetInput(), world.World().GetDisplay());
   }
   static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
 
-  Testing::TestWorld World;
-  std::unique_ptr<Engine::SdlWindow> Window;
+  Testing::TestWorld world;
+  std::unique_ptr<Engine::SdlWindow> window;
 };
 
 TEST_F(SdlWindowTest, TheDisplayFollowsTheWindowsPixels) {
-  EXPECT_EQ(World.World().GetDisplay().Width(), Window->PixelWidth());
-  EXPECT_EQ(World.World().GetDisplay().Height(), Window->PixelHeight());
-  EXPECT_GE(Window->PixelWidth(), 200);
+  EXPECT_EQ(world.World().GetDisplay().Width(), window->PixelWidth());
+  EXPECT_EQ(world.World().GetDisplay().Height(), window->PixelHeight());
+  EXPECT_GE(window->PixelWidth(), 200);
 }
 
 TEST_F(SdlWindowTest, MouseAndTouchesArriveInPixelsFromTheBottomLeft) {
-  const float width = static_cast<float>(Window->PixelWidth()),
-              height = static_cast<float>(Window->PixelHeight());
+  const float width = static_cast<float>(window->PixelWidth()),
+              height = static_cast<float>(window->PixelHeight());
   const float scale = width / 200;  // pixels per window point
   SDL_Event down{};
   down.type = SDL_MOUSEBUTTONDOWN;
@@ -65,14 +65,14 @@ TEST_F(SdlWindowTest, MouseAndTouchesArriveInPixelsFromTheBottomLeft) {
   Push(synthesized);
   Poll();
 
-  const Engine::Input& input = World.World().GetInput();
+  const Engine::Input& input = world.World().GetInput();
   EXPECT_TRUE(input.GetMouseButtonDown(0));
   EXPECT_FALSE(input.GetMouseButton(1));
   EXPECT_EQ(input.MousePosition(), Vector2(10 * scale, height - 20 * scale));
   ASSERT_EQ(input.TouchCount(), 1);
   EXPECT_EQ(input.GetTouch(0).FingerId, 7);
   EXPECT_EQ(input.GetTouch(0).Position, Vector2(0.25f * width, 0.75f * height));
-  EXPECT_FALSE(Window->CloseRequested());
+  EXPECT_FALSE(window->CloseRequested());
 }
 
 TEST_F(SdlWindowTest, ClosingTheWindowAsksToQuit) {
@@ -80,14 +80,14 @@ TEST_F(SdlWindowTest, ClosingTheWindowAsksToQuit) {
   event.type = SDL_QUIT;
   Push(event);
   Poll();
-  EXPECT_TRUE(Window->CloseRequested());
+  EXPECT_TRUE(window->CloseRequested());
 }
 
 TEST_F(SdlWindowTest, EscapeAndThePhonesBackKeyAreTheBackButtonNotAQuit) {
   struct Case {
-    SDL_Scancode key;
-    Uint8 repeat;
-    bool back;
+    SDL_Scancode Key;
+    Uint8 Repeat;
+    bool Back;
   };
   const Case cases[] = {
       {SDL_SCANCODE_ESCAPE, 0, true},
@@ -95,19 +95,19 @@ TEST_F(SdlWindowTest, EscapeAndThePhonesBackKeyAreTheBackButtonNotAQuit) {
       {SDL_SCANCODE_ESCAPE, 1, false},  // held down: one press, not one per repeat
       {SDL_SCANCODE_BACKSPACE, 0, false},
   };
-  const Engine::Input& input = World.World().GetInput();
+  const Engine::Input& input = world.World().GetInput();
   for (const Case& c : cases) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
-    event.key.keysym.scancode = c.key;
-    event.key.repeat = c.repeat;
+    event.key.keysym.scancode = c.Key;
+    event.key.repeat = c.Repeat;
     Push(event);
     Poll();
-    EXPECT_EQ(input.BackPressed(), c.back) << SDL_GetScancodeName(c.key) << ", repeat " << int(c.repeat);
+    EXPECT_EQ(input.BackPressed(), c.Back) << SDL_GetScancodeName(c.Key) << ", repeat " << int(c.Repeat);
     Poll();
     EXPECT_FALSE(input.BackPressed()) << "pressed for one frame only";
   }
-  EXPECT_FALSE(Window->CloseRequested());
+  EXPECT_FALSE(window->CloseRequested());
 }
 
 // Window events as the system sends them; SDL's own idea of the window is not changed by them.
@@ -115,9 +115,9 @@ class SdlWindowEventTest : public SdlWindowTest {
  protected:
   // A fresh window for the next case; the old one goes first, so its last events are gone.
   void Reopen() {
-    Window.reset();
-    Window = Engine::SdlWindow::Open("test", 200, 300);
-    ASSERT_TRUE(Window);
+    window.reset();
+    window = Engine::SdlWindow::Open("test", 200, 300);
+    ASSERT_TRUE(window);
     Poll();
   }
   void PushWindowEvent(SDL_WindowEventID id, int data1 = 0, int data2 = 0) {
@@ -132,9 +132,9 @@ class SdlWindowEventTest : public SdlWindowTest {
 
 TEST_F(SdlWindowEventTest, TheClockStandsStillWhileTheWindowIsMinimisedOrOutOfFocus) {
   struct Case {
-    const char* what;
-    std::vector<SDL_WindowEventID> events;
-    bool paused;
+    const char* What;
+    std::vector<SDL_WindowEventID> Events;
+    bool Paused;
   };
   const Case cases[] = {
       {"focus lost", {SDL_WINDOWEVENT_FOCUS_LOST}, true},
@@ -151,33 +151,33 @@ TEST_F(SdlWindowEventTest, TheClockStandsStillWhileTheWindowIsMinimisedOrOutOfFo
   };
   for (const Case& c : cases) {
     Reopen();
-    EXPECT_FALSE(Window->ClockPaused()) << "a new window runs";
-    for (SDL_WindowEventID id : c.events)
+    EXPECT_FALSE(window->ClockPaused()) << "a new window runs";
+    for (SDL_WindowEventID id : c.Events)
       PushWindowEvent(id);
     Poll();
-    EXPECT_EQ(Window->ClockPaused(), c.paused) << c.what;
+    EXPECT_EQ(window->ClockPaused(), c.Paused) << c.What;
   }
 }
 
 TEST_F(SdlWindowEventTest, PausedFramesGoOnWithoutMovingTheGamesClock) {
   PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
   Poll();
-  Engine::World& world = World.World();
-  const double time = world.GetClock().Time(), unscaled = world.GetClock().UnscaledTime();
-  const uint64_t frames = world.GetClock().FrameCount();
+  Engine::World& game = world.World();
+  const double time = game.GetClock().Time(), unscaled = game.GetClock().UnscaledTime();
+  const uint64_t frames = game.GetClock().FrameCount();
   for (int i = 0; i < 3; ++i)
-    world.Frame(Window->WaitForNextFrame(0));
-  EXPECT_EQ(world.GetClock().FrameCount(), frames + 3);
-  EXPECT_EQ(world.GetClock().Time(), time);
-  EXPECT_EQ(world.GetClock().UnscaledTime(), unscaled);
+    game.Frame(window->WaitForNextFrame(0));
+  EXPECT_EQ(game.GetClock().FrameCount(), frames + 3);
+  EXPECT_EQ(game.GetClock().Time(), time);
+  EXPECT_EQ(game.GetClock().UnscaledTime(), unscaled);
 }
 
 TEST_F(SdlWindowEventTest, AResizeKeepsTheAspectTheWindowOpenedWith) {
   SDL_Rect usable{};
   ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
   struct Case {
-    int width, height;  // as the user dragged it, from 200 x 300
-    int expectedWidth, expectedHeight;
+    int Width, Height;  // as the user dragged it, from 200 x 300
+    int ExpectedWidth, ExpectedHeight;
   };
   const Case cases[] = {
       {400, 310, 400, 600},                             // wider: the height follows
@@ -187,18 +187,18 @@ TEST_F(SdlWindowEventTest, AResizeKeepsTheAspectTheWindowOpenedWith) {
   };
   for (const Case& c : cases) {
     Reopen();
-    PushWindowEvent(SDL_WINDOWEVENT_RESIZED, c.width, c.height);
+    PushWindowEvent(SDL_WINDOWEVENT_RESIZED, c.Width, c.Height);
     Poll();
     Poll();  // the size change SDL reports after the correction
-    EXPECT_NEAR(Window->PixelWidth(), c.expectedWidth, 1) << c.width << " x " << c.height;
-    EXPECT_NEAR(Window->PixelHeight(), c.expectedHeight, 1) << c.width << " x " << c.height;
+    EXPECT_NEAR(window->PixelWidth(), c.ExpectedWidth, 1) << c.Width << " x " << c.Height;
+    EXPECT_NEAR(window->PixelHeight(), c.ExpectedHeight, 1) << c.Width << " x " << c.Height;
   }
 }
 
 TEST_F(SdlWindowTest, TheIconMustBeRgbaPixels) {
   struct Case {
-    Engine::PixelImage image;
-    int errors;
+    Engine::PixelImage Image;
+    int Errors;
   };
   const Case cases[] = {
       {{2, 2, 4, std::vector<uint8_t>(16, 255)}, 0},
@@ -207,10 +207,10 @@ TEST_F(SdlWindowTest, TheIconMustBeRgbaPixels) {
       {{0, 0, 4, {}}, 1},
   };
   for (const Case& c : cases) {
-    World.ClearCaptures();
-    Window->SetIcon(c.image);
-    EXPECT_EQ(World.CountLogs(Engine::LogKind::Error), c.errors)
-        << c.image.Width << " x " << c.image.Height << " x " << c.image.Channels << ": " << World.LogText();
+    world.ClearCaptures();
+    window->SetIcon(c.Image);
+    EXPECT_EQ(world.CountLogs(Engine::LogKind::Error), c.Errors)
+        << c.Image.Width << " x " << c.Image.Height << " x " << c.Image.Channels << ": " << world.LogText();
   }
 }
 

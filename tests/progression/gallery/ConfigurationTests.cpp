@@ -21,7 +21,7 @@ namespace {
 // A level asset as a game on the template might define one.
 class TestLevel : public LevelData {
  public:
-  int turnLimit = 0;
+  int TurnLimit = 0;
 };
 
 }  // namespace
@@ -85,8 +85,8 @@ TEST(GalleryConfiguration, WithoutAConfigurationTheModuleLogsAndDoesNothing) {
   game.World().ClearCaptures();
   gallery.OnGalleryOpening();
   ASSERT_EQ(game.World().Logs().size(), 1u);
-  EXPECT_EQ(game.World().Logs()[0].kind, Engine::LogKind::Error);
-  EXPECT_EQ(game.World().Logs()[0].message, "Call SetConfiguration before displaying the Gallery!");
+  EXPECT_EQ(game.World().Logs()[0].Kind, Engine::LogKind::Error);
+  EXPECT_EQ(game.World().Logs()[0].Message, "Call SetConfiguration before displaying the Gallery!");
 
   // A score needs no configuration: it is kept and saved.
   gallery.SubmitScore("L0", 70);
@@ -96,14 +96,14 @@ TEST(GalleryConfiguration, WithoutAConfigurationTheModuleLogsAndDoesNothing) {
 }
 
 TEST(GalleryConfiguration, OpeningTheGalleryWithAConfigurationLogsNothing) {
-  Game game({.levels = 2});
+  Game game({.Levels = 2});
   game.World().ClearCaptures();
   game.Gallery().OnGalleryOpening();
   EXPECT_TRUE(game.World().Logs().empty()) << game.World().LogText();
 }
 
 TEST(GalleryConfiguration, AConfigurationWithoutLevelsIsReportedAndNothingBreaks) {
-  Game game({.levels = 0});
+  Game game({.Levels = 0});
   GalleryModule& gallery = game.Gallery();
   EXPECT_TRUE(game.World().HasLogContaining(Engine::LogKind::Error, "no levels")) << game.World().LogText();
   EXPECT_EQ(game.SaveCount(), 0);
@@ -121,15 +121,15 @@ TEST(GalleryConfiguration, BonusLevelsWithoutAFullStageAreReported) {
   for (const GallerySetup setup : {GallerySetup{3, 4, true}, GallerySetup{3, 0, true}}) {
     Game game(setup);
     EXPECT_TRUE(game.World().HasLogContaining(Engine::LogKind::Warning, "bonus levels"))
-        << setup.checkpointsPerLevel << "\n"
+        << setup.CheckpointsPerLevel << "\n"
         << game.World().LogText();
   }
-  Game fine({.levels = 4, .checkpointsPerLevel = 4, .hasBonusLevels = true});
+  Game fine({.Levels = 4, .CheckpointsPerLevel = 4, .HasBonusLevels = true});
   EXPECT_EQ(fine.World().CountLogs(Engine::LogKind::Warning), 0) << fine.World().LogText();
 }
 
 TEST(GalleryConfiguration, AReplacementConfigurationSettlesTheActiveLevelAndTheOrderAgain) {
-  Game game({.levels = 3});
+  Game game({.Levels = 3});
   GalleryModule& gallery = game.Gallery();
   game.CompleteEveryLevel();
   gallery.SetActiveLevel("L2");
@@ -159,16 +159,16 @@ TEST(GalleryConfiguration, ALevelAssetCarriesItsIDAndIconFromData) {
   content.WriteResource(
       "Neck 1", R"({"type": "TestLevel", "fields": {"m_ID": "Level_1", "m_Icon": {"asset": "Neck Icon"},
                                      "turnLimit": 40}})");
-  Testing::TestWorld w(Testing::Booted({.contentDirectory = content.Directory()}));
+  Testing::TestWorld w(Testing::Booted({.ContentDirectory = content.Directory()}));
   LevelData::DeclareFields(Engine::TypeRegistry::Instance().Asset<TestLevel>("TestLevel"))
-      .Field("turnLimit", &TestLevel::turnLimit);
+      .Field("turnLimit", &TestLevel::TurnLimit);
   auto* level = Engine::Resources::Current().Load<TestLevel>("Neck 1");
   ASSERT_NE(level, nullptr) << w.LogText();
   const LevelData& data = *level;
   EXPECT_EQ(data.ID(), "Level_1");
   ASSERT_NE(data.Icon(), nullptr);
-  EXPECT_EQ(data.Icon()->texture, "neck.png");
-  EXPECT_EQ(level->turnLimit, 40);
+  EXPECT_EQ(data.Icon()->Texture, "neck.png");
+  EXPECT_EQ(level->TurnLimit, 40);
   EXPECT_EQ(w.CountLogs(Engine::LogKind::Error), 0) << w.LogText();
 }
 

@@ -42,15 +42,15 @@ Game::Game(GallerySetup setup, std::filesystem::path dataDirectory) {
   _content.emplace();
   _content->WriteResource(
       "Default Gallery Config",
-      ConfigJson(LevelIDs(setup.levels), setup.checkpointsPerLevel, setup.hasBonusLevels));
+      ConfigJson(LevelIDs(setup.Levels), setup.CheckpointsPerLevel, setup.HasBonusLevels));
   _world = std::make_unique<Testing::TestWorld>(Testing::Booted(
-      {.contentDirectory = _content->Directory(), .dataDirectory = std::move(dataDirectory)}));
+      {.ContentDirectory = _content->Directory(), .DataDirectory = std::move(dataDirectory)}));
   _world->Step();  // the root's start step
 }
 
 Game::Game(const Testing::ContentFixture& content, std::filesystem::path dataDirectory) {
   _world = std::make_unique<Testing::TestWorld>(
-      Testing::Booted({.contentDirectory = content.Directory(), .dataDirectory = std::move(dataDirectory)}));
+      Testing::Booted({.ContentDirectory = content.Directory(), .DataDirectory = std::move(dataDirectory)}));
   _world->Step();
 }
 

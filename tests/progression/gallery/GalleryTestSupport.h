@@ -20,9 +20,9 @@ using SaveData = GalleryModule::SaveData;
 
 // What the "Default Gallery Config" resource holds.
 struct GallerySetup {
-  int levels = 3;  // "L0", "L1", ...
-  int checkpointsPerLevel = 0;
-  bool hasBonusLevels = false;
+  int Levels = 3;  // "L0", "L1", ...
+  int CheckpointsPerLevel = 0;
+  bool HasBonusLevels = false;
 };
 
 std::vector<std::string> LevelIDs(int count);  // "L0" .. "L<count-1>"

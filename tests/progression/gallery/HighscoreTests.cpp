@@ -8,17 +8,17 @@
 using namespace GalleryTesting;
 
 TEST(GalleryHighscores, ANeverCompletedLevelHasNoScore) {
-  Game game({.levels = 2});
+  Game game({.Levels = 2});
   EXPECT_EQ(game.Gallery().GetHighscore("L0"), -1);
   EXPECT_EQ(game.Gallery().GetHighscore("not configured"), -1);
 }
 
 TEST(GalleryHighscores, OnlyAScoreThatBeatsTheBestIsKeptAndWritten) {
   struct Submission {
-    const char* level;
-    int score;
-    int best;    // GetHighscore(level) afterwards
-    bool saved;  // levels.dat written
+    const char* Level;
+    int Score;
+    int Best;    // GetHighscore(level) afterwards
+    bool Saved;  // levels.dat written
   };
   const Submission submissions[] = {
       {"L1", 50, 50, true},   // first completion
@@ -28,27 +28,27 @@ TEST(GalleryHighscores, OnlyAScoreThatBeatsTheBestIsKeptAndWritten) {
       {"L0", 0, 0, true},     // a first completion with score 0 still counts
       {"L0", -5, 0, false},  {"L0", 1, 1, true},
   };
-  Game game({.levels = 3});
+  Game game({.Levels = 3});
   GalleryModule& gallery = game.Gallery();
   for (const Submission& s : submissions) {
     const int savesBefore = game.SaveCount();
     const SaveData before = ReadSave(game.DataDirectory());
-    gallery.SubmitScore(s.level, s.score);
-    EXPECT_EQ(gallery.GetHighscore(s.level), s.best) << s.level << " " << s.score;
-    EXPECT_EQ(game.SaveCount() - savesBefore, s.saved ? 1 : 0) << s.level << " " << s.score;
-    if (!s.saved) {
+    gallery.SubmitScore(s.Level, s.Score);
+    EXPECT_EQ(gallery.GetHighscore(s.Level), s.Best) << s.Level << " " << s.Score;
+    EXPECT_EQ(game.SaveCount() - savesBefore, s.Saved ? 1 : 0) << s.Level << " " << s.Score;
+    if (!s.Saved) {
       EXPECT_EQ(ReadSave(game.DataDirectory()), before) << "nothing changes";
     }
   }
   // In order of first completion, scores parallel to the IDs.
   const SaveData saved = ReadSave(game.DataDirectory());
-  EXPECT_EQ(saved.passedLevels, (std::vector<std::string>{"L1", "L0"}));
-  EXPECT_EQ(saved.highscores, (std::vector<int32_t>{80, 1}));
+  EXPECT_EQ(saved.PassedLevels, (std::vector<std::string>{"L1", "L0"}));
+  EXPECT_EQ(saved.Highscores, (std::vector<int32_t>{80, 1}));
   EXPECT_EQ(gallery.CompletedLevelCount(), 2);
 }
 
 TEST(GalleryHighscores, UnlockAllLevelsGivesEveryLevelOneHundredAndDiscardsEarlierScores) {
-  Game game({.levels = 4});
+  Game game({.Levels = 4});
   GalleryModule& gallery = game.Gallery();
   gallery.SubmitScore("L2", 130);
   gallery.SubmitScore("Retired level", 40);
@@ -57,8 +57,8 @@ TEST(GalleryHighscores, UnlockAllLevelsGivesEveryLevelOneHundredAndDiscardsEarli
   gallery.UnlockAllLevels();
   EXPECT_EQ(game.SaveCount() - saves, 1);
   const SaveData saved = ReadSave(game.DataDirectory());
-  EXPECT_EQ(saved.passedLevels, (std::vector<std::string>{"L0", "L1", "L2", "L3"})) << "list order";
-  EXPECT_EQ(saved.highscores, (std::vector<int32_t>{100, 100, 100, 100}));
+  EXPECT_EQ(saved.PassedLevels, (std::vector<std::string>{"L0", "L1", "L2", "L3"})) << "list order";
+  EXPECT_EQ(saved.Highscores, (std::vector<int32_t>{100, 100, 100, 100}));
   for (const char* id : {"L0", "L1", "L2", "L3"}) {
     EXPECT_EQ(gallery.GetHighscore(id), 100) << id;
   }
@@ -86,12 +86,12 @@ TEST(GalleryHighscores, UnlockAllLevelsGivesEveryLevelOneHundredAndDiscardsEarli
 TEST(GalleryHighscores, ScoresSurviveARestart) {
   SharedData data;
   {
-    Game game({.levels = 3}, data.Directory());
+    Game game({.Levels = 3}, data.Directory());
     game.Gallery().SubmitScore("L0", 65);
     game.Gallery().SubmitScore("L1", 20);
     game.Gallery().SubmitScore("L1", 95);
   }
-  Game restarted({.levels = 3}, data.Directory());
+  Game restarted({.Levels = 3}, data.Directory());
   EXPECT_EQ(restarted.Gallery().GetHighscore("L0"), 65);
   EXPECT_EQ(restarted.Gallery().GetHighscore("L1"), 95);
   EXPECT_EQ(restarted.Gallery().GetHighscore("L2"), -1);
@@ -99,7 +99,7 @@ TEST(GalleryHighscores, ScoresSurviveARestart) {
 }
 
 TEST(GalleryHighscores, ALevelIDThatCannotBeSavedIsRefusedAndLaterSavesStillWork) {
-  Game game({.levels = 2});
+  Game game({.Levels = 2});
   GalleryModule& gallery = game.Gallery();
   const int saves = game.SaveCount();
   gallery.SubmitScore(std::string("L\xff", 2), 10);
@@ -107,6 +107,6 @@ TEST(GalleryHighscores, ALevelIDThatCannotBeSavedIsRefusedAndLaterSavesStillWork
   EXPECT_EQ(game.SaveCount(), saves);
   gallery.SubmitScore("L0", 10);
   EXPECT_EQ(game.SaveCount(), saves + 1);
-  EXPECT_EQ(ReadSave(game.DataDirectory()).passedLevels, (std::vector<std::string>{"L0"}));
+  EXPECT_EQ(ReadSave(game.DataDirectory()).PassedLevels, (std::vector<std::string>{"L0"}));
   EXPECT_EQ(game.World().CountLogs(Engine::LogKind::Exception), 0) << game.World().LogText();
 }

@@ -12,26 +12,26 @@ using namespace GalleryTesting;
 namespace {
 
 struct Progress {
-  int position;
-  int stage;
-  int checkpoint;
+  int Position;
+  int Stage;
+  int Checkpoint;
   bool operator==(const Progress&) const = default;
 };
 
 void PrintTo(const Progress& p, std::ostream* os) {
-  *os << "{position " << p.position << ", stage " << p.stage << ", checkpoint " << p.checkpoint << "}";
+  *os << "{position " << p.Position << ", stage " << p.Stage << ", checkpoint " << p.Checkpoint << "}";
 }
 
 Progress Current(GalleryModule& gallery) {
   Progress p{gallery.ActiveLevelIndex(), 0, 0};
-  gallery.GetCurrentProgress(p.stage, p.checkpoint);
+  gallery.GetCurrentProgress(p.Stage, p.Checkpoint);
   return p;
 }
 
 }  // namespace
 
 TEST(GalleryLevelOrder, FirstStartWithoutASaveBeginsAtTheFirstLevelAndWritesTheSave) {
-  Game game({.levels = 3, .checkpointsPerLevel = 2});
+  Game game({.Levels = 3, .CheckpointsPerLevel = 2});
   GalleryModule& gallery = game.Gallery();
   EXPECT_EQ(gallery.ActiveLevelIndex(), 0);
   EXPECT_EQ(gallery.ActiveLevel().ID, "L0");
@@ -40,30 +40,30 @@ TEST(GalleryLevelOrder, FirstStartWithoutASaveBeginsAtTheFirstLevelAndWritesTheS
   EXPECT_EQ(gallery.CompletedLevelCount(), 0);
   ASSERT_TRUE(std::filesystem::exists(game.SaveFilePath()));
   const SaveData saved = ReadSave(game.DataDirectory());
-  EXPECT_EQ(saved.activeLevelID, "L0");
-  EXPECT_TRUE(saved.passedLevels.empty());
+  EXPECT_EQ(saved.ActiveLevelId, "L0");
+  EXPECT_TRUE(saved.PassedLevels.empty());
   EXPECT_EQ(game.World().CountLogs(Engine::LogKind::Error), 0) << game.World().LogText();
   EXPECT_EQ(game.World().CountLogs(Engine::LogKind::Exception), 0) << game.World().LogText();
 }
 
 struct SequentialCase {
-  const char* name;
-  GallerySetup config;
-  std::vector<Progress> expected;  // after each IncrementActiveLevel
-  std::vector<bool> bonus;         // PlayingBonusLevel after each; empty: always false
+  const char* Name;
+  GallerySetup Config;
+  std::vector<Progress> Expected;  // after each IncrementActiveLevel
+  std::vector<bool> Bonus;         // PlayingBonusLevel after each; empty: always false
 };
 
 class GallerySequentialOrder : public testing::TestWithParam<SequentialCase> {};
 
 TEST_P(GallerySequentialOrder, FollowsTheListAndWrapsWithStagesCounted) {
   const SequentialCase& c = GetParam();
-  Game game(c.config);
+  Game game(c.Config);
   GalleryModule& gallery = game.Gallery();
-  for (size_t i = 0; i < c.expected.size(); ++i) {
+  for (size_t i = 0; i < c.Expected.size(); ++i) {
     gallery.IncrementActiveLevel();
-    EXPECT_EQ(Current(gallery), c.expected[i]) << "after increment " << i + 1;
-    EXPECT_EQ(gallery.ActiveLevel().ID, "L" + std::to_string(c.expected[i].position));
-    EXPECT_EQ(gallery.PlayingBonusLevel(), c.bonus.empty() ? false : c.bonus[i])
+    EXPECT_EQ(Current(gallery), c.Expected[i]) << "after increment " << i + 1;
+    EXPECT_EQ(gallery.ActiveLevel().ID, "L" + std::to_string(c.Expected[i].Position));
+    EXPECT_EQ(gallery.PlayingBonusLevel(), c.Bonus.empty() ? false : c.Bonus[i])
         << "after increment " << i + 1;
     EXPECT_EQ(gallery.TotalPlayedLevelCount(), static_cast<int>(i) + 1);
   }
@@ -86,20 +86,20 @@ INSTANTIATE_TEST_SUITE_P(
                        {{1, 0, 1}, {2, 1, 0}, {3, 1, 1}, {4, 2, 0}, {0, 2, 1}},
                        {}},
         SequentialCase{"SingleLevel", {1, 3, false}, {{0, 0, 1}, {0, 0, 2}, {0, 1, 0}}, {}}),
-    [](const testing::TestParamInfo<SequentialCase>& param) { return std::string(param.param.name); });
+    [](const testing::TestParamInfo<SequentialCase>& param) { return std::string(param.param.Name); });
 
 struct RandomCase {
-  const char* name;
-  GallerySetup config;
-  std::set<int> bonusPicks;  // positions picked at the bonus checkpoint
-  std::set<int> otherPicks;  // positions picked at every other checkpoint
+  const char* Name;
+  GallerySetup Config;
+  std::set<int> BonusPicks;  // positions picked at the bonus checkpoint
+  std::set<int> OtherPicks;  // positions picked at every other checkpoint
 };
 
 class GalleryRandomOrder : public testing::TestWithParam<RandomCase> {};
 
 TEST_P(GalleryRandomOrder, PicksOnlyAllowedLevelsAndNeverTheSameTwiceInARow) {
   const RandomCase& c = GetParam();
-  Game game(c.config);
+  Game game(c.Config);
   GalleryModule& gallery = game.Gallery();
   game.CompleteEveryLevel();
   std::set<int> bonusSeen, otherSeen;
@@ -107,14 +107,14 @@ TEST_P(GalleryRandomOrder, PicksOnlyAllowedLevelsAndNeverTheSameTwiceInARow) {
   for (int i = 0; i < 200; ++i) {
     gallery.IncrementActiveLevel();
     const int position = gallery.ActiveLevelIndex();
-    if (c.config.levels > 1) {
+    if (c.Config.Levels > 1) {
       ASSERT_NE(position, previous) << "increment " << i;
     }
     (gallery.PlayingBonusLevel() ? bonusSeen : otherSeen).insert(position);
     previous = position;
   }
-  EXPECT_EQ(bonusSeen, c.bonusPicks);
-  EXPECT_EQ(otherSeen, c.otherPicks);
+  EXPECT_EQ(bonusSeen, c.BonusPicks);
+  EXPECT_EQ(otherSeen, c.OtherPicks);
   EXPECT_EQ(gallery.TotalPlayedLevelCount(), 200);
 }
 
@@ -132,10 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
         RandomCase{"BonusWithoutAFullStage", {3, 4, true}, {0, 1, 2}, {0, 1, 2}},
         // A single level has no other to go to: it comes again rather than hanging the game.
         RandomCase{"SingleLevelRepeats", {1, 0, false}, {}, {0}}),
-    [](const testing::TestParamInfo<RandomCase>& param) { return std::string(param.param.name); });
+    [](const testing::TestParamInfo<RandomCase>& param) { return std::string(param.param.Name); });
 
 TEST(GalleryLevelOrder, CompletingTheLastUncompletedLevelSwitchesToRandomAtOnce) {
-  Game game({.levels = 3});
+  Game game({.Levels = 3});
   GalleryModule& gallery = game.Gallery();
   gallery.SubmitScore("L0", 10);
   gallery.SubmitScore("L1", 10);
@@ -157,7 +157,7 @@ TEST(GalleryLevelOrder, CompletingTheLastUncompletedLevelSwitchesToRandomAtOnce)
 }
 
 TEST(GalleryLevelOrder, ScoresForLevelsOutsideTheConfigurationDoNotCountTowardRandomOrder) {
-  Game game({.levels = 3});
+  Game game({.Levels = 3});
   GalleryModule& gallery = game.Gallery();
   gallery.SubmitScore("L0", 10);
   gallery.SubmitScore("L1", 10);
@@ -172,7 +172,7 @@ TEST(GalleryLevelOrder, ScoresForLevelsOutsideTheConfigurationDoNotCountTowardRa
 
 TEST(GalleryLevelOrder, ASavedLevelIsFoundByItsIDWhereverTheListMovedIt) {
   SharedData data;
-  WriteSave(data.Directory(), {.activeLevelIndex = 0, .activeLevelID = "L2"});
+  WriteSave(data.Directory(), {.ActiveLevelIndex = 0, .ActiveLevelId = "L2"});
   {
     Testing::ContentFixture content;
     content.WriteResource("Default Gallery Config", ConfigJson({"L2", "L0", "L1"}, 0, false));
@@ -190,20 +190,20 @@ TEST(GalleryLevelOrder, ASavedLevelIsFoundByItsIDWhereverTheListMovedIt) {
 
 TEST(GalleryLevelOrder, AnUnknownSavedLevelFallsBackToTheSavedPositionClampedToTheList) {
   struct Case {
-    int savedIndex;
-    int expected;
+    int SavedIndex;
+    int Expected;
   };
   for (const Case c : {Case{1, 1}, Case{7, 2}, Case{-4, 0}}) {
     SharedData data;
-    WriteSave(data.Directory(), {.activeLevelIndex = c.savedIndex, .activeLevelID = "Removed level"});
-    Game game({.levels = 3}, data.Directory());
-    EXPECT_EQ(game.Gallery().ActiveLevelIndex(), c.expected) << "saved index " << c.savedIndex;
-    EXPECT_EQ(ReadSave(data.Directory()).activeLevelID, "L" + std::to_string(c.expected));
+    WriteSave(data.Directory(), {.ActiveLevelIndex = c.SavedIndex, .ActiveLevelId = "Removed level"});
+    Game game({.Levels = 3}, data.Directory());
+    EXPECT_EQ(game.Gallery().ActiveLevelIndex(), c.Expected) << "saved index " << c.SavedIndex;
+    EXPECT_EQ(ReadSave(data.Directory()).ActiveLevelId, "L" + std::to_string(c.Expected));
   }
 }
 
 TEST(GalleryLevelOrder, SetActiveLevelPutsTheCheckpointInStepInListOrder) {
-  Game game({.levels = 8, .checkpointsPerLevel = 3});
+  Game game({.Levels = 8, .CheckpointsPerLevel = 3});
   GalleryModule& gallery = game.Gallery();
   gallery.SetActiveLevel("L7");
   EXPECT_EQ(Current(gallery), (Progress{7, 0, 1}));
@@ -212,7 +212,7 @@ TEST(GalleryLevelOrder, SetActiveLevelPutsTheCheckpointInStepInListOrder) {
 }
 
 TEST(GalleryLevelOrder, InRandomOrderACheckpointRunsOnItsOwnExceptAtABonusLevel) {
-  Game game({.levels = 8, .checkpointsPerLevel = 4, .hasBonusLevels = true});
+  Game game({.Levels = 8, .CheckpointsPerLevel = 4, .HasBonusLevels = true});
   GalleryModule& gallery = game.Gallery();
   game.CompleteEveryLevel();
   gallery.IncrementActiveLevel();  // checkpoint 1
@@ -231,7 +231,7 @@ TEST(GalleryLevelOrder, ARestartInRandomOrderKeepsTheCheckpoint) {
   int stage = 0, checkpoint = 0;
   int active = 0;
   {
-    Game game({.levels = 6, .checkpointsPerLevel = 3}, data.Directory());
+    Game game({.Levels = 6, .CheckpointsPerLevel = 3}, data.Directory());
     game.CompleteEveryLevel();
     // Move until the checkpoint and the level's place in its stage differ.
     do {
@@ -240,7 +240,7 @@ TEST(GalleryLevelOrder, ARestartInRandomOrderKeepsTheCheckpoint) {
     } while (game.Gallery().ActiveLevelIndex() % 3 == checkpoint);
     active = game.Gallery().ActiveLevelIndex();
   }
-  Game restarted({.levels = 6, .checkpointsPerLevel = 3}, data.Directory());
+  Game restarted({.Levels = 6, .CheckpointsPerLevel = 3}, data.Directory());
   int restartedStage = -1, restartedCheckpoint = -1;
   restarted.Gallery().GetCurrentProgress(restartedStage, restartedCheckpoint);
   EXPECT_EQ(restarted.Gallery().ActiveLevelIndex(), active);
@@ -251,20 +251,20 @@ TEST(GalleryLevelOrder, ARestartInRandomOrderKeepsTheCheckpoint) {
 TEST(GalleryLevelOrder, TotalPlayedLevelCountGrowsOnlyByMovingOn) {
   SharedData data;
   {
-    Game game({.levels = 3}, data.Directory());
+    Game game({.Levels = 3}, data.Directory());
     game.Gallery().IncrementActiveLevel();
     game.Gallery().SetActiveLevel("L0");  // a restart of a level goes through the active level again
     game.Gallery().SetActiveLevel("L0");
     EXPECT_EQ(game.Gallery().TotalPlayedLevelCount(), 1);
   }
-  Game restarted({.levels = 3}, data.Directory());
+  Game restarted({.Levels = 3}, data.Directory());
   EXPECT_EQ(restarted.Gallery().TotalPlayedLevelCount(), 1);
   restarted.Gallery().IncrementActiveLevel();
   EXPECT_EQ(restarted.Gallery().TotalPlayedLevelCount(), 2);
 }
 
 TEST(GalleryLevelOrder, PlayingBonusLevelIsFalseWheneverBonusLevelsAreOff) {
-  Game game({.levels = 4, .checkpointsPerLevel = 2});
+  Game game({.Levels = 4, .CheckpointsPerLevel = 2});
   GalleryModule& gallery = game.Gallery();
   for (int i = 0; i < 8; ++i) {
     EXPECT_FALSE(gallery.PlayingBonusLevel());
@@ -279,29 +279,29 @@ TEST(GalleryLevelOrder, PlayingBonusLevelIsFalseWheneverBonusLevelsAreOff) {
 
 TEST(GalleryLevelOrder, ProgressNumbersFollowStagesAndCheckpoints) {
   struct Case {
-    int perStage;
-    int increments;
-    int stage, checkpoint, level;
-    int nextStage, nextCheckpoint, nextLevel;
+    int PerStage;
+    int Increments;
+    int Stage, Checkpoint, Level;
+    int NextStage, NextCheckpoint, NextLevel;
   };
   for (const Case c : {Case{4, 0, 0, 0, 0, 0, 1, 1}, Case{4, 3, 0, 3, 3, 1, 0, 4},
                        Case{4, 6, 1, 2, 6, 1, 3, 7}, Case{0, 2, 2, 0, 0, 3, 0, 1}}) {
-    Game game({.levels = 8, .checkpointsPerLevel = c.perStage});
+    Game game({.Levels = 8, .CheckpointsPerLevel = c.PerStage});
     GalleryModule& gallery = game.Gallery();
-    for (int i = 0; i < c.increments; ++i) {
+    for (int i = 0; i < c.Increments; ++i) {
       gallery.IncrementActiveLevel();
     }
     int stage = -1, checkpoint = -1, level = -1;
     gallery.GetCurrentProgress(stage, checkpoint);
     gallery.GetCurrentProgress(level);
-    EXPECT_EQ(stage, c.stage) << c.perStage << " per stage, " << c.increments << " moves";
-    EXPECT_EQ(checkpoint, c.checkpoint) << c.perStage << " per stage, " << c.increments << " moves";
-    EXPECT_EQ(level, c.level) << c.perStage << " per stage, " << c.increments << " moves";
+    EXPECT_EQ(stage, c.Stage) << c.PerStage << " per stage, " << c.Increments << " moves";
+    EXPECT_EQ(checkpoint, c.Checkpoint) << c.PerStage << " per stage, " << c.Increments << " moves";
+    EXPECT_EQ(level, c.Level) << c.PerStage << " per stage, " << c.Increments << " moves";
     gallery.GetNextProgress(stage, checkpoint);
     gallery.GetNextProgress(level);
-    EXPECT_EQ(stage, c.nextStage) << c.perStage << " per stage, " << c.increments << " moves";
-    EXPECT_EQ(checkpoint, c.nextCheckpoint) << c.perStage << " per stage, " << c.increments << " moves";
-    EXPECT_EQ(level, c.nextLevel) << c.perStage << " per stage, " << c.increments << " moves";
-    EXPECT_EQ(gallery.CheckpointsPerStage(), c.perStage);
+    EXPECT_EQ(stage, c.NextStage) << c.PerStage << " per stage, " << c.Increments << " moves";
+    EXPECT_EQ(checkpoint, c.NextCheckpoint) << c.PerStage << " per stage, " << c.Increments << " moves";
+    EXPECT_EQ(level, c.NextLevel) << c.PerStage << " per stage, " << c.Increments << " moves";
+    EXPECT_EQ(gallery.CheckpointsPerStage(), c.PerStage);
   }
 }

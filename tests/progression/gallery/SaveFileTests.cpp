@@ -40,9 +40,9 @@ TEST(GallerySaveFile, TheRecordIsTheSaveDataClassWithItsMembersInOrder) {
 
 TEST(GallerySaveFile, IsWrittenExactlyAtTheSavePoints) {
   struct Case {
-    const char* action;
-    std::function<void(GalleryModule&)> run;
-    int saves;
+    const char* Action;
+    std::function<void(GalleryModule&)> Run;
+    int Saves;
   };
   const Case cases[] = {
       {"SetActiveLevel", [](GalleryModule& g) { g.SetActiveLevel("L1"); }, 1},
@@ -75,12 +75,12 @@ TEST(GallerySaveFile, IsWrittenExactlyAtTheSavePoints) {
        0},
       {"ResetSettings", [](GalleryModule& g) { g.ResetSettings(); }, 0},
   };
-  Game game({.levels = 3});
+  Game game({.Levels = 3});
   EXPECT_EQ(game.SaveCount(), 1) << "start-up writes once, when the default configuration is installed";
   for (const Case& c : cases) {
     const int before = game.SaveCount();
-    c.run(game.Gallery());
-    EXPECT_EQ(game.SaveCount() - before, c.saves) << c.action;
+    c.Run(game.Gallery());
+    EXPECT_EQ(game.SaveCount() - before, c.Saves) << c.Action;
   }
   EXPECT_FALSE(std::filesystem::exists(game.SaveFilePath())) << "ResetSettings deletes the file";
 }
@@ -93,14 +93,14 @@ TEST(GallerySaveFile, ANamedConfigurationAtStartIsInstalledAndWrittenAfterTheDef
   EXPECT_EQ(game.SaveCount(), 2);
   EXPECT_EQ(game.Gallery().Configuration()->Name(), "GalleryConfiguration");
   EXPECT_EQ(game.Gallery().ActiveLevel().ID, "N0");
-  EXPECT_EQ(ReadSave(game.DataDirectory()).activeLevelID, "N0");
+  EXPECT_EQ(ReadSave(game.DataDirectory()).ActiveLevelId, "N0");
 }
 
 TEST(GallerySaveFile, EverythingComesBackAfterARestart) {
   SharedData data;
   SaveData before;
   {
-    Game game({.levels = 5, .checkpointsPerLevel = 2}, data.Directory());
+    Game game({.Levels = 5, .CheckpointsPerLevel = 2}, data.Directory());
     GalleryModule& gallery = game.Gallery();
     gallery.SubmitScore("L0", 40);
     gallery.IncrementActiveLevel();
@@ -109,15 +109,15 @@ TEST(GallerySaveFile, EverythingComesBackAfterARestart) {
     gallery.IncrementActiveLevel();
     before = ReadSave(data.Directory());
   }
-  EXPECT_EQ(before.passedLevels, (std::vector<std::string>{"L0", "L1"}));
-  EXPECT_EQ(before.highscores, (std::vector<int32_t>{40, 75}));
-  EXPECT_EQ(before.activeLevelIndex, 3);
-  EXPECT_EQ(before.activeLevelID, "L3");
-  EXPECT_EQ(before.stage, 1);
-  EXPECT_EQ(before.checkpoint, 1);
-  EXPECT_EQ(before.totalPlayedLevelCount, 3);
+  EXPECT_EQ(before.PassedLevels, (std::vector<std::string>{"L0", "L1"}));
+  EXPECT_EQ(before.Highscores, (std::vector<int32_t>{40, 75}));
+  EXPECT_EQ(before.ActiveLevelIndex, 3);
+  EXPECT_EQ(before.ActiveLevelId, "L3");
+  EXPECT_EQ(before.Stage, 1);
+  EXPECT_EQ(before.Checkpoint, 1);
+  EXPECT_EQ(before.TotalPlayedLevelCount, 3);
 
-  Game restarted({.levels = 5, .checkpointsPerLevel = 2}, data.Directory());
+  Game restarted({.Levels = 5, .CheckpointsPerLevel = 2}, data.Directory());
   GalleryModule& gallery = restarted.Gallery();
   EXPECT_EQ(gallery.ActiveLevelIndex(), 3);
   EXPECT_EQ(gallery.TotalPlayedLevelCount(), 3);
@@ -134,13 +134,13 @@ TEST(GallerySaveFile, EverythingComesBackAfterARestart) {
 }
 
 TEST(GallerySaveFile, AnUnreadableFileIsLoggedAndReplacedByAFreshRecordAndPlayGoesOn) {
-  SaveData progress{.passedLevels = {"L0", "L1"},
-                    .highscores = {10, 20},
-                    .activeLevelIndex = 2,
-                    .activeLevelID = "L2",
-                    .stage = 4,
-                    .checkpoint = 0,
-                    .totalPlayedLevelCount = 9};
+  SaveData progress{.PassedLevels = {"L0", "L1"},
+                    .Highscores = {10, 20},
+                    .ActiveLevelIndex = 2,
+                    .ActiveLevelId = "L2",
+                    .Stage = 4,
+                    .Checkpoint = 0,
+                    .TotalPlayedLevelCount = 9};
   const std::string valid = SaveBytes(progress);
   Nrbf::Record shop{"KelTemplateNamespace.ShopModule+SaveData",
                     std::string(Nrbf::DEFAULT_LIBRARY_NAME),
@@ -151,8 +151,8 @@ TEST(GallerySaveFile, AnUnreadableFileIsLoggedAndReplacedByAFreshRecordAndPlayGo
                      {"nextFreeUnlockProgress", int32_t{3}}}};
   const std::vector<std::byte> shopBytes = Nrbf::WriteRecord(shop);
   struct Case {
-    const char* name;
-    std::string bytes;
+    const char* Name;
+    std::string Bytes;
   };
   const Case cases[] = {
       {"garbage", "this is not a save file at all \x01\x02\x03\xff"},
@@ -163,23 +163,23 @@ TEST(GallerySaveFile, AnUnreadableFileIsLoggedAndReplacedByAFreshRecordAndPlayGo
   };
   for (const Case& c : cases) {
     SharedData data;
-    WriteBytes(data.Directory() / "levels.dat", c.bytes);
-    Game game({.levels = 3}, data.Directory());
+    WriteBytes(data.Directory() / "levels.dat", c.Bytes);
+    Game game({.Levels = 3}, data.Directory());
     GalleryModule& gallery = game.Gallery();
-    EXPECT_EQ(game.World().CountLogs(Engine::LogKind::Exception), 1) << c.name << "\n"
+    EXPECT_EQ(game.World().CountLogs(Engine::LogKind::Exception), 1) << c.Name << "\n"
                                                                      << game.World().LogText();
-    EXPECT_EQ(gallery.ActiveLevelIndex(), 0) << c.name;
-    EXPECT_EQ(gallery.TotalPlayedLevelCount(), 0) << c.name;
-    EXPECT_EQ(gallery.GetHighscore("L0"), -1) << c.name;
+    EXPECT_EQ(gallery.ActiveLevelIndex(), 0) << c.Name;
+    EXPECT_EQ(gallery.TotalPlayedLevelCount(), 0) << c.Name;
+    EXPECT_EQ(gallery.GetHighscore("L0"), -1) << c.Name;
     // Installing the configuration wrote a fresh record over the unreadable one.
     SaveData fresh;
-    fresh.activeLevelID = "L0";
-    EXPECT_EQ(ReadSave(data.Directory()), fresh) << c.name;
+    fresh.ActiveLevelId = "L0";
+    EXPECT_EQ(ReadSave(data.Directory()), fresh) << c.Name;
     // The game goes on.
     gallery.IncrementActiveLevel();
     game.World().Step(3);
-    EXPECT_EQ(gallery.ActiveLevelIndex(), 1) << c.name;
-    EXPECT_EQ(ReadSave(data.Directory()).totalPlayedLevelCount, 1) << c.name;
+    EXPECT_EQ(gallery.ActiveLevelIndex(), 1) << c.Name;
+    EXPECT_EQ(ReadSave(data.Directory()).TotalPlayedLevelCount, 1) << c.Name;
   }
 }
 
@@ -187,7 +187,7 @@ TEST(GallerySaveFile, ASaveFileThatCannotBeReadOrWrittenIsLoggedAndPlayGoesOnInM
   SharedData data;
   // A folder where the file should be: it cannot be read, nor replaced by a file.
   std::filesystem::create_directories(data.Directory() / "levels.dat" / "inside");
-  Game game({.levels = 3}, data.Directory());
+  Game game({.Levels = 3}, data.Directory());
   GalleryModule& gallery = game.Gallery();
   // Both the read and the write at start-up fail, and each is logged as an exception.
   EXPECT_EQ(game.World().CountLogs(Engine::LogKind::Exception), 2) << game.World().LogText();
@@ -208,11 +208,11 @@ TEST(GallerySaveFile, ASaveFileThatCannotBeReadOrWrittenIsLoggedAndPlayGoesOnInM
 
 TEST(GallerySaveFile, DamageTheFormatCannotSeeIsMendedWithAWarning) {
   struct Case {
-    const char* name;
-    std::optional<Nrbf::StringList> ids;
-    std::optional<Nrbf::Int32List> scores;
-    std::vector<std::string> passedLevels;
-    std::vector<int32_t> highscores;
+    const char* Name;
+    std::optional<Nrbf::StringList> Ids;
+    std::optional<Nrbf::Int32List> Scores;
+    std::vector<std::string> PassedLevels;
+    std::vector<int32_t> Highscores;
   };
   const Case cases[] = {
       {"more scores than levels", Nrbf::StringList{"L0"}, Nrbf::Int32List{5, 6}, {"L0"}, {5}},
@@ -227,66 +227,66 @@ TEST(GallerySaveFile, DamageTheFormatCannotSeeIsMendedWithAWarning) {
   };
   for (const Case& c : cases) {
     Nrbf::Record record = SaveData{}.ToRecord();
-    record.Members[0].Value = c.ids;
-    record.Members[1].Value = c.scores;
+    record.Members[0].Value = c.Ids;
+    record.Members[1].Value = c.Scores;
     SharedData data;
     WriteBytes(data.Directory() / "levels.dat", [&] {
       const std::vector<std::byte> bytes = Nrbf::WriteRecord(record);
       return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }());
-    Game game({.levels = 3}, data.Directory());
-    EXPECT_EQ(game.World().CountLogs(Engine::LogKind::Warning), 1) << c.name << "\n"
+    Game game({.Levels = 3}, data.Directory());
+    EXPECT_EQ(game.World().CountLogs(Engine::LogKind::Warning), 1) << c.Name << "\n"
                                                                    << game.World().LogText();
-    EXPECT_EQ(game.World().CountLogs(Engine::LogKind::Exception), 0) << c.name << "\n"
+    EXPECT_EQ(game.World().CountLogs(Engine::LogKind::Exception), 0) << c.Name << "\n"
                                                                      << game.World().LogText();
     const SaveData saved = ReadSave(data.Directory());
-    EXPECT_EQ(saved.passedLevels, c.passedLevels) << c.name;
-    EXPECT_EQ(saved.highscores, c.highscores) << c.name;
-    for (size_t k = 0; k < c.passedLevels.size(); ++k) {
-      EXPECT_EQ(game.Gallery().GetHighscore(c.passedLevels[k]), c.highscores[k]) << c.name;
+    EXPECT_EQ(saved.PassedLevels, c.PassedLevels) << c.Name;
+    EXPECT_EQ(saved.Highscores, c.Highscores) << c.Name;
+    for (size_t k = 0; k < c.PassedLevels.size(); ++k) {
+      EXPECT_EQ(game.Gallery().GetHighscore(c.PassedLevels[k]), c.Highscores[k]) << c.Name;
     }
   }
 }
 
 TEST(GallerySaveFile, StoredNumbersOutsideTheirRangeAreBroughtBackOrHeld) {
   struct Case {
-    const char* name;
-    SaveData saved;
-    int checkpoint;  // after start-up
-    int stage;       // after one move
-    int played;      // after one move
+    const char* Name;
+    SaveData Saved;
+    int Checkpoint;  // after start-up
+    int Stage;       // after one move
+    int Played;      // after one move
   };
   const Case cases[] = {
-      {"checkpoint past the stage", {.activeLevelID = "L5", .checkpoint = 9}, 1, 0, 1},
-      {"negative checkpoint", {.activeLevelID = "L6", .checkpoint = -3}, 2, 0, 1},
-      {"largest played count", {.activeLevelID = "L0", .totalPlayedLevelCount = INT32_MAX}, 0, 0, INT32_MAX},
-      {"largest stage", {.activeLevelID = "L3", .stage = INT32_MAX, .checkpoint = 3}, 3, INT32_MAX, 1},
+      {"checkpoint past the stage", {.ActiveLevelId = "L5", .Checkpoint = 9}, 1, 0, 1},
+      {"negative checkpoint", {.ActiveLevelId = "L6", .Checkpoint = -3}, 2, 0, 1},
+      {"largest played count", {.ActiveLevelId = "L0", .TotalPlayedLevelCount = INT32_MAX}, 0, 0, INT32_MAX},
+      {"largest stage", {.ActiveLevelId = "L3", .Stage = INT32_MAX, .Checkpoint = 3}, 3, INT32_MAX, 1},
   };
   for (const Case& c : cases) {
     SharedData data;
-    SaveData saved = c.saved;
-    saved.passedLevels = {"L0", "L1", "L2", "L3",
+    SaveData saved = c.Saved;
+    saved.PassedLevels = {"L0", "L1", "L2", "L3",
                           "L4", "L5", "L6", "L7"};  // random order: the checkpoint runs free
-    saved.highscores.assign(saved.passedLevels.size(), 1);
+    saved.Highscores.assign(saved.PassedLevels.size(), 1);
     WriteSave(data.Directory(), saved);
-    Game game({.levels = 8, .checkpointsPerLevel = 4}, data.Directory());
+    Game game({.Levels = 8, .CheckpointsPerLevel = 4}, data.Directory());
     GalleryModule& gallery = game.Gallery();
     int stage = 0, checkpoint = 0, level = 0;
     gallery.GetCurrentProgress(stage, checkpoint);
-    EXPECT_EQ(checkpoint, c.checkpoint) << c.name;
+    EXPECT_EQ(checkpoint, c.Checkpoint) << c.Name;
     gallery.GetNextProgress(level);
     gallery.IncrementActiveLevel();
     gallery.GetCurrentProgress(stage, checkpoint);
-    EXPECT_EQ(stage, c.stage) << c.name;
-    EXPECT_EQ(gallery.TotalPlayedLevelCount(), c.played) << c.name;
+    EXPECT_EQ(stage, c.Stage) << c.Name;
+    EXPECT_EQ(gallery.TotalPlayedLevelCount(), c.Played) << c.Name;
     gallery.GetCurrentProgress(level);
-    EXPECT_GE(checkpoint, 0) << c.name;
-    EXPECT_LT(checkpoint, 4) << c.name;
+    EXPECT_GE(checkpoint, 0) << c.Name;
+    EXPECT_LT(checkpoint, 4) << c.Name;
   }
 }
 
 TEST(GallerySaveFile, ResetSettingsStartsAgainFromAFreshRecord) {
-  Game game({.levels = 3, .checkpointsPerLevel = 3});
+  Game game({.Levels = 3, .CheckpointsPerLevel = 3});
   GalleryModule& gallery = game.Gallery();
   game.CompleteEveryLevel(60);
   gallery.IncrementActiveLevel();
@@ -309,8 +309,8 @@ TEST(GallerySaveFile, ResetSettingsStartsAgainFromAFreshRecord) {
     gallery.IncrementActiveLevel();
     EXPECT_NE(gallery.ActiveLevelIndex(), before) << "move " << i;
   }
-  EXPECT_EQ(ReadSave(game.DataDirectory()).totalPlayedLevelCount, 6);
-  EXPECT_TRUE(ReadSave(game.DataDirectory()).passedLevels.empty());
+  EXPECT_EQ(ReadSave(game.DataDirectory()).TotalPlayedLevelCount, 6);
+  EXPECT_TRUE(ReadSave(game.DataDirectory()).PassedLevels.empty());
   // The next configuration counts from the fresh record: nothing is completed, the list's order again.
   gallery.SetConfiguration(GalleryConfiguration::CreateFrom(LevelIDs(3), std::vector<Engine::Sprite*>(3)));
   EXPECT_EQ(gallery.CompletedLevelCount(), 0);
@@ -323,13 +323,13 @@ TEST(GallerySaveFile, ResetSettingsStartsAgainFromAFreshRecord) {
 
 TEST(GallerySaveFile, ASaveFileWithBytesAfterItsRecordIsReadWithAWarning) {
   SharedData data;
-  const SaveData progress{.passedLevels = {"L0"},
-                          .highscores = {55},
-                          .activeLevelIndex = 1,
-                          .activeLevelID = "L1",
-                          .totalPlayedLevelCount = 4};
+  const SaveData progress{.PassedLevels = {"L0"},
+                          .Highscores = {55},
+                          .ActiveLevelIndex = 1,
+                          .ActiveLevelId = "L1",
+                          .TotalPlayedLevelCount = 4};
   WriteBytes(data.Directory() / "levels.dat", SaveBytes(progress) + "left over");
-  Game game({.levels = 3}, data.Directory());
+  Game game({.Levels = 3}, data.Directory());
   GalleryModule& gallery = game.Gallery();
   EXPECT_EQ(game.World().CountLogs(Engine::LogKind::Exception), 0) << game.World().LogText();
   EXPECT_EQ(game.World().CountLogs(Engine::LogKind::Warning), 1) << game.World().LogText();
@@ -416,31 +416,31 @@ TEST(GallerySaveRecord, ReadsSharedStringsAndALargerCapacity) {
           .Hex("00000000 00000000 00000000 00000000 00000000")
           .Hex("0B");
   EXPECT_EQ(SaveData::FromRecord(Nrbf::ReadRecord(stream, SaveData::Schema())),
-            (SaveData{.passedLevels = {"Neck01", "Spine02", "Arm03"},
-                      .highscores = {80, 90, 100},
-                      .activeLevelIndex = 1,
-                      .activeLevelID = "Spine02",
-                      .stage = 1,
-                      .checkpoint = 0,
-                      .totalPlayedLevelCount = 5}));
+            (SaveData{.PassedLevels = {"Neck01", "Spine02", "Arm03"},
+                      .Highscores = {80, 90, 100},
+                      .ActiveLevelIndex = 1,
+                      .ActiveLevelId = "Spine02",
+                      .Stage = 1,
+                      .Checkpoint = 0,
+                      .TotalPlayedLevelCount = 5}));
 }
 
 TEST(GallerySaveRecord, ComesBackThroughTheStreamUnchanged) {
   SaveData nine;
   for (int i = 0; i < 9; ++i) {
-    nine.passedLevels.push_back("Level" + std::to_string(i));
-    nine.highscores.push_back(i * 11 - 20);
+    nine.PassedLevels.push_back("Level" + std::to_string(i));
+    nine.Highscores.push_back(i * 11 - 20);
   }
-  nine.activeLevelIndex = 8;
-  nine.activeLevelID = "Niveau_Épaule_肩_🦴";
-  nine.stage = 2;
-  nine.checkpoint = 3;
-  nine.totalPlayedLevelCount = INT32_MAX;
+  nine.ActiveLevelIndex = 8;
+  nine.ActiveLevelId = "Niveau_Épaule_肩_🦴";
+  nine.Stage = 2;
+  nine.Checkpoint = 3;
+  nine.TotalPlayedLevelCount = INT32_MAX;
   const SaveData records[] = {
       SaveData{},
       nine,
-      SaveData{.passedLevels = {"a", "b", "c", "d"}, .highscores = {1, 2, 3, 4}, .activeLevelIndex = -1},
-      SaveData{.passedLevels = {""}, .highscores = {INT32_MIN}, .activeLevelID = "", .stage = INT32_MIN},
+      SaveData{.PassedLevels = {"a", "b", "c", "d"}, .Highscores = {1, 2, 3, 4}, .ActiveLevelIndex = -1},
+      SaveData{.PassedLevels = {""}, .Highscores = {INT32_MIN}, .ActiveLevelId = "", .Stage = INT32_MIN},
   };
   for (const SaveData& data : records) {
     SCOPED_TRACE(&data - records);
@@ -461,9 +461,9 @@ TEST(GallerySaveRecord, RejectsStreamsOfAnotherShape) {
         << "cut at " << length;
   }
   struct Case {
-    const char* name;
-    std::function<void(Streams::Parts&)> change;
-    const char* message;
+    const char* Name;
+    std::function<void(Streams::Parts&)> Change;
+    const char* Message;
   };
   const Case cases[] = {
       {"the shop's class",
@@ -502,7 +502,7 @@ TEST(GallerySaveRecord, RejectsStreamsOfAnotherShape) {
   };
   for (const Case& c : cases) {
     Streams::Parts parts = Streams::GalleryParts();
-    c.change(parts);
-    EXPECT_THAT(FormatErrorOf(Streams::Join(parts)), ::testing::HasSubstr(c.message)) << c.name;
+    c.Change(parts);
+    EXPECT_THAT(FormatErrorOf(Streams::Join(parts)), ::testing::HasSubstr(c.Message)) << c.Name;
   }
 }

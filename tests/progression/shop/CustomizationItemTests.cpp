@@ -39,18 +39,18 @@ class ItemWorld {
   ItemWorld() {
     Engine::RegisterEngineTypes();
     ShopModule::RegisterType();
-    content.WriteResource("Test/Red", R"({"type": "Material", "fields": {"color": [1, 0, 0],
+    Content.WriteResource("Test/Red", R"({"type": "Material", "fields": {"color": [1, 0, 0],
         "textures": [{"name": "_MainTex"}, {"name": "_BaseMap"}]}})");
-    content.WriteResource("Test/Green", R"({"type": "Material", "fields": {"color": [0, 1, 0]}})");
-    content.WriteResource("Test/Blue",
+    Content.WriteResource("Test/Green", R"({"type": "Material", "fields": {"color": [0, 1, 0]}})");
+    Content.WriteResource("Test/Blue",
                           R"({"type": "Material", "fields": {"textures": [{"name": "_BaseMap"}]}})");
-    content.WriteResource("Test/Freckles",
+    Content.WriteResource("Test/Freckles",
                           R"({"type": "Texture", "fields": {"path": "images/freckles.png"}})");
-    content.WriteResource("Test/Tattoo", R"({"type": "Texture", "fields": {"path": "images/tattoo.png"}})");
-    content.WriteResource("Test/Hat Model", R"({"objects": [{"name": "Hat Model", "position": [9, 9, 9],
+    Content.WriteResource("Test/Tattoo", R"({"type": "Texture", "fields": {"path": "images/tattoo.png"}})");
+    Content.WriteResource("Test/Hat Model", R"({"objects": [{"name": "Hat Model", "position": [9, 9, 9],
         "components": [{"type": "MeshRenderer", "fields": {"m_Materials": [{"asset": "Test/Red"}]}}],
         "children": [{"name": "Brim", "position": [0, 0.1, 0]}]}]})");
-    world = std::make_unique<TestWorld>(Testing::TestWorldOptions{.contentDirectory = content.Directory()});
+    World = std::make_unique<TestWorld>(Testing::TestWorldOptions{.ContentDirectory = Content.Directory()});
   }
 
   template <class T>
@@ -60,7 +60,7 @@ class ItemWorld {
   // An item of `type` with the given fields besides its ID and price.
   template <class T>
   T* Item(const std::string& name, const std::string& type, const std::string& fields) {
-    content.WriteResource(name, R"({"type": ")" + type + R"(", "fields": {"m_ID": ")" + name +
+    Content.WriteResource(name, R"({"type": ")" + type + R"(", "fields": {"m_ID": ")" + name +
                                     R"(", "m_Price": 10)" + (fields.empty() ? "" : ", " + fields) + "}}");
     return Load<T>(name);
   }
@@ -73,8 +73,8 @@ class ItemWorld {
   Material* Green() { return Load<Material>("Test/Green"); }
   Material* Blue() { return Load<Material>("Test/Blue"); }
 
-  ContentFixture content;
-  std::unique_ptr<TestWorld> world;
+  ContentFixture Content;
+  std::unique_ptr<TestWorld> World;
 };
 
 std::string MaterialEntry(const std::string& material, int index) {
@@ -101,33 +101,33 @@ TEST(CustomizationObjectHolder, GetObjectConvertsBetweenTemplateAndComponentOrLo
   ASSERT_NE(hat, nullptr);
   auto* renderer = hat->GetComponent<MeshRenderer>();
 
-  CustomizationObjectHolder byObject{.engineObject = hat};
+  CustomizationObjectHolder byObject{.EngineObject = hat};
   EXPECT_EQ(byObject.GetObject<Engine::SceneObject>(), hat);
   EXPECT_EQ(byObject.GetObject<MeshRenderer>(), renderer) << "a template object stands for its component";
   EXPECT_EQ(byObject.GetObject<Renderer>(), renderer);
   EXPECT_EQ(byObject.GetObject<Engine::SkinnedMeshRenderer>(), nullptr) << "it has no such component";
   EXPECT_EQ(byObject.GetObject<Material>(), nullptr);
 
-  CustomizationObjectHolder byComponent{.engineObject = renderer};
+  CustomizationObjectHolder byComponent{.EngineObject = renderer};
   EXPECT_EQ(byComponent.GetObject<Engine::SceneObject>(), hat) << "a component stands for its object";
   EXPECT_EQ(byComponent.GetObject<MeshRenderer>(), renderer);
 
-  CustomizationObjectHolder byPath{.resourcesPath = "Test/Hat Model"};
+  CustomizationObjectHolder byPath{.ResourcesPath = "Test/Hat Model"};
   EXPECT_EQ(byPath.GetObject<Engine::SceneObject>(), hat);
   EXPECT_EQ(byPath.GetObject<Renderer>(), renderer);
-  EXPECT_EQ(CustomizationObjectHolder{.resourcesPath = "Test/Red"}.GetObject<Material>(), w.Red());
-  EXPECT_EQ(CustomizationObjectHolder{.resourcesPath = "Test/Red"}.GetObject<Texture>(), nullptr)
+  EXPECT_EQ(CustomizationObjectHolder{.ResourcesPath = "Test/Red"}.GetObject<Material>(), w.Red());
+  EXPECT_EQ(CustomizationObjectHolder{.ResourcesPath = "Test/Red"}.GetObject<Texture>(), nullptr)
       << "another type";
-  EXPECT_EQ(CustomizationObjectHolder{.resourcesPath = "Test/Nothing"}.GetObject<Material>(), nullptr);
+  EXPECT_EQ(CustomizationObjectHolder{.ResourcesPath = "Test/Nothing"}.GetObject<Material>(), nullptr);
   EXPECT_EQ(CustomizationObjectHolder{}.GetObject<Material>(), nullptr);
 
   // An object that is gone leaves the path to answer.
   Material* doomed = Engine::Resources::Current().Adopt(std::make_unique<Material>());
-  CustomizationObjectHolder gone{.engineObject = doomed, .resourcesPath = "Test/Green"};
+  CustomizationObjectHolder gone{.EngineObject = doomed, .ResourcesPath = "Test/Green"};
   EXPECT_EQ(gone.GetObject<Material>(), doomed);
   Engine::Object::Destroy(doomed);
   EXPECT_EQ(gone.GetObject<Material>(), w.Green());
-  EXPECT_EQ(w.world->CountLogs(Engine::LogKind::Error), 0) << w.world->LogText();
+  EXPECT_EQ(w.World->CountLogs(Engine::LogKind::Error), 0) << w.World->LogText();
 }
 
 TEST(CustomizationSceneObject, InstantiatePlacesACopyUnderTheParentWithTheItemsLocalPose) {
@@ -136,7 +136,7 @@ TEST(CustomizationSceneObject, InstantiatePlacesACopyUnderTheParentWithTheItemsL
                                                R"("m_template": {"resourcesPath": "Test/Hat Model"},
                                                  "m_position": [0, 0.2, 0.05], "m_rotation": [0, 90, 0],
                                                  "m_scale": [2, 2, 2])");
-  ASSERT_NE(hat, nullptr) << w.world->LogText();
+  ASSERT_NE(hat, nullptr) << w.World->LogText();
   Engine::SceneObject* head = Engine::SceneObject::Create("Head");
   head->GetNode().SetPosition({5, 1, 0});
 
@@ -165,12 +165,12 @@ TEST(CustomizationSceneObject, InstantiatePlacesACopyUnderTheParentWithTheItemsL
 TEST(CustomizationMaterial, ApplyToPutsMaterialsIntoTheSharedSlots) {
   ItemWorld w;
   struct Case {
-    const char* label;
-    std::string entries;
-    int slots;  // the renderer starts with Green in every slot
-    bool changed;
-    std::vector<Material*> expected;
-    bool changedAgain = false;  // applying a second time: entries that undo each other still count
+    const char* Label;
+    std::string Entries;
+    int Slots;  // the renderer starts with Green in every slot
+    bool Changed;
+    std::vector<Material*> Expected;
+    bool ChangedAgain = false;  // applying a second time: entries that undo each other still count
   };
   Material* g = w.Green();
   Material* r = w.Red();
@@ -216,18 +216,18 @@ TEST(CustomizationMaterial, ApplyToPutsMaterialsIntoTheSharedSlots) {
   for (const Case& c : cases) {
     auto* item =
         w.Item<CustomizationMaterial>("Test/Material " + std::to_string(index++), "CustomizationMaterial",
-                                      c.entries.empty() ? "" : R"("m_materials": [)" + c.entries + "]");
-    ASSERT_NE(item, nullptr) << c.label << "\n" << w.world->LogText();
-    Renderer* renderer = w.MakeRenderer(std::vector<Material*>(static_cast<size_t>(c.slots), g));
-    EXPECT_EQ(item->ApplyTo(renderer), c.changed) << c.label;
-    EXPECT_EQ(renderer->SharedMaterials(), c.expected) << c.label;
-    EXPECT_EQ(item->ApplyTo(renderer), c.changedAgain) << c.label << ": applying again";
-    EXPECT_EQ(renderer->SharedMaterials(), c.expected) << c.label;
+                                      c.Entries.empty() ? "" : R"("m_materials": [)" + c.Entries + "]");
+    ASSERT_NE(item, nullptr) << c.Label << "\n" << w.World->LogText();
+    Renderer* renderer = w.MakeRenderer(std::vector<Material*>(static_cast<size_t>(c.Slots), g));
+    EXPECT_EQ(item->ApplyTo(renderer), c.Changed) << c.Label;
+    EXPECT_EQ(renderer->SharedMaterials(), c.Expected) << c.Label;
+    EXPECT_EQ(item->ApplyTo(renderer), c.ChangedAgain) << c.Label << ": applying again";
+    EXPECT_EQ(renderer->SharedMaterials(), c.Expected) << c.Label;
     // Shared slots hold the assets themselves; no per-object copy was made.
     for (Material* m : renderer->SharedMaterials())
-      EXPECT_FALSE(renderer->IsOwnMaterial(m)) << c.label;
+      EXPECT_FALSE(renderer->IsOwnMaterial(m)) << c.Label;
   }
-  EXPECT_EQ(w.world->CountLogs(Engine::LogKind::Error), 0) << w.world->LogText();
+  EXPECT_EQ(w.World->CountLogs(Engine::LogKind::Error), 0) << w.World->LogText();
 }
 
 TEST(Renderer, OwnMaterialsAreCopiesMadeOnFirstRead) {
@@ -240,7 +240,7 @@ TEST(Renderer, OwnMaterialsAreCopiesMadeOnFirstRead) {
   ASSERT_NE(own, nullptr);
   EXPECT_NE(own, red);
   EXPECT_EQ(own->Name(), "Test/Red (Instance)");
-  EXPECT_EQ(own->color, red->color);
+  EXPECT_EQ(own->Color, red->Color);
   EXPECT_TRUE(own->HasProperty("_MainTex"));
   EXPECT_EQ(first->GetMaterial(), own) << "the copy is made once";
   EXPECT_EQ(first->SharedMaterial(), own) << "the slot now holds the copy";
@@ -253,8 +253,8 @@ TEST(Renderer, OwnMaterialsAreCopiesMadeOnFirstRead) {
   EXPECT_NE(all[1], red);
   EXPECT_NE(all[1], own) << "every slot gets a copy of its own";
 
-  own->color = Engine::Color::Black();
-  EXPECT_EQ(red->color, (Engine::Color{1, 0, 0, 1})) << "the asset is untouched";
+  own->Color = Engine::Color::Black();
+  EXPECT_EQ(red->Color, (Engine::Color{1, 0, 0, 1})) << "the asset is untouched";
   EXPECT_EQ(second->SharedMaterial(), red) << "other renderers keep the asset";
 
   // A copy of the object shares the slots' materials but makes its own copies on its first own read.
@@ -267,7 +267,7 @@ TEST(Renderer, OwnMaterialsAreCopiesMadeOnFirstRead) {
   // The copies go with their renderer.
   Engine::Ref<Material> ownRef = own;
   Engine::Object::Destroy(&first->GetSceneObject());
-  w.world->Step();
+  w.World->Step();
   EXPECT_FALSE(ownRef);
   EXPECT_TRUE(Engine::Ref<Material>(red)) << "the asset stays";
 }
@@ -278,7 +278,7 @@ TEST(CustomizationTexture, ApplyToPutsTexturesIntoTheRenderersOwnCopies) {
   Texture* tattoo = w.Load<Texture>("Test/Tattoo");
   auto* single = w.Item<CustomizationTexture>("Test/Freckled", "CustomizationTexture",
                                               R"("m_textures": [)" + TextureEntry("Test/Freckles", 0) + "]");
-  ASSERT_NE(single, nullptr) << w.world->LogText();
+  ASSERT_NE(single, nullptr) << w.World->LogText();
   EXPECT_EQ(single->Texture(), freckles);
   EXPECT_EQ(single->Textures()[0].MaterialProperty, "_MainTex") << "default property";
   EXPECT_EQ(single->Textures()[0].MaterialFallbackProperty, "_BaseMap") << "default fallback";
@@ -312,7 +312,7 @@ TEST(CustomizationTexture, ApplyToPutsTexturesIntoTheRenderersOwnCopies) {
           TextureEntry("Test/Freckles", 1,
                        R"(, "MaterialProperty": "_DetailMap", "MaterialFallbackProperty": "_Detail")") +
           "]");
-  ASSERT_NE(several, nullptr) << w.world->LogText();
+  ASSERT_NE(several, nullptr) << w.World->LogText();
   Renderer* body = w.MakeRenderer({red, blue});
   EXPECT_TRUE(several->ApplyTo(body));
   const std::vector<Material*> slots = body->SharedMaterials();
@@ -339,7 +339,7 @@ TEST(CustomizationTexture, ApplyToPutsTexturesIntoTheRenderersOwnCopies) {
   EXPECT_FALSE(single->ApplyTo(empty));
   EXPECT_FALSE(several->ApplyTo(empty));
   EXPECT_TRUE(empty->Enabled());
-  EXPECT_EQ(w.world->CountLogs(Engine::LogKind::Error), 0) << w.world->LogText();
+  EXPECT_EQ(w.World->CountLogs(Engine::LogKind::Error), 0) << w.World->LogText();
 }
 
 TEST(CustomizationTexture, AnItemWithoutTexturesHidesTheRendererAndAnyOtherShowsItAgain) {
@@ -350,7 +350,7 @@ TEST(CustomizationTexture, AnItemWithoutTexturesHidesTheRendererAndAnyOtherShows
                                    R"("m_textures": [{"Texture": {"resourcesPath": "Test/Nothing"}}])");
   auto* freckled = w.Item<CustomizationTexture>(
       "Test/Freckled", "CustomizationTexture", R"("m_textures": [)" + TextureEntry("Test/Freckles", 0) + "]");
-  ASSERT_TRUE(none && missing && freckled) << w.world->LogText();
+  ASSERT_TRUE(none && missing && freckled) << w.World->LogText();
   EXPECT_EQ(none->Texture(), nullptr);
   Renderer* hair = w.MakeRenderer({w.Red()});
 

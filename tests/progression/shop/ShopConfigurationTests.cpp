@@ -26,16 +26,16 @@ namespace {
 
 // An engine-only world that knows the shop's types, on a private content folder.
 struct ConfigWorld {
-  ContentFixture content;
-  std::unique_ptr<TestWorld> world;
+  ContentFixture Content;
+  std::unique_ptr<TestWorld> World;
 
   ConfigWorld() {
     Engine::RegisterEngineTypes();
     ShopModule::RegisterType();
-    world = std::make_unique<TestWorld>(Testing::TestWorldOptions{.contentDirectory = content.Directory()});
+    World = std::make_unique<TestWorld>(Testing::TestWorldOptions{.ContentDirectory = Content.Directory()});
   }
   ShopConfiguration* Load(const std::string& name, const std::string& fields) {
-    content.WriteResource(name, R"({"type": "ShopConfiguration", "fields": {)" + fields + "}}");
+    Content.WriteResource(name, R"({"type": "ShopConfiguration", "fields": {)" + fields + "}}");
     return Engine::Resources::Current().Load<ShopConfiguration>(name);
   }
 };
@@ -49,8 +49,8 @@ TEST(ShopConfiguration, FreeUnlockProgressSplitsTheTotalIntoIntervals) {
   ShopConfiguration* shrinking = w.Load("Shrinking", R"("freeUnlockIntervals": [3, 1])");
   ASSERT_TRUE(standard && single && shrinking);
   struct Case {
-    ShopConfiguration* config;
-    int total, current, length;
+    ShopConfiguration* Config;
+    int Total, Current, Length;
   };
   const Case cases[] = {
       {standard, 0, 0, 4},   {standard, 3, 3, 4},   {standard, 4, 0, 8},   {standard, 11, 7, 8},
@@ -60,11 +60,11 @@ TEST(ShopConfiguration, FreeUnlockProgressSplitsTheTotalIntoIntervals) {
   };
   for (const Case& c : cases) {
     int current = -99, length = -99;
-    c.config->GetFreeUnlockProgress(c.total, current, length);
-    EXPECT_EQ(current, c.current) << c.config->Name() << " total " << c.total;
-    EXPECT_EQ(length, c.length) << c.config->Name() << " total " << c.total;
+    c.Config->GetFreeUnlockProgress(c.Total, current, length);
+    EXPECT_EQ(current, c.Current) << c.Config->Name() << " total " << c.Total;
+    EXPECT_EQ(length, c.Length) << c.Config->Name() << " total " << c.Total;
   }
-  EXPECT_EQ(w.world->CountLogs(Engine::LogKind::Error), 0) << w.world->LogText();
+  EXPECT_EQ(w.World->CountLogs(Engine::LogKind::Error), 0) << w.World->LogText();
 }
 
 TEST(ShopConfiguration, TheDefaultIntervalsCompleteOnThe4th12th24thAnd36thStep) {
@@ -82,7 +82,7 @@ TEST(ShopConfiguration, TheDefaultIntervalsCompleteOnThe4th12th24thAnd36thStep) 
 TEST(ShopConfiguration, IntervalsThatCannotAdvanceAreReportedOnceAndReadAsOneStep) {
   ConfigWorld w;
   for (const char* intervals : {"[]", "[0]", "[4, -2]"}) {
-    w.world->ClearCaptures();
+    w.World->ClearCaptures();
     const std::string name = std::string("Bad ") + intervals;
     const ShopConfiguration* config = w.Load(name, std::string(R"("freeUnlockIntervals": )") + intervals);
     ASSERT_NE(config, nullptr) << intervals;
@@ -91,7 +91,7 @@ TEST(ShopConfiguration, IntervalsThatCannotAdvanceAreReportedOnceAndReadAsOneSte
     config->GetFreeUnlockProgress(8, current, length);  // returns: the walk ends
     EXPECT_EQ(length, 1) << intervals;
     EXPECT_EQ(current, 0) << intervals;
-    EXPECT_EQ(w.world->CountLogs(Engine::LogKind::Error), 1) << intervals << "\n" << w.world->LogText();
+    EXPECT_EQ(w.World->CountLogs(Engine::LogKind::Error), 1) << intervals << "\n" << w.World->LogText();
   }
 }
 
@@ -101,9 +101,9 @@ TEST(ShopConfiguration, ShopSceneIsCheckedAgainstTheBuildListOnce) {
   Engine::SceneManager::Current().SetBuildList(
       {{"Level_1", "scenes/Level_1.json"}, {"Shop", "scenes/Shop Room.json"}});
   struct Case {
-    const char* name;
-    const char* expected;
-    bool logs;
+    const char* Name;
+    const char* Expected;
+    bool Logs;
   };
   const Case cases[] = {
       {"", "", false},
@@ -114,22 +114,22 @@ TEST(ShopConfiguration, ShopSceneIsCheckedAgainstTheBuildListOnce) {
   };
   int index = 0;
   for (const Case& c : cases) {
-    w.world->ClearCaptures();
+    w.World->ClearCaptures();
     ShopConfiguration* config =
-        w.Load("Scene " + std::to_string(index++), std::string(R"("m_shopScene": ")") + c.name + "\"");
-    EXPECT_EQ(config->ShopScene(), c.expected) << c.name;
+        w.Load("Scene " + std::to_string(index++), std::string(R"("m_shopScene": ")") + c.Name + "\"");
+    EXPECT_EQ(config->ShopScene(), c.Expected) << c.Name;
     EXPECT_EQ(
-        w.world->HasLogContaining(Engine::LogKind::Error,
+        w.World->HasLogContaining(Engine::LogKind::Error,
                                   std::string("KelTemplate.UI has the following 'Shop Scene' but it is not "
                                               "added to the Build Settings: ") +
-                                      c.name),
-        c.logs)
-        << c.name << "\n"
-        << w.world->LogText();
+                                      c.Name),
+        c.Logs)
+        << c.Name << "\n"
+        << w.World->LogText();
     // Later uses neither search again nor log, even once the build list would hold the name.
-    Engine::SceneManager::Current().SetBuildList({{"Later", std::string("scenes/") + c.name + ".json"}});
-    EXPECT_EQ(config->ShopScene(), c.expected) << c.name;
-    EXPECT_EQ(w.world->CountLogs(Engine::LogKind::Error), c.logs ? 1 : 0) << c.name;
+    Engine::SceneManager::Current().SetBuildList({{"Later", std::string("scenes/") + c.Name + ".json"}});
+    EXPECT_EQ(config->ShopScene(), c.Expected) << c.Name;
+    EXPECT_EQ(w.World->CountLogs(Engine::LogKind::Error), c.Logs ? 1 : 0) << c.Name;
     Engine::SceneManager::Current().SetBuildList(
         {{"Level_1", "scenes/Level_1.json"}, {"Shop", "scenes/Shop Room.json"}});
   }
@@ -138,12 +138,12 @@ TEST(ShopConfiguration, ShopSceneIsCheckedAgainstTheBuildListOnce) {
 TEST(ShopConfiguration, UpdatePricesAppliesByPositionToEveryTabAndSparesDefaultItems) {
   ConfigWorld w;
   ShopTesting::WriteShop(
-      w.content,
-      {.tabs = {{.category = "A", .defaultId = "a0", .items = {{"a1", 10}, {"a2", 20}, {"a3", 30}}},
-                {.category = "B", .defaultId = "b0", .items = {{"b1", 40}}}}},
+      w.Content,
+      {.Tabs = {{.Category = "A", .DefaultId = "a0", .Items = {{"a1", 10}, {"a2", 20}, {"a3", 30}}},
+                {.Category = "B", .DefaultId = "b0", .Items = {{"b1", 40}}}}},
       "Priced");
   ShopConfiguration* config = Engine::Resources::Current().Load<ShopConfiguration>("Priced");
-  ASSERT_NE(config, nullptr) << w.world->LogText();
+  ASSERT_NE(config, nullptr) << w.World->LogText();
   const std::array<int64_t, 2> prices{5, 6'000'000'000};
   config->UpdatePrices(prices);
   const auto priceOf = [&](size_t tab, size_t item) { return config->Tabs()[tab].Items[item]->Price(); };
@@ -177,5 +177,5 @@ TEST(ShopConfiguration, AnEmptyAssetHasTheClassDefaults) {
   EXPECT_EQ(tabbed->Tabs()[0].RandomUnlockPrice, 0);
   EXPECT_DOUBLE_EQ(tabbed->Tabs()[0].RandomUnlockPriceMultiplier, 1.0);
   EXPECT_FALSE(tabbed->Tabs()[0].DefaultItem);
-  EXPECT_EQ(w.world->CountLogs(Engine::LogKind::Error), 0) << w.world->LogText();
+  EXPECT_EQ(w.World->CountLogs(Engine::LogKind::Error), 0) << w.World->LogText();
 }

@@ -30,10 +30,10 @@ std::vector<std::string> Strings(std::initializer_list<const char*> list) {
 
 // One tab of `count` items priced 100, 200, ... in a config of its own.
 TestShop OneTabShop(int count, std::vector<int> ranks = {}, std::string extra = "") {
-  TestTab tab{.category = "Hat", .defaultId = "hat_none"};
+  TestTab tab{.Category = "Hat", .DefaultId = "hat_none"};
   for (int i = 0; i < count; ++i)
-    tab.items.push_back({"hat_" + std::to_string(i), 100 * (i + 1)});
-  return {.tabs = {tab}, .ranks = std::move(ranks), .extraFields = std::move(extra)};
+    tab.Items.push_back({"hat_" + std::to_string(i), 100 * (i + 1)});
+  return {.Tabs = {tab}, .Ranks = std::move(ranks), .ExtraFields = std::move(extra)};
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ TEST(ShopModule, InstallingOwnsTheDefaultsAndWearsOneItemPerCategoryWithoutWriti
   ShopModule& shop = Shop();
   ASSERT_NE(shop.Configuration(), nullptr);
   EXPECT_EQ(IdsOf(shop.GetActiveCustomizations()), Strings({"hat_none", "gown_none"})) << "tab order";
-  EXPECT_EQ(shop.Data().unlockedItems, Strings({"hat_none", "gown_none"}));
+  EXPECT_EQ(shop.Data().UnlockedItems, Strings({"hat_none", "gown_none"}));
   EXPECT_TRUE(shop.IsCustomizationUnlocked("hat_none"));
   EXPECT_EQ(shop.GetActiveCustomization("Gown")->ID(), "gown_none");
   EXPECT_EQ(shop.GetCustomizationByID("hat_b")->Category(), "Hat") << "categories come from the tab";
@@ -82,11 +82,11 @@ TEST(ShopModule, WornItemsComeFromTheRecordAndFallBackToTheDefault) {
   const ScratchDirectory scratch("worn");
   const std::filesystem::path& data = scratch.Path();
   // "gown_gone" is no longer sold; the hat worn is the first listed item the record wears.
-  SeedSave(data, {.unlockedItems = {"hat_c", "gown_a"}, .equippedItems = {"gown_gone", "hat_c", "hat_b"}});
+  SeedSave(data, {.UnlockedItems = {"hat_c", "gown_a"}, .EquippedItems = {"gown_gone", "hat_c", "hat_b"}});
   TestWorld w(Booted(content, data));
   ShopModule& shop = Shop();
   EXPECT_EQ(IdsOf(shop.GetActiveCustomizations()), Strings({"hat_b", "gown_none"}));
-  EXPECT_EQ(shop.Data().unlockedItems, Strings({"hat_c", "gown_a", "hat_none", "gown_none"}));
+  EXPECT_EQ(shop.Data().UnlockedItems, Strings({"hat_c", "gown_a", "hat_none", "gown_none"}));
   int rank = -1, progress = -1;
   shop.GetRankProgress(rank, progress);
   EXPECT_EQ(progress, 2) << "hat_c and gown_a are purchases";
@@ -101,8 +101,8 @@ TEST(ShopModule, CoinsStayBetweenZeroAndTheLargestBalance) {
   constexpr int64_t MAX = std::numeric_limits<int64_t>::max();
   constexpr int64_t MIN = std::numeric_limits<int64_t>::min();
   struct Case {
-    int64_t start, amount, expected;
-    bool save;
+    int64_t Start, Amount, Expected;
+    bool Save;
   };
   const Case cases[] = {
       {300, -1000, 0, true},
@@ -117,12 +117,12 @@ TEST(ShopModule, CoinsStayBetweenZeroAndTheLargestBalance) {
   };
   for (const Case& c : cases) {
     shop.IncrementCoins(MIN, false);  // back to 0
-    shop.IncrementCoins(c.start, false);
-    ASSERT_EQ(shop.Coins(), c.start);
+    shop.IncrementCoins(c.Start, false);
+    ASSERT_EQ(shop.Coins(), c.Start);
     const int before = ShopSaves(w);
-    shop.IncrementCoins(c.amount, c.save);
-    EXPECT_EQ(shop.Coins(), c.expected) << c.start << " + " << c.amount;
-    EXPECT_EQ(ShopSaves(w) - before, c.save && c.amount != 0 ? 1 : 0) << c.start << " + " << c.amount;
+    shop.IncrementCoins(c.Amount, c.Save);
+    EXPECT_EQ(shop.Coins(), c.Expected) << c.Start << " + " << c.Amount;
+    EXPECT_EQ(ShopSaves(w) - before, c.Save && c.Amount != 0 ? 1 : 0) << c.Start << " + " << c.Amount;
   }
   shop.IncrementCoins(MIN, false);
   shop.IncrementCoins(MAX, true);
@@ -149,7 +149,7 @@ TEST(ShopModule, UnlocksAndEquipsWriteOnlyWhenAsked) {
   EXPECT_EQ(ShopSaves(w), 0) << "free by price counts as owned";
   shop.UnlockCustomizationItem(hatB, true);
   EXPECT_EQ(ShopSaves(w), 1);
-  EXPECT_EQ(shop.Data().unlockedItems, Strings({"hat_none", "gown_none", "hat_a", "hat_b"}))
+  EXPECT_EQ(shop.Data().UnlockedItems, Strings({"hat_none", "gown_none", "hat_a", "hat_b"}))
       << "in unlock order";
   EXPECT_FALSE(shop.AreAllCustomizationsUnlocked(0));
   shop.UnlockCustomizationItem(hatC, false);
@@ -160,18 +160,18 @@ TEST(ShopModule, UnlocksAndEquipsWriteOnlyWhenAsked) {
   EXPECT_EQ(ShopSaves(w), 1);
   EXPECT_EQ(IdsOf(shop.GetActiveCustomizations()), Strings({"gown_none", "hat_a"}))
       << "the category moves to the end";
-  EXPECT_TRUE(shop.Data().equippedItems.empty());
+  EXPECT_TRUE(shop.Data().EquippedItems.empty());
   shop.EquipCustomizationItem(gownA, true);  // worn although it is not owned
   EXPECT_EQ(ShopSaves(w), 2);
   EXPECT_EQ(IdsOf(shop.GetActiveCustomizations()), Strings({"hat_a", "gown_a"}));
-  EXPECT_EQ(shop.Data().equippedItems, Strings({"hat_a", "gown_a"}));
+  EXPECT_EQ(shop.Data().EquippedItems, Strings({"hat_a", "gown_a"}));
   EXPECT_EQ(*ReadSave(w.DataDirectory())->Get<std::optional<Engine::Nrbf::StringList>>("equippedItems"),
             (Engine::Nrbf::StringList{"hat_a", "gown_a"}));
 
   // Everything at once: the record then owns exactly the tabs' items, defaults dropped.
   shop.UnlockAllCustomizationItems();
   EXPECT_EQ(ShopSaves(w), 3);
-  EXPECT_EQ(shop.Data().unlockedItems, Strings({"hat_a", "hat_b", "hat_c", "hat_free", "gown_a", "gown_b"}));
+  EXPECT_EQ(shop.Data().UnlockedItems, Strings({"hat_a", "hat_b", "hat_c", "hat_free", "gown_a", "gown_b"}));
   EXPECT_FALSE(shop.IsCustomizationUnlocked("hat_none"));
   EXPECT_TRUE(shop.IsCustomizationUnlocked(shop.GetAllCustomizations("Hat").front().Get()))
       << "free by price";
@@ -188,13 +188,13 @@ TEST(ShopModule, TabsWrapAroundAndRaiseTheTabChange) {
   EXPECT_EQ(shop.GetActiveTab()->Category, "Hat");
   EXPECT_FALSE(shop.IsSelectedTabUsingRandomUnlock());
   struct Case {
-    int index;
-    const char* category;
+    int Index;
+    const char* Category;
   };
   for (const Case& c :
        {Case{1, "Gown"}, Case{3, "Gown"}, Case{2, "Hat"}, Case{-1, "Gown"}, Case{-4, "Hat"}}) {
-    shop.SetActiveTab(c.index);
-    EXPECT_EQ(shop.GetActiveTab()->Category, c.category) << c.index;
+    shop.SetActiveTab(c.Index);
+    EXPECT_EQ(shop.GetActiveTab()->Category, c.Category) << c.Index;
   }
   EXPECT_EQ(raised, Strings({"Gown", "Hat", "Gown", "Hat"})) << "raised only when the tab changes";
   shop.SetActiveTab(1);
@@ -206,11 +206,11 @@ TEST(ShopModule, RandomUnlockPriceGrowsWithEveryOwnedPricedItemOfTheTab) {
   ContentFixture content;
   WriteShop(content, StandardShop());
   WriteShop(content,
-            {.tabs = {{.category = "Gown",
-                       .defaultId = "g_none",
-                       .items = {{"g_a", 100}, {"g_free", 0}, {"g_b", 100}},
-                       .randomUnlockPrice = 999,
-                       .randomUnlockPriceMultiplier = 1.1}}},
+            {.Tabs = {{.Category = "Gown",
+                       .DefaultId = "g_none",
+                       .Items = {{"g_a", 100}, {"g_free", 0}, {"g_b", 100}},
+                       .RandomUnlockPrice = 999,
+                       .RandomUnlockPriceMultiplier = 1.1}}},
             "Odd Shop");
   TestWorld w(Booted(content));
   ShopModule& shop = Shop();
@@ -233,11 +233,11 @@ TEST(ShopModule, RandomUnlockPriceGrowsWithEveryOwnedPricedItemOfTheTab) {
 
   // A price beyond the 64-bit range stays at its end rather than wrapping.
   WriteShop(content,
-            {.tabs = {{.category = "Gown",
-                       .defaultId = "h_none",
-                       .items = {{"h_a", 1}, {"h_b", 1}},
-                       .randomUnlockPrice = 4'000'000'000'000'000'000,
-                       .randomUnlockPriceMultiplier = 1000}}},
+            {.Tabs = {{.Category = "Gown",
+                       .DefaultId = "h_none",
+                       .Items = {{"h_a", 1}, {"h_b", 1}},
+                       .RandomUnlockPrice = 4'000'000'000'000'000'000,
+                       .RandomUnlockPriceMultiplier = 1000}}},
             "Steep Shop");
   shop.SetConfiguration(Engine::Resources::Current().Load<ShopConfiguration>("Steep Shop"));
   shop.UnlockCustomizationItem(shop.GetCustomizationByID("h_a"), false);
@@ -246,10 +246,10 @@ TEST(ShopModule, RandomUnlockPriceGrowsWithEveryOwnedPricedItemOfTheTab) {
 
 TEST(ShopModule, RandomUnlockDrawsLockedItemsByInversePrice) {
   ContentFixture content;
-  WriteShop(content, {.tabs = {{.category = "Gown",
-                                .defaultId = "gown_none",
-                                .items = {{"cheap", 100}, {"owned", 50}, {"dear", 300}, {"free", 0}},
-                                .randomUnlockPrice = 500}}});
+  WriteShop(content, {.Tabs = {{.Category = "Gown",
+                                .DefaultId = "gown_none",
+                                .Items = {{"cheap", 100}, {"owned", 50}, {"dear", 300}, {"free", 0}},
+                                .RandomUnlockPrice = 500}}});
   TestWorld w(Booted(content));
   ShopModule& shop = Shop();
   shop.UnlockCustomizationItem(shop.GetCustomizationByID("owned"), false);
@@ -276,21 +276,21 @@ TEST(ShopModule, RanksCountPurchasesIntoEachRank) {
   ContentFixture content;
   WriteShop(content, OneTabShop(9, {3, 5}));
   struct Case {
-    int purchases, rank, progress;
+    int Purchases, Rank, Progress;
   };
   for (const Case& c :
        {Case{0, 0, 0}, Case{2, 0, 2}, Case{3, 1, 0}, Case{7, 1, 4}, Case{8, 2, 0}, Case{9, 2, 1}}) {
     const ScratchDirectory scratch("ranks");
     const std::filesystem::path& data = scratch.Path();
     ShopModule::SaveData seeded;
-    for (int i = 0; i < c.purchases; ++i)
-      seeded.unlockedItems.push_back("hat_" + std::to_string(i));
+    for (int i = 0; i < c.Purchases; ++i)
+      seeded.UnlockedItems.push_back("hat_" + std::to_string(i));
     SeedSave(data, seeded);
     TestWorld w(Booted(content, data));
     int rank = -1, progress = -1;
     Shop().GetRankProgress(rank, progress);
-    EXPECT_EQ(rank, c.rank) << c.purchases << " purchases";
-    EXPECT_EQ(progress, c.progress) << c.purchases << " purchases";
+    EXPECT_EQ(rank, c.Rank) << c.Purchases << " purchases";
+    EXPECT_EQ(progress, c.Progress) << c.Purchases << " purchases";
   }
 }
 
@@ -310,12 +310,12 @@ TEST(ShopModule, FreeUnlockReachesItsItemOnThe4thStepThenAfter8MoreThenEvery12) 
   }
   EXPECT_EQ(unlockedOn, (std::vector<int>{4, 12, 24, 36}));
   EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{0, 4}, {1, 4}, {2, 4}, {3, 4}, {0, 8}}));
-  EXPECT_EQ(shop.Data().nextFreeUnlockProgress, 40);
+  EXPECT_EQ(shop.Data().NextFreeUnlockProgress, 40);
   EXPECT_EQ(ShopSaves(w), 40) << "with auto-save every step is written once";
   // The cheapest locked item is always the target: they were won in price order.
   for (const char* id : {"hat_0", "hat_1", "hat_2", "hat_3"})
     EXPECT_TRUE(shop.IsCustomizationUnlocked(id)) << id;
-  EXPECT_EQ(*shop.Data().nextFreeUnlock, "hat_4");
+  EXPECT_EQ(*shop.Data().NextFreeUnlock, "hat_4");
 
   // Each free item is reported as unlocked content, by category and asset name.
   std::vector<std::string> reported;
@@ -342,7 +342,7 @@ TEST(ShopModule, FreeUnlockWithoutProgressOnlyWritesANewTarget) {
     total = 0;
     shop.GetNextFreeCustomizationItem(false, current, total);
   }
-  EXPECT_EQ(shop.Data().nextFreeUnlockProgress, 0);
+  EXPECT_EQ(shop.Data().NextFreeUnlockProgress, 0);
   EXPECT_EQ(ShopSaves(w), 1) << "the same target: nothing to write";
 
   // The numbers a caller passes in are left as they are and decide the unlock.
@@ -352,7 +352,7 @@ TEST(ShopModule, FreeUnlockWithoutProgressOnlyWritesANewTarget) {
   EXPECT_EQ(current, 3);
   EXPECT_EQ(total, 4);
   EXPECT_TRUE(shop.IsCustomizationUnlocked("hat_0"));
-  EXPECT_EQ(shop.Data().nextFreeUnlockProgress, 1);
+  EXPECT_EQ(shop.Data().NextFreeUnlockProgress, 1);
   EXPECT_EQ(ShopSaves(w), 2);
 
   // Without auto-save nothing is written, not even the unlock.
@@ -363,7 +363,7 @@ TEST(ShopModule, FreeUnlockWithoutProgressOnlyWritesANewTarget) {
     total = 0;
     shop.GetNextFreeCustomizationItem(i % 2 == 0, current, total);
   }
-  EXPECT_EQ(shop.Data().nextFreeUnlockProgress, 7);
+  EXPECT_EQ(shop.Data().NextFreeUnlockProgress, 7);
   EXPECT_TRUE(shop.IsCustomizationUnlocked("hat_1")) << "the 4th step in all completes the first interval";
   EXPECT_FALSE(shop.IsCustomizationUnlocked("hat_2"));
   EXPECT_EQ(ShopSaves(w), 2);
@@ -372,11 +372,11 @@ TEST(ShopModule, FreeUnlockWithoutProgressOnlyWritesANewTarget) {
 TEST(ShopModule, FreeUnlockTargetIsTheCheapestLockedItemOfARandomTab) {
   ContentFixture content;
   WriteShop(content,
-            {.tabs = {{.category = "Hat",
-                       .defaultId = "hat_none",
-                       .items = {{"hat_dear", 300}, {"hat_x", 100}, {"hat_y", 100}}},
-                      {.category = "Gown", .defaultId = "gown_none", .items = {{"gown_x", 200}}},
-                      {.category = "Shoes", .defaultId = "shoes_none", .items = {{"shoes_owned", 10}}}}});
+            {.Tabs = {{.Category = "Hat",
+                       .DefaultId = "hat_none",
+                       .Items = {{"hat_dear", 300}, {"hat_x", 100}, {"hat_y", 100}}},
+                      {.Category = "Gown", .DefaultId = "gown_none", .Items = {{"gown_x", 200}}},
+                      {.Category = "Shoes", .DefaultId = "shoes_none", .Items = {{"shoes_owned", 10}}}}});
   TestWorld w(Booted(content));
   ShopModule& shop = Shop();
   shop.UnlockCustomizationItem(shop.GetCustomizationByID("shoes_owned"), false);
@@ -404,7 +404,7 @@ TEST(ShopModule, WhenEverythingIsOwnedThereIsNoFreeItemAndNoProgress) {
   int current = 0, total = 0;
   EXPECT_EQ(shop.GetNextFreeCustomizationItem(true, current, total), nullptr);
   EXPECT_EQ(shop.GetNextFreeCustomizationItem(false, current, total), nullptr);
-  EXPECT_EQ(shop.Data().nextFreeUnlockProgress, 0);
+  EXPECT_EQ(shop.Data().NextFreeUnlockProgress, 0);
   EXPECT_EQ(ShopSaves(w), saves);
   shop.SetActiveTab(1);
   EXPECT_EQ(shop.GetRandomUnlockItem(), nullptr);
@@ -447,7 +447,7 @@ TEST(ShopModule, ClosingTheShopSavesTheWornItems) {
   EXPECT_EQ(ShopSaves(w), 0);
   shop.OnShopClosing();
   EXPECT_EQ(ShopSaves(w), 1) << "every closing writes";
-  EXPECT_EQ(shop.Data().equippedItems, Strings({"gown_none", "hat_c"}));
+  EXPECT_EQ(shop.Data().EquippedItems, Strings({"gown_none", "hat_c"}));
   EXPECT_TRUE(changes.empty()) << "nothing was taken back";
   shop.RefreshCustomization();
   EXPECT_EQ(changes, (std::vector<std::vector<std::string>>{{"gown_none", "hat_c"}}));

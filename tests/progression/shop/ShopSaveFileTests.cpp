@@ -102,10 +102,10 @@ TEST(ShopSaveFile, ARunPicksUpWhereThePreviousOneSaved) {
   EXPECT_TRUE(shop.IsCustomizationUnlocked("hat_b"));
   EXPECT_FALSE(shop.IsCustomizationUnlocked("gown_b"));
   EXPECT_EQ(IdsOf(shop.GetActiveCustomizations()), (std::vector<std::string>{"hat_b", "gown_b"}));
-  EXPECT_EQ(shop.Data().nextFreeUnlockProgress, 2);
-  ASSERT_TRUE(shop.Data().nextFreeUnlock);
+  EXPECT_EQ(shop.Data().NextFreeUnlockProgress, 2);
+  ASSERT_TRUE(shop.Data().NextFreeUnlock);
   int current = 0, total = 0;
-  EXPECT_EQ(shop.GetNextFreeCustomizationItem(false, current, total)->ID(), *shop.Data().nextFreeUnlock)
+  EXPECT_EQ(shop.GetNextFreeCustomizationItem(false, current, total)->ID(), *shop.Data().NextFreeUnlock)
       << "the saved target is kept";
   EXPECT_EQ(current, 2);
   EXPECT_EQ(total, 4);
@@ -116,14 +116,14 @@ TEST(ShopSaveFile, ARunPicksUpWhereThePreviousOneSaved) {
 TEST(ShopSaveFile, AnUnreadableFileIsLoggedAndReplacedByAFreshRecord) {
   ContentFixture content;
   WriteShop(content, StandardShop());
-  Engine::Nrbf::Record otherClass = ShopModule::SaveData{.coins = 50}.ToRecord();
+  Engine::Nrbf::Record otherClass = ShopModule::SaveData{.Coins = 50}.ToRecord();
   otherClass.ClassName = "KelTemplateNamespace.GalleryModule+SaveData";
-  Engine::Nrbf::Record renamed = ShopModule::SaveData{.coins = 50}.ToRecord();
+  Engine::Nrbf::Record renamed = ShopModule::SaveData{.Coins = 50}.ToRecord();
   renamed.Members[0].Name = "money";
-  const std::string valid = Bytes(ShopModule::SaveData{.coins = 50, .unlockedItems = {"hat_a"}}.ToRecord());
+  const std::string valid = Bytes(ShopModule::SaveData{.Coins = 50, .UnlockedItems = {"hat_a"}}.ToRecord());
   struct Case {
-    const char* label;
-    std::string bytes;
+    const char* Label;
+    std::string Bytes;
   };
   const Case cases[] = {
       {"empty file", ""},
@@ -135,20 +135,20 @@ TEST(ShopSaveFile, AnUnreadableFileIsLoggedAndReplacedByAFreshRecord) {
   for (const Case& c : cases) {
     const ScratchDirectory scratch("corrupt");
     const std::filesystem::path& data = scratch.Path();
-    Testing::WriteFile(data / "configuration.dat", c.bytes);
+    Testing::WriteFile(data / "configuration.dat", c.Bytes);
     TestWorld w(Booted(content, data));
     w.Step(2);
-    EXPECT_EQ(w.CountLogs(Engine::LogKind::Exception), 1) << c.label << "\n" << w.LogText();
-    EXPECT_TRUE(w.HasLogContaining(Engine::LogKind::Exception, "configuration.dat")) << c.label;
+    EXPECT_EQ(w.CountLogs(Engine::LogKind::Exception), 1) << c.Label << "\n" << w.LogText();
+    EXPECT_TRUE(w.HasLogContaining(Engine::LogKind::Exception, "configuration.dat")) << c.Label;
     ShopModule& shop = Shop();
-    EXPECT_EQ(shop.Coins(), 0) << c.label;
-    EXPECT_FALSE(shop.IsCustomizationUnlocked("hat_a")) << c.label;
-    EXPECT_TRUE(shop.IsCustomizationUnlocked("hat_none")) << c.label;
-    EXPECT_EQ(FileText(data / "configuration.dat"), c.bytes) << c.label << ": untouched until the next write";
+    EXPECT_EQ(shop.Coins(), 0) << c.Label;
+    EXPECT_FALSE(shop.IsCustomizationUnlocked("hat_a")) << c.Label;
+    EXPECT_TRUE(shop.IsCustomizationUnlocked("hat_none")) << c.Label;
+    EXPECT_EQ(FileText(data / "configuration.dat"), c.Bytes) << c.Label << ": untouched until the next write";
     shop.IncrementCoins(5, true);
     const auto record = ReadSave(data);
-    ASSERT_TRUE(record) << c.label;
-    EXPECT_EQ(*record->Get<int64_t>("coins"), 5) << c.label;
+    ASSERT_TRUE(record) << c.Label;
+    EXPECT_EQ(*record->Get<int64_t>("coins"), 5) << c.Label;
   }
 }
 
@@ -172,7 +172,7 @@ TEST(ShopSaveFile, AFileWithBytesAfterItsRecordIsReadWithAWarning) {
   WriteShop(content, StandardShop());
   const ScratchDirectory scratch("trailing");
   const std::filesystem::path& data = scratch.Path();
-  const std::string valid = Bytes(ShopModule::SaveData{.coins = 50, .unlockedItems = {"hat_a"}}.ToRecord());
+  const std::string valid = Bytes(ShopModule::SaveData{.Coins = 50, .UnlockedItems = {"hat_a"}}.ToRecord());
   Testing::WriteFile(data / "configuration.dat", valid + "xyz");
   TestWorld w(Booted(content, data));
   EXPECT_EQ(w.CountLogs(Engine::LogKind::Exception), 0) << w.LogText();
@@ -191,7 +191,7 @@ TEST(ShopSaveFile, NullListsAndIdsReadAsEmptyAndANegativeBalanceAsZero) {
   WriteShop(content, StandardShop());
   const ScratchDirectory scratch("nulls");
   const std::filesystem::path& data = scratch.Path();
-  Engine::Nrbf::Record record = ShopModule::SaveData{.nextFreeUnlockProgress = 3}.ToRecord();
+  Engine::Nrbf::Record record = ShopModule::SaveData{.NextFreeUnlockProgress = 3}.ToRecord();
   record.Members[0].Value = int64_t{-40};
   record.Members[1].Value = std::optional<StringList>(StringList{"hat_a", std::nullopt, "hat_b"});
   record.Members[2].Value = std::optional<StringList>();
@@ -200,9 +200,9 @@ TEST(ShopSaveFile, NullListsAndIdsReadAsEmptyAndANegativeBalanceAsZero) {
   EXPECT_EQ(w.CountLogs(Engine::LogKind::Exception), 0) << w.LogText();
   ShopModule& shop = Shop();
   EXPECT_EQ(shop.Coins(), 0);
-  EXPECT_EQ(shop.Data().unlockedItems, (std::vector<std::string>{"hat_a", "hat_b", "hat_none", "gown_none"}));
-  EXPECT_TRUE(shop.Data().equippedItems.empty());
-  EXPECT_EQ(shop.Data().nextFreeUnlockProgress, 3);
+  EXPECT_EQ(shop.Data().UnlockedItems, (std::vector<std::string>{"hat_a", "hat_b", "hat_none", "gown_none"}));
+  EXPECT_TRUE(shop.Data().EquippedItems.empty());
+  EXPECT_EQ(shop.Data().NextFreeUnlockProgress, 3);
 }
 
 TEST(ShopSaveFile, ResetSettingsDeletesTheFileAndStartsAFreshRecord) {
@@ -216,7 +216,7 @@ TEST(ShopSaveFile, ResetSettingsDeletesTheFileAndStartsAFreshRecord) {
   shop.ResetSettings();
   EXPECT_FALSE(std::filesystem::exists(ShopModule::SavePath()));
   EXPECT_EQ(shop.Coins(), 0);
-  EXPECT_TRUE(shop.Data().unlockedItems.empty());
+  EXPECT_TRUE(shop.Data().UnlockedItems.empty());
   EXPECT_TRUE(shop.IsCustomizationUnlocked("hat_a")) << "owned IDs stay until the next start";
   EXPECT_EQ(w.CountLogs(Engine::LogKind::Exception), 0) << w.LogText();
 }
@@ -323,11 +323,11 @@ TEST(ShopSaveRecord, ReadsListsInOtherOrderAndForwardReferences) {
                             .Text("shirt_red")
                             .Hex("0D 02")
                             .Hex("0B");
-  EXPECT_EQ(Read(stream), (ShopModule::SaveData{.coins = 1'234'567'890'123,
-                                                .unlockedItems = {"skin_default", "shirt_red", "hat_cowboy"},
-                                                .equippedItems = {"skin_default", "shirt_red"},
-                                                .nextFreeUnlock = "hat_cowboy",
-                                                .nextFreeUnlockProgress = 7}));
+  EXPECT_EQ(Read(stream), (ShopModule::SaveData{.Coins = 1'234'567'890'123,
+                                                .UnlockedItems = {"skin_default", "shirt_red", "hat_cowboy"},
+                                                .EquippedItems = {"skin_default", "shirt_red"},
+                                                .NextFreeUnlock = "hat_cowboy",
+                                                .NextFreeUnlockProgress = 7}));
 }
 
 TEST(ShopSaveRecord, ComesBackThroughTheStreamUnchanged) {
@@ -337,12 +337,12 @@ TEST(ShopSaveRecord, ComesBackThroughTheStreamUnchanged) {
   }
   const ShopModule::SaveData records[] = {
       {},
-      {.coins = std::numeric_limits<int64_t>::max(),
-       .unlockedItems = {"hat", "шляпа", "帽子", "🎩"},
-       .equippedItems = {"hat", "🎩"},
-       .nextFreeUnlock = std::string(300, 'z'),
-       .nextFreeUnlockProgress = 41},
-      {.coins = 9'007'199'254'740'993, .unlockedItems = seventeen, .nextFreeUnlock = ""},
+      {.Coins = std::numeric_limits<int64_t>::max(),
+       .UnlockedItems = {"hat", "шляпа", "帽子", "🎩"},
+       .EquippedItems = {"hat", "🎩"},
+       .NextFreeUnlock = std::string(300, 'z'),
+       .NextFreeUnlockProgress = 41},
+      {.Coins = 9'007'199'254'740'993, .UnlockedItems = seventeen, .NextFreeUnlock = ""},
   };
   for (const ShopModule::SaveData& data : records) {
     SCOPED_TRACE(&data - records);
@@ -360,9 +360,9 @@ TEST(ShopSaveRecord, RejectsStreamsOfAnotherShape) {
         << "cut at " << length;
   }
   struct Case {
-    const char* name;
-    std::function<void(Streams::Parts&)> change;
-    const char* message;
+    const char* Name;
+    std::function<void(Streams::Parts&)> Change;
+    const char* Message;
   };
   const Case cases[] = {
       {"the gallery's class",
@@ -393,7 +393,7 @@ TEST(ShopSaveRecord, RejectsStreamsOfAnotherShape) {
   };
   for (const Case& c : cases) {
     Streams::Parts parts = Streams::ShopParts();
-    c.change(parts);
-    EXPECT_THAT(FormatErrorOf(Streams::Join(parts)), ::testing::HasSubstr(c.message)) << c.name;
+    c.Change(parts);
+    EXPECT_THAT(FormatErrorOf(Streams::Join(parts)), ::testing::HasSubstr(c.Message)) << c.Name;
   }
 }

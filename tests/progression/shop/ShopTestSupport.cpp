@@ -16,15 +16,15 @@ namespace ShopTesting {
 using KelTemplateNamespace::ShopModule;
 
 TestShop StandardShop() {
-  return {.tabs = {{.category = "Hat",
-                    .defaultId = "hat_none",
-                    .items = {{"hat_a", 100}, {"hat_b", 100}, {"hat_c", 300}, {"hat_free", 0}}},
-                   {.category = "Gown",
-                    .defaultId = "gown_none",
-                    .items = {{"gown_a", 100}, {"gown_b", 300}},
-                    .randomUnlockPrice = 1000,
-                    .randomUnlockPriceMultiplier = 1.5}},
-          .ranks = {3, 5}};
+  return {.Tabs = {{.Category = "Hat",
+                    .DefaultId = "hat_none",
+                    .Items = {{"hat_a", 100}, {"hat_b", 100}, {"hat_c", 300}, {"hat_free", 0}}},
+                   {.Category = "Gown",
+                    .DefaultId = "gown_none",
+                    .Items = {{"gown_a", 100}, {"gown_b", 300}},
+                    .RandomUnlockPrice = 1000,
+                    .RandomUnlockPriceMultiplier = 1.5}},
+          .Ranks = {3, 5}};
 }
 
 namespace {
@@ -34,41 +34,41 @@ std::string ItemRef(const std::string& id) {
 }
 
 void WriteItem(const Testing::ContentFixture& content, const TestItem& item) {
-  content.WriteResource("Test Items/" + item.id,
-                        R"({"type": "CustomizationSceneObject", "fields": {"m_ID": ")" + item.id +
-                            R"(", "m_Price": )" + std::to_string(item.price) + "}}");
+  content.WriteResource("Test Items/" + item.Id,
+                        R"({"type": "CustomizationSceneObject", "fields": {"m_ID": ")" + item.Id +
+                            R"(", "m_Price": )" + std::to_string(item.Price) + "}}");
 }
 
 }  // namespace
 
 void WriteShop(const Testing::ContentFixture& content, const TestShop& shop, const std::string& name) {
   std::string tabs;
-  for (const TestTab& tab : shop.tabs) {
-    WriteItem(content, {tab.defaultId, 0});
+  for (const TestTab& tab : shop.Tabs) {
+    WriteItem(content, {tab.DefaultId, 0});
     std::string items;
-    for (const TestItem& item : tab.items) {
+    for (const TestItem& item : tab.Items) {
       WriteItem(content, item);
-      items += (items.empty() ? "" : ", ") + ItemRef(item.id);
+      items += (items.empty() ? "" : ", ") + ItemRef(item.Id);
     }
-    tabs += (tabs.empty() ? "" : ", ") + std::string(R"({"Category": ")") + tab.category +
-            R"(", "RandomUnlockPrice": )" + std::to_string(tab.randomUnlockPrice) +
-            R"(, "RandomUnlockPriceMultiplier": )" + std::to_string(tab.randomUnlockPriceMultiplier) +
-            R"(, "DefaultItem": )" + ItemRef(tab.defaultId) + R"(, "Items": [)" + items + "]}";
+    tabs += (tabs.empty() ? "" : ", ") + std::string(R"({"Category": ")") + tab.Category +
+            R"(", "RandomUnlockPrice": )" + std::to_string(tab.RandomUnlockPrice) +
+            R"(, "RandomUnlockPriceMultiplier": )" + std::to_string(tab.RandomUnlockPriceMultiplier) +
+            R"(, "DefaultItem": )" + ItemRef(tab.DefaultId) + R"(, "Items": [)" + items + "]}";
   }
   std::string ranks;
-  for (size_t i = 0; i < shop.ranks.size(); ++i) {
+  for (size_t i = 0; i < shop.Ranks.size(); ++i) {
     ranks += (i ? ", " : "") + std::string(R"({"Name": "Rank )") + std::to_string(i) +
-             R"(", "ProgressToNext": )" + std::to_string(shop.ranks[i]) + "}";
+             R"(", "ProgressToNext": )" + std::to_string(shop.Ranks[i]) + "}";
   }
   content.WriteResource(name, R"({"type": "ShopConfiguration", "fields": {"m_tabs": [)" + tabs +
                                   R"(], "m_ranks": [)" + ranks + "]" +
-                                  (shop.extraFields.empty() ? "" : ", " + shop.extraFields) + "}}");
+                                  (shop.ExtraFields.empty() ? "" : ", " + shop.ExtraFields) + "}}");
 }
 
 Testing::TestWorldOptions Booted(const Testing::ContentFixture& content, std::filesystem::path data,
                                  uint64_t seed) {
   return Testing::Booted(
-      {.contentDirectory = content.Directory(), .seed = seed, .dataDirectory = std::move(data)});
+      {.ContentDirectory = content.Directory(), .Seed = seed, .DataDirectory = std::move(data)});
 }
 
 ShopModule& Shop() {

@@ -19,22 +19,22 @@ namespace ShopTesting {
 using ScratchDirectory = Testing::TempDirectory;
 
 struct TestItem {
-  std::string id;  // also the item asset's name, under "Test Items/"
-  int64_t price = 0;
+  std::string Id;  // also the item asset's name, under "Test Items/"
+  int64_t Price = 0;
 };
 
 struct TestTab {
-  std::string category;
-  std::string defaultId;
-  std::vector<TestItem> items;
-  int64_t randomUnlockPrice = 0;
-  double randomUnlockPriceMultiplier = 1.0;
+  std::string Category;
+  std::string DefaultId;
+  std::vector<TestItem> Items;
+  int64_t RandomUnlockPrice = 0;
+  double RandomUnlockPriceMultiplier = 1.0;
 };
 
 struct TestShop {
-  std::vector<TestTab> tabs;
-  std::vector<int> ranks;   // ProgressToNext of each rank
-  std::string extraFields;  // more configuration fields, JSON without braces
+  std::vector<TestTab> Tabs;
+  std::vector<int> Ranks;   // ProgressToNext of each rank
+  std::string ExtraFields;  // more configuration fields, JSON without braces
 };
 
 // Hats sold by price (one free by price), gowns by random unlock at 1000 x 1.5; ranks {3, 5}.
