@@ -3,8 +3,9 @@
 //
 //   BM_FillDrawList/0|1      the renderer's walk filling the frame's draw list; allocs should be 0
 //   BM_DrawFrame/0|1         the whole frame: walk, upload, draw, and glFinish so the GPU's work counts
-// Argument 0 interleaves the sprites (a texture change at every image, the worst case for batching);
-// 1 groups images of one sprite together, as a screen built from a few shared sprites does.
+// Argument 0 interleaves the sprites (a texture change at every image: 200 draw commands, which the
+// backend joins again because the small images share an atlas page); 1 groups images of one sprite
+// together, as a screen built from a few shared sprites does.
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -111,6 +112,7 @@ void BM_DrawFrame(benchmark::State& state) {
     glFinish();
   }
   state.counters["draw_calls"] = backend->DrawCalls();
+  state.counters["atlas_pages"] = backend->AtlasPageCount();
   backend.reset();
 }
 BENCHMARK(BM_DrawFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

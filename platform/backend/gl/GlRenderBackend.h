@@ -3,14 +3,17 @@
 // offscreen and window frames come out the same and can be read back; a window backend shows each
 // finished frame by copying it to the window's framebuffer.
 //
-// Drawing: one upload of the draw list's vertices and indices per frame, then one draw call per
-// command with its texture, shader (sprite or distance field) and scissor rectangle. Colours are
-// premultiplied (textures when they are uploaded, vertex colours in the shader) and blended with
-// ONE, ONE_MINUS_SRC_ALPHA.
+// Drawing: one upload of the draw list's vertices (texture coordinates moved into atlas pages) and
+// indices per frame, then one draw call per batch of commands with one texture, shader (sprite or
+// distance field) and scissor rectangle. Colours are premultiplied (textures when they are uploaded,
+// vertex colours in the shader) and blended with ONE, ONE_MINUS_SRC_ALPHA in linear light: textures
+// and the render target are sRGB, vertex colours are decoded from sRGB in the vertex shader, and
+// frames read back (screenshots) and shown are sRGB bytes.
 
 #include <filesystem>
 #include <memory>
 
+#include "platform/backend/gl/DrawBatcher.h"
 #include "platform/backend/gl/GlTextures.h"
 #include "platform/render/RenderBackend.h"
 
@@ -25,15 +28,18 @@ class GlRenderBackend final : public RenderBackend {
   GlRenderBackend(const GlRenderBackend&) = delete;
   GlRenderBackend& operator=(const GlRenderBackend&) = delete;
 
-  // Where EndFrame copies the frame: the window's default framebuffer of this many pixels, or
-  // nowhere (width 0).
-  void SetPresentSize(int width, int height) { _presentWidth = width, _presentHeight = height; }
+  // Where EndFrame copies the frame: the window's default framebuffer (or another framebuffer
+  // object, which tests read back) of this many pixels, or nowhere (width 0).
+  void SetPresentSize(int width, int height, unsigned framebuffer = 0) {
+    _presentWidth = width, _presentHeight = height, _presentFramebuffer = framebuffer;
+  }
 
   void BeginFrame(int width, int height, Color clear) override;
   void Draw(const DrawList& list) override;
   void EndFrame() override;
   bool ReadPixels(PixelImage& out) override;
   int DrawCalls() const override { return _drawCalls; }
+  int AtlasPageCount() const { return _textures.AtlasPageCount(); }
 
  private:
   struct SpriteProgram {
@@ -49,12 +55,15 @@ class GlRenderBackend final : public RenderBackend {
   void ResizeTarget(int width, int height);
 
   GlTextures _textures;
+  DrawBatcher _batcher;
+  unsigned _presentProgram = 0, _presentVertexArray = 0;
   SpriteProgram _sprite;
   DistanceFieldProgram _distanceField;
   unsigned _vertexArray = 0, _vertexBuffer = 0, _indexBuffer = 0;
   unsigned _framebuffer = 0, _colorTexture = 0;
   int _width = 0, _height = 0;  // of the render target
   int _presentWidth = 0, _presentHeight = 0;
+  unsigned _presentFramebuffer = 0;
   int _drawCalls = 0;
 };
 
