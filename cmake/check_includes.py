@@ -15,7 +15,8 @@ import re
 import sys
 
 # Each folder and the folders it may include, itself among them. This mirrors the library targets'
-# links: platform <- core <- services <- ui <- progression <- gameplay <- template <- app.
+# links, in the fixed order platform <- core <- services <- ui <- progression <- gameplay <- template <- app:
+# a library may link only those before it (and the build enforces the links it has).
 PLATFORM = {"platform"}
 CORE = PLATFORM | {"core"}
 SERVICES = CORE | {"services"}
