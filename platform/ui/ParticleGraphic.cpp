@@ -5,6 +5,7 @@
 #include "platform/math/Mathf.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/ui/ScreenRect.h"
 
 namespace Engine {
 
@@ -17,6 +18,8 @@ void ParticleGraphic::PopulateDrawList(DrawList& list, const GraphicDrawContext&
   } else if (_texture.Path != sprite->Texture) {
     _texture.Path = sprite->Texture;
   }
+  // An interface element's node follows its layout when the layout is read; read it before the node.
+  if (const auto* rect = GetComponent<ScreenRect>()) rect->CurrentLayout();
   const Node& node = GetNode();
   const bool local = system->SimulationSpace == ParticleSpace::Local;
   const Matrix4x4 toWorld = node.LocalToWorldMatrix();

@@ -11,6 +11,7 @@
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "platform/scene/EngineTypes.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScreenRect.h"
 #include "tests/support/TestWorld.h"
@@ -264,19 +265,6 @@ TEST(ScriptRunner, ScreenshotsAreTakenInTheRenderPhaseOfTheirFrame) {
       << w.Test.LogText();
 }
 
-// Stands in for the interface's hit test on the test screen: the last-drawn graphic under the
-// point (children over their parent, later siblings over earlier ones).
-Engine::SceneObject* TopGraphicAt(Engine::SceneObject& object, Vector2 point) {
-  if (!object.ActiveSelf()) return nullptr;
-  const Engine::Node& node = object.GetNode();
-  for (int i = node.ChildCount(); i-- > 0;) {
-    if (Engine::SceneObject* hit = TopGraphicAt(node.GetChild(i).GetSceneObject(), point)) return hit;
-  }
-  const auto* rect = object.GetComponent<Engine::ScreenRect>();
-  const bool graphic = object.GetComponent<Engine::Graphic>() != nullptr;
-  return graphic && rect && rect->ScreenRectangle().Contains(point) ? &object : nullptr;
-}
-
 struct InterfaceScreen : ScriptedWorld {
   Engine::SceneObject* Canvas = nullptr;
 
@@ -297,8 +285,12 @@ struct InterfaceScreen : ScriptedWorld {
     }
     return node->GetSceneObject();
   }
+  // The interface's own hit test, as the game's `click` uses it.
   ScriptRunner::HitTest HitTest() {
-    return [this](Vector2 point) { return TopGraphicAt(*Canvas, point); };
+    return [this](Vector2 point) -> Engine::SceneObject* {
+      Engine::Graphic* hit = Test.World().GetEvents().Raycast(point);
+      return hit ? &hit->GetSceneObject() : nullptr;
+    };
   }
 };
 
@@ -339,17 +331,16 @@ TEST(ScriptRunner, ClickNamesTheObjectWhenItIsNotThereOrAnotherWouldTakeTheTap) 
        },
        "it is not on the screen"},
       {"Column",
-       [](InterfaceScreen& w) { w.Find("Column").GetComponent<Engine::Image>()->SetEnabled(false); },
+       [](InterfaceScreen& w) {
+         w.Find("Column").GetComponent<Engine::Image>()->SetEnabled(false);
+         w.Find("Background").GetComponent<Engine::Image>()->SetEnabled(false);  // else it takes the tap
+       },
        "nothing would take a tap at its centre"},
   };
   for (const Case& c : cases) {
     InterfaceScreen w;
     if (c.Change) c.Change(w);
-    w.Play(std::string("wait 0.1\nclick ") + c.Name + "\n", [&w](Vector2 point) {
-      Engine::SceneObject* hit = TopGraphicAt(*w.Canvas, point);
-      const auto* graphic = hit ? hit->GetComponent<Engine::Graphic>() : nullptr;
-      return graphic && graphic->Enabled() ? hit : nullptr;
-    });
+    w.Play(std::string("wait 0.1\nclick ") + c.Name + "\n", w.HitTest());
     w.RunToEnd();
     EXPECT_TRUE(w.Runner->Failed()) << c.Name;
     EXPECT_TRUE(w.Test.HasLogContaining(Engine::LogKind::Error,

@@ -11,7 +11,10 @@
 #include "platform/math/Mathf.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TouchTrail.h"
+#include "platform/services/Display.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/ParticleGraphic.h"
+#include "platform/ui/ScreenRect.h"
 #include "tests/platform/anim/AnimTestSupport.h"
 
 namespace {
@@ -257,6 +260,26 @@ TEST_F(ParticleTest, LocalParticlesFollowTheirObjectAndWorldParticlesStay) {
     EXPECT_NEAR(centre.x, space == ParticleSpace::Local ? 300 : 100, 1e-3f);
     EXPECT_NEAR(centre.y, 200, 1e-3f);
   }
+}
+
+// An effect on an interface element leaves from the element's place, not from its canvas's: its node
+// follows the layout only once the layout is read.
+TEST_F(ParticleTest, AnEffectOnAnInterfaceElementDrawsAtTheElementsPlace) {
+  SceneObject* canvas = Make("Canvas");
+  canvas->AddComponent<Canvas>();
+  canvas->AddComponent<ScreenRect>();
+  ParticleSystem* system = MakeSystem(canvas);
+  auto* rect = system->AddComponent<ScreenRect>();
+  rect->AnchorMin = rect->AnchorMax = {0.25f, 0.75f};
+  auto* graphic = system->AddComponent<ParticleGraphic>();
+  system->Emit(1);
+  DrawList list;
+  graphic->PopulateDrawList(list, {});
+  ASSERT_EQ(list.Vertices().size(), 4u);
+  const Vector2 centre = (list.Vertices()[0].Position + list.Vertices()[2].Position) * 0.5f;
+  const Display& display = Display::Current();
+  EXPECT_NEAR(centre.x, 0.25f * static_cast<float>(display.Width()), 1e-2f);
+  EXPECT_NEAR(centre.y, 0.75f * static_cast<float>(display.Height()), 1e-2f);
 }
 
 TEST_F(ParticleTest, ColourAndSizeChangeOverTheLife) {
