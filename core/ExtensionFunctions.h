@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/services/Assert.h"
+#include "platform/assert/Assert.h"
 #include "platform/services/Random.h"
 #include "platform/tween/Tween.h"
 

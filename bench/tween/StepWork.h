@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/AllocationCounter.h"
+
 namespace Bench {
 
 inline constexpr int TWEEN_COUNT = 10000;
@@ -23,6 +25,14 @@ inline const char* StepEaseLabel(int ease) {
 inline benchmark::Counter TimePerTween() {
   return benchmark::Counter(TWEEN_COUNT,
                             benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// What both sides report, under the same names: the ease, allocations per step and time per tween.
+inline void ReportStep(benchmark::State& state, const AllocationScope& allocations) {
+  state.SetLabel(StepEaseLabel(static_cast<int>(state.range(0))));
+  state.counters["allocs/step"] =
+      static_cast<double>(allocations.Count()) / static_cast<double>(state.iterations());
+  state.counters["time/tween"] = TimePerTween();
 }
 
 }  // namespace Bench

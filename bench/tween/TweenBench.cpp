@@ -76,10 +76,7 @@ void BM_StepFloatTweens(benchmark::State& state) {
     StepFrame(tweens);
     benchmark::ClobberMemory();
   }
-  state.SetLabel(Bench::StepEaseLabel(static_cast<int>(state.range(0))));
-  state.counters["allocs/step"] =
-      static_cast<double>(allocations.Count()) / static_cast<double>(state.iterations());
-  state.counters["time/tween"] = Bench::TimePerTween();
+  Bench::ReportStep(state, allocations);
   benchmark::DoNotOptimize(values.data());
 }
 BENCHMARK(BM_StepFloatTweens)->ArgName("ease")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,7 @@
 #include "platform/input/Input.h"
 
+#include "platform/assert/Assert.h"
+
 namespace Engine {
 
 namespace {
@@ -7,6 +9,7 @@ Input* g_current = nullptr;
 }
 
 Input& Input::Current() {
+  KEL_ASSERT(g_current, "no Input exists: the world creates one");
   return *g_current;
 }
 Input::Input() {

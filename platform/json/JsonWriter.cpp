@@ -1,8 +1,8 @@
 #include "platform/json/JsonWriter.h"
 
-#include <cassert>
 #include <charconv>
 #include <cmath>
+#include "platform/assert/Assert.h"
 #include "platform/unicode/Utf8.h"
 
 namespace Engine {
@@ -86,7 +86,7 @@ JsonWriter& JsonWriter::EndArray() {
 }
 
 JsonWriter& JsonWriter::Key(std::string_view name) {
-  assert(_depth > 0 && !_afterKey);
+  KEL_ASSERT(_depth > 0 && !_afterKey, "a key goes inside an object, before its value");
   BeforeItem();
   AppendQuoted(_out, name, _options);
   _out.push_back(':');
@@ -95,8 +95,9 @@ JsonWriter& JsonWriter::Key(std::string_view name) {
 }
 
 JsonWriter& JsonWriter::Members(std::string_view objectText) {
-  assert(_depth > 0 && !_afterKey);
-  assert(objectText.size() >= 2 && objectText.front() == '{' && objectText.back() == '}');
+  KEL_ASSERT(_depth > 0 && !_afterKey, "members go inside an object, not after a key");
+  KEL_ASSERT(objectText.size() >= 2 && objectText.front() == '{' && objectText.back() == '}',
+             "members come from a whole object's text");
   const std::string_view members = objectText.substr(1, objectText.size() - 2);
   if (members.empty()) return *this;
   BeforeItem();
@@ -120,7 +121,7 @@ JsonWriter& JsonWriter::Integer(int64_t value) {
   BeforeItem();
   char digits[24];
   const auto [end, error] = std::to_chars(digits, digits + sizeof(digits), value);
-  assert(error == std::errc());
+  KEL_ASSERT(error == std::errc(), "the digit buffer holds any 64-bit integer");
   _out.append(digits, end);
   return *this;
 }
@@ -128,13 +129,14 @@ JsonWriter& JsonWriter::Integer(int64_t value) {
 JsonWriter& JsonWriter::Number(double value) {
   if (!std::isfinite(value)) return Null();
   BeforeItem();
-  assert(_options.DoubleDigits >= 0 && _options.DoubleDigits <= 17);
+  KEL_ASSERT(_options.DoubleDigits >= 0 && _options.DoubleDigits <= 17,
+             "DoubleDigits is 0 (shortest) or a precision up to 17");
   char digits[32];  // at most 24 characters: sign, 17 digits, point and a three-digit exponent
   const auto [end, error] = _options.DoubleDigits == 0
                                 ? std::to_chars(digits, digits + sizeof(digits), value)
                                 : std::to_chars(digits, digits + sizeof(digits), value,
                                                 std::chars_format::general, _options.DoubleDigits);
-  assert(error == std::errc());
+  KEL_ASSERT(error == std::errc(), "the digit buffer holds any double");
   _out.append(digits, end);
   return *this;
 }
@@ -157,7 +159,7 @@ void JsonWriter::BeforeItem() {
 }
 
 void JsonWriter::Open(char bracket) {
-  assert(_depth < MAX_DEPTH);
+  KEL_ASSERT(_depth < MAX_DEPTH, "JSON nests deeper than the writer tracks");
   BeforeItem();
   _out.push_back(bracket);
   ++_depth;
@@ -165,7 +167,7 @@ void JsonWriter::Open(char bracket) {
 }
 
 void JsonWriter::Close(char bracket) {
-  assert(_depth > 0 && !_afterKey);
+  KEL_ASSERT(_depth > 0 && !_afterKey, "a close matches an open and follows a value, not a key");
   --_depth;
   _out.push_back(bracket);
 }

@@ -6,7 +6,7 @@
 #include "platform/loop/Time.h"
 #include "platform/object/ObjectTable.h"
 #include "platform/scene/SceneLoader.h"
-#include "platform/services/Assert.h"
+#include "platform/assert/Assert.h"
 #include "platform/services/Log.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataDirectory.h"

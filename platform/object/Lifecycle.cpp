@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/object/Component.h"
-#include "platform/services/Assert.h"
+#include "platform/assert/Assert.h"
 #include "platform/services/Log.h"
 
 namespace Engine {

@@ -4,7 +4,7 @@
 
 #include "platform/object/Scene.h"
 #include "platform/object/SceneObject.h"
-#include "platform/services/Assert.h"
+#include "platform/assert/Assert.h"
 #include "platform/services/Log.h"
 
 namespace Engine {

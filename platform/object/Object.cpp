@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/object/ObjectTable.h"
-#include "platform/services/Assert.h"
+#include "platform/assert/Assert.h"
 
 namespace Engine {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/Assert.h"
+#include "platform/assert/Assert.h"
 
 namespace Engine {
 

@@ -7,7 +7,7 @@
 
 #include "platform/object/Node.h"
 #include "platform/object/Object.h"
-#include "platform/services/Assert.h"
+#include "platform/assert/Assert.h"
 
 namespace Engine {
 

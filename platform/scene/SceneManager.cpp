@@ -2,7 +2,7 @@
 
 #include "platform/object/ObjectTable.h"
 #include "platform/object/SceneObject.h"
-#include "platform/services/Assert.h"
+#include "platform/assert/Assert.h"
 #include "platform/services/Log.h"
 
 namespace Engine {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/services/Assert.h"
+#include "platform/assert/Assert.h"
 
 #ifndef KEL_APP_VERSION
 #define KEL_APP_VERSION "0.0.0"

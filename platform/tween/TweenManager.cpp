@@ -1,12 +1,12 @@
 #include "platform/tween/TweenManager.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <exception>
 #include <iterator>
 
+#include "platform/assert/Assert.h"
 #include "platform/math/Mathf.h"
 #include "platform/services/Log.h"
 
@@ -136,7 +136,7 @@ TweenManager::~TweenManager() {
 }
 
 TweenManager& TweenManager::Current() {
-  assert(g_current && "no TweenManager exists: the world creates one");
+  KEL_ASSERT(g_current, "no TweenManager exists: the world creates one");
   return *g_current;
 }
 
@@ -325,7 +325,7 @@ Tween TweenManager::Shake(Node& node, NodeProperty property, float duration, Vec
 }
 
 void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
-  assert(!_updating && "TweenManager::Update is not reentrant");
+  KEL_ASSERT(!_updating, "TweenManager::Update is not reentrant");
   _updating = true;
   const size_t count = _active.size();
   size_t kept = 0;

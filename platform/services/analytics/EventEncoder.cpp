@@ -1,8 +1,8 @@
 #include "platform/services/analytics/EventEncoder.h"
 
-#include <cassert>
 #include <cmath>
 
+#include "platform/assert/Assert.h"
 #include "platform/json/JsonWriter.h"
 
 namespace Engine::Analytics {
@@ -59,7 +59,7 @@ std::string_view EventEncoder::EncodeDesign(std::string_view eventId, int64_t cl
   JsonWriter json = Begin("design", clientTs);
   json.Key("event_id").String(eventId);
   if (value) {
-    assert(std::isfinite(*value));
+    KEL_ASSERT(std::isfinite(*value), "a number field is finite: the caller checks it before encoding");
     json.Key("value").Number(*value);
   }
   return Finish(json);

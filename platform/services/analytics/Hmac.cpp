@@ -3,7 +3,7 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
-#include <cassert>
+#include "platform/assert/Assert.h"
 
 namespace Engine::Analytics {
 
@@ -18,7 +18,7 @@ Sha256Digest HmacSha256(std::string_view key, std::string_view message) {
   unsigned int length = 0;
   const unsigned char* result = HMAC(EVP_sha256(), keyBytes, static_cast<int>(key.size()), data,
                                      message.size(), digest.data(), &length);
-  assert(result != nullptr && length == digest.size());
+  KEL_ASSERT(result != nullptr && length == digest.size(), "HMAC-SHA256 fills the whole digest");
   (void)result;
   return digest;
 }
@@ -29,7 +29,7 @@ std::string Base64Encode(std::span<const uint8_t> bytes) {
   std::string out(length + 1, '\0');
   const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(),
                                       static_cast<int>(bytes.size()));
-  assert(written == static_cast<int>(length));
+  KEL_ASSERT(written == static_cast<int>(length), "base64 encoding wrote the expected length");
   (void)written;
   out.resize(length);
   return out;

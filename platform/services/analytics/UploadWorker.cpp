@@ -3,8 +3,8 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cassert>
 
+#include "platform/assert/Assert.h"
 #include "platform/services/analytics/Hmac.h"
 
 namespace Engine::Analytics {
@@ -62,7 +62,7 @@ bool UploadWorker::Busy() const {
 void UploadWorker::Submit(std::string url, std::string body) {
   {
     std::lock_guard lock(_mutex);
-    assert(_state == State::Idle);
+    KEL_ASSERT(_state == State::Idle, "Submit waits until the previous upload finished");
     _url = std::move(url);
     _body = std::move(body);
     _state = State::Requested;

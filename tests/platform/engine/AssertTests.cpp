@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "platform/input/Input.h"
 #include "platform/loop/World.h"
 #include "platform/object/SceneObject.h"
 #include "platform/services/Display.h"
@@ -27,6 +28,7 @@ TEST(HardErrors, AMissingServiceOrAnInvalidIndexStopsADebugBuild) {
       {"the display, without a world", [] { Display::Current(); },
        "Display\\.cpp:[0-9]+: .*no display exists"},
       {"settings, without a world", [] { Settings::Current(); }, "World\\.cpp:[0-9]+: .*no world exists"},
+      {"input, without a world", [] { Input::Current(); }, "Input\\.cpp:[0-9]+: .*no Input exists"},
       {"an object handle that was never issued",
        [] {
          Object::Find({0xFFFFFFF0u, 1});

@@ -3,6 +3,7 @@
 // format's rules, and two small records of the tests' own, as schemas, as records and written out that
 // way. Between them the two records hold every member kind a list can have and two lists of one type.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -182,26 +183,35 @@ inline Record ScoresRecord(const ScoresData& d, std::string library = std::strin
           {{"names", d.Names}, {"values", d.Values}, {"index", d.Index}, {"label", d.Label}}};
 }
 
-// Tests.Bag{total 123456, items ["skin", "cap"], worn ["skin"], label "hat", steps 3}, laid out as .NET
-// writes it when every string is an object of its own.
-inline Parts BagParts() {
+// A member of a hand-written record: its name in the stream, and the name its parts go by in a test.
+struct MemberName {
+  std::string_view Stream;
+  std::string_view Part;
+};
+
+// A record of an Int64, two List<string>, a string and an Int32, holding {123456, ["skin", "cap"],
+// ["skin"], "hat", 3}, laid out as .NET writes it when every string is an object of its own. The members'
+// parts are named after them: "<part>Type" for a type's details and "<part>" for the value.
+inline Parts TwoStringListsParts(std::string_view className, const std::array<MemberName, 5>& members) {
+  const auto& [int64, first, second, text, int32] = members;
   return {
       {"header", S().Hex("00 01000000 FFFFFFFF 01000000 00000000")},  // root 1, no headers, version 1.0
       {"library", S().Hex("0C 02000000").Text(DEFAULT_LIBRARY_NAME)},
-      {"class", S().Hex("05 01000000").Text(BAG_CLASS)},
+      {"class", S().Hex("05 01000000").Text(className)},
       {"memberCount", S().I32(5)},
-      {"memberNames", S().Text("total").Text("items").Text("worn").Text("label").Text("steps")},
+      {"memberNames",
+       S().Text(int64.Stream).Text(first.Stream).Text(second.Stream).Text(text.Stream).Text(int32.Stream)},
       {"memberTypes", S().Hex("00 03 03 01 00")},  // Primitive, SystemClass, SystemClass, String, Primitive
-      {"totalType", S().Hex("09")},                // Int64
-      {"itemsType", S().Text(STRING_LIST_TYPE)},
-      {"wornType", S().Text(STRING_LIST_TYPE)},
-      {"stepsType", S().Hex("08")},  // Int32
+      {std::string(int64.Part) + "Type", S().Hex("09")},  // Int64
+      {std::string(first.Part) + "Type", S().Text(STRING_LIST_TYPE)},
+      {std::string(second.Part) + "Type", S().Text(STRING_LIST_TYPE)},
+      {std::string(int32.Part) + "Type", S().Hex("08")},  // Int32
       {"classLibrary", S().I32(2)},
-      {"total", S().I64(123456)},
-      {"items", S().Hex("09 03000000")},
-      {"worn", S().Hex("09 04000000")},
-      {"label", S().Hex("06 05000000").Text("hat")},
-      {"steps", S().I32(3)},
+      {std::string(int64.Part), S().I64(123456)},
+      {std::string(first.Part), S().Hex("09 03000000")},
+      {std::string(second.Part), S().Hex("09 04000000")},
+      {std::string(text.Part), S().Hex("06 05000000").Text("hat")},
+      {std::string(int32.Part), S().I32(3)},
       // The first List<string> carries the metadata; the second refers to it with ClassWithId.
       {"list3", S().Hex("04 03000000")
                     .Text(STRING_LIST_TYPE)
@@ -225,6 +235,13 @@ inline Parts BagParts() {
   };
 }
 
+// Tests.Bag{total 123456, items ["skin", "cap"], worn ["skin"], label "hat", steps 3}.
+inline Parts BagParts() {
+  return TwoStringListsParts(
+      BAG_CLASS,
+      {{{"total", "total"}, {"items", "items"}, {"worn", "worn"}, {"label", "label"}, {"steps", "steps"}}});
+}
+
 inline Record BagPartsRecord() {
   return BagRecord({.Total = 123456,
                     .Items = StringList{"skin", "cap"},
@@ -233,17 +250,36 @@ inline Record BagPartsRecord() {
                     .Steps = 3});
 }
 
-// Tests.Scores{names ["Neck01", "Spine02"], values [87, 100], index 2, label "Arm03"}.
-inline Parts ScoresParts() {
+// A trailing Int32 member of a record built by StringAndInt32ListsParts, with its value.
+struct Int32Member {
+  std::string_view Name;
+  int32_t Value;
+};
+
+// A record of a List<string>, a List<int>, an Int32 and a string, holding {["Neck01", "Spine02"],
+// [87, 100], 2, "Arm03"}, then any further Int32 members; their values sit in one "values" part.
+inline Parts StringAndInt32ListsParts(std::string_view className,
+                                      const std::array<std::string_view, 4>& members,
+                                      const std::vector<Int32Member>& moreInt32s = {}) {
+  Stream names = S().Text(members[0]).Text(members[1]).Text(members[2]).Text(members[3]);
+  Stream types = S().Hex("03 03 00 01");
+  Stream info = S().Text(STRING_LIST_TYPE).Text(INT32_LIST_TYPE).Hex("08");
+  Stream values = S().Hex("09 03000000  09 04000000  02000000  06 05000000").Text("Arm03");
+  for (const Int32Member& member : moreInt32s) {
+    names.Text(member.Name);
+    types.Hex("00");  // Primitive
+    info.Hex("08");   // Int32
+    values.I32(member.Value);
+  }
   return {
       {"header", S().Hex("00 01000000 FFFFFFFF 01000000 00000000")},
       {"library", S().Hex("0C 02000000").Text(DEFAULT_LIBRARY_NAME)},
-      {"class", S().Hex("05 01000000").Text(SCORES_CLASS).I32(4)},
-      {"memberNames", S().Text("names").Text("values").Text("index").Text("label")},
-      {"memberTypes", S().Hex("03 03 00 01")},
-      {"memberInfo", S().Text(STRING_LIST_TYPE).Text(INT32_LIST_TYPE).Hex("08")},
+      {"class", S().Hex("05 01000000").Text(className).I32(static_cast<int32_t>(4 + moreInt32s.size()))},
+      {"memberNames", names},
+      {"memberTypes", types},
+      {"memberInfo", info},
       {"classLibrary", S().I32(2)},
-      {"values", S().Hex("09 03000000  09 04000000  02000000  06 05000000").Text("Arm03")},
+      {"values", values},
       {"list3", S().Hex("04 03000000")
                     .Text(STRING_LIST_TYPE)
                     .I32(3)
@@ -269,6 +305,11 @@ inline Parts ScoresParts() {
       {"array7Values", S().Hex("57000000 64000000 00000000 00000000")},
       {"end", S().Hex("0B")},
   };
+}
+
+// Tests.Scores{names ["Neck01", "Spine02"], values [87, 100], index 2, label "Arm03"}.
+inline Parts ScoresParts() {
+  return StringAndInt32ListsParts(SCORES_CLASS, {"names", "values", "index", "label"});
 }
 
 inline Record ScoresPartsRecord() {
