@@ -58,6 +58,7 @@ constexpr Grammar GRAMMAR[] = {
     {"tap", ScriptVerb::Tap, "X Y"},
     {"drag", ScriptVerb::Drag, "X1 Y1 X2 Y2 S"},
     {"click", ScriptVerb::Click, "NAME", true},
+    {"back", ScriptVerb::Back, ""},
     {"screenshot", ScriptVerb::Screenshot, "FILE", true},
     {"quit", ScriptVerb::Quit, ""},
 };

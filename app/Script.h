@@ -24,7 +24,7 @@
 namespace App {
 
 // The pointer commands, Down to Click, are kept together: IsPointer() relies on it.
-enum class ScriptVerb { Wait, Finger, Down, Move, Up, Tap, Drag, Click, Screenshot, Quit };
+enum class ScriptVerb { Wait, Finger, Down, Move, Up, Tap, Drag, Click, Back, Screenshot, Quit };
 
 struct ScriptCommand {
   ScriptVerb Verb = ScriptVerb::Quit;

@@ -92,6 +92,9 @@ bool ScriptRunner::Execute(const ScriptCommand& command, double now) {
       return true;
     case ScriptVerb::Click:
       return Click(command, now);
+    case ScriptVerb::Back:
+      _world.GetInput().PressBack();  // the phone's back key, as the window's Escape
+      return true;
     case ScriptVerb::Screenshot:
       if (!_screenshots) return Fail(command, "screenshots are unavailable in this run");
       _screenshotsDue.push_back(_next - 1);

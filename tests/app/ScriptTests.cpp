@@ -43,9 +43,10 @@ TEST(ScriptParse, ReadsEveryCommandWithItsArgumentsAndLine) {
       "tap 5 6\n"
       "drag 1 2 3 4 0.25\n"
       "click  Badge Kept  \n"
+      "back\n"
       "screenshot out dir/shot.png\n"
       "quit");
-  ASSERT_EQ(script.Commands.size(), 10u);
+  ASSERT_EQ(script.Commands.size(), 11u);
   const auto& c = script.Commands;
   EXPECT_EQ(c[0].Verb, ScriptVerb::Wait);
   EXPECT_EQ(c[0].Seconds, 0.5);
@@ -60,9 +61,10 @@ TEST(ScriptParse, ReadsEveryCommandWithItsArgumentsAndLine) {
   EXPECT_EQ(c[6].To, Vector2(3, 4));
   EXPECT_EQ(c[6].Seconds, 0.25);
   EXPECT_EQ(c[7].Text, "Badge Kept") << "a name keeps its inner spaces";
-  EXPECT_EQ(c[8].Text, "out dir/shot.png");
-  EXPECT_EQ(c[9].Verb, ScriptVerb::Quit);
-  EXPECT_EQ(c[9].Line, 12);
+  EXPECT_EQ(c[8].Verb, ScriptVerb::Back);
+  EXPECT_EQ(c[9].Text, "out dir/shot.png");
+  EXPECT_EQ(c[10].Verb, ScriptVerb::Quit);
+  EXPECT_EQ(c[10].Line, 13);
   EXPECT_TRUE(script.TakesScreenshots());
   EXPECT_FALSE(ParseOk("tap 1 1").TakesScreenshots());
 }
@@ -79,6 +81,7 @@ TEST(ScriptParse, EveryBadLineGetsOneMessageWithItsLineNumber) {
       {"tap", "missing X (tap X Y)"},
       {"tap 1 2 3", "too many arguments (tap X Y)"},
       {"quit now", "too many arguments (quit)"},
+      {"back twice", "too many arguments (back)"},
       {"drag 1 2 3 4", "missing S (drag X1 Y1 X2 Y2 S)"},
       {"down x 2", "bad number 'x' for X (down X Y)"},
       {"move 1 2px", "bad number '2px' for Y"},
@@ -205,6 +208,18 @@ TEST(ScriptRunner, ScriptedTouchesShowInThePolledStateOfTheirFrame) {
   EXPECT_TRUE(input.PointerWentUp());
   EXPECT_EQ(input.PointerPosition(), Vector2(40, 50));
   EXPECT_TRUE(w.Runner->Finished());
+}
+
+TEST(ScriptRunner, BackPressesThePhonesBackKeyForOneFrame) {
+  ScriptedWorld w;
+  w.Play("back\nwait 0.1\n");
+  Engine::Input& input = w.Test.World().GetInput();
+  w.Test.Step();
+  EXPECT_TRUE(input.BackPressed());
+  EXPECT_FALSE(input.PointerWentDown()) << "the back key is no pointer";
+  w.Test.Step();
+  EXPECT_FALSE(input.BackPressed());
+  EXPECT_FALSE(w.Runner->Failed());
 }
 
 TEST(ScriptRunner, QuitEndsTheScriptAndTheRun) {
