@@ -1,5 +1,6 @@
 #pragma once
-// Linear RGBA colour, each channel nominally in [0, 1].
+// RGBA colour, each channel nominally in [0, 1]. Colours are sRGB, as designers write them in data;
+// the renderer turns them linear for blending.
 
 namespace Engine {
 
