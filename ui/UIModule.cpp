@@ -3,6 +3,7 @@
 #include "core/KelBehaviour.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/TypeRegistry.h"
+#include "ui/UIElement.h"
 
 namespace KelTemplateNamespace {
 
@@ -48,6 +49,7 @@ void UIModule::RegisterType() {
   for (const UIElementTypeEntry& entry : UI_ELEMENT_TYPES)
     elementTypes.emplace_back(entry.Name, static_cast<int>(entry.Type));
   r.Enum<UIElementType>("UIElementType", std::move(elementTypes));
+  UIElement::RegisterType();
   r.Component<UIModule>("UIModule");
 }
 
