@@ -63,6 +63,7 @@ void UIElement::Initialize(UIElementCanvas* canvas) {
 void UIElement::Show(float duration) {
   if (_isVisible) return;
   _isVisible = true;
+  if (!m_navigationHandler) return;  // the module drops such elements; the fade overlay may lack one
   // A show in the window of a hide's pending switch-off keeps the object, and its canvas, on.
   Engine::SceneObject& object = m_navigationHandler->GetSceneObject();
   DelayedActivations::StopAnimation(&object, false);
@@ -89,6 +90,7 @@ void UIElement::Hide(float duration) {
   if (!_isVisible) return;
   _isVisible = false;
   Engine::Component* handler = m_navigationHandler.Get();
+  if (!handler) return;
   Engine::SceneObject& object = handler->GetSceneObject();
 
   float delay = 0;

@@ -55,7 +55,7 @@ class UIModule : public Engine::Component, public ITemplateModule {
 
   // editor-set
   UIElement FadeOverlay;               // never initialised: it has no canvas and starts hidden
-  std::vector<UIElement> UIElements;   // every other element; those without a driving component go
+  std::vector<UIElement> UIElements;   // the others; set-up drops those without a driving component
   UIElementDelegate OnUIElementShown;  // called after every show
 
   // show and hide

@@ -220,6 +220,14 @@ TEST_F(Elements, AnEmptyShowAnimationOnlySwitchesOn) {
   EXPECT_FALSE(animator->IsInState("Show"));
 }
 
+TEST_F(Elements, AnElementWithoutADrivingComponentOnlyFlipsItsFlag) {
+  UIElement e;  // as the fade overlay is when the data gives it none
+  e.Show(-0.25f);
+  EXPECT_TRUE(e.IsVisible());
+  e.Hide(-0.25f);
+  EXPECT_FALSE(e.IsVisible());
+}
+
 TEST_F(Elements, AShowDuringAHideFadeStartsOverAndCancelsTheSwitchOff) {
   auto e = MakeElement(HandlerKind::Fade);
   UIElementCanvas holder(canvasObject->GetComponent<Engine::Canvas>(), {e.get()});
