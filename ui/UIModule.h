@@ -54,9 +54,8 @@ class UIModule : public Engine::Component, public ITemplateModule {
   UIModule() { _uiElementsDictionary.reserve(16); }
 
   // editor-set
-  UIElement FadeOverlay;               // never initialised: it has no canvas and starts hidden
-  std::vector<UIElement> UIElements;   // the others; set-up drops those without a driving component
-  UIElementDelegate OnUIElementShown;  // called after every show
+  UIElement FadeOverlay;              // never initialised: it has no canvas and starts hidden
+  std::vector<UIElement> UIElements;  // the others; set-up drops those without a driving component
 
   // show and hide
   void Show(UIElementType target, float duration = UI_ELEMENTS_DEFAULT_TOGGLE_DURATION, float delay = 0,
@@ -78,6 +77,7 @@ class UIModule : public Engine::Component, public ITemplateModule {
   ButtonClickDelegate NextLevelButtonClicked;
   ButtonClickDelegate SkipLevelButtonClicked;
   ButtonClickDelegate RestartLevelButtonClicked;
+  UIElementDelegate OnUIElementShown;  // called after every show
 
   // result menus
   void SetLevelCompleteMenuType(LevelCompleteMenu type) { _levelCompleteMenuType = type; }
