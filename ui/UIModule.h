@@ -2,12 +2,19 @@
 // The interface module: shows and hides interface elements, runs the menus, fades between scenes,
 // and holds the level flow's click callbacks.
 
+#include <array>
 #include <functional>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "core/IAnimationJob.h"
 #include "core/ITemplateModule.h"
 #include "platform/math/Vector2.h"
 #include "platform/object/Component.h"
+#include "ui/UIElement.h"
+#include "ui/UIElementCanvas.h"
 #include "ui/UIElementType.h"
 
 namespace KelTemplateNamespace {
@@ -25,12 +32,38 @@ class UIModule : public Engine::Component, public ITemplateModule {
   using ButtonClickDelegate = std::function<bool()>;
   using UIElementDelegate = std::function<void(UIElementType)>;
 
+  // A show or hide that happens once its delay has passed; it cannot be stopped by target, and a level
+  // close makes it happen at once.
+  class UIElementSetVisibilityJob final : public IAnimationJob {
+   public:
+    void Initialize(UIElementType type, bool shouldShow, float delay, float duration,
+                    float autoHideInSeconds);
+    bool Execute(float deltaTime) override;
+    bool CheckAnimatedObject(const void*) const override { return false; }
+    bool IsValid() const override { return true; }
+    void Clear() override {}
+
+   private:
+    UIElementType _type = UIElementType::TotalCoinsText;
+    bool _shouldShow = false;
+    float _duration = 0;
+    float _autoHideInSeconds = 0;
+    float _t = 0;  // seconds left
+  };
+
+  UIModule() { _uiElementsDictionary.reserve(16); }
+
+  // editor-set
+  UIElement FadeOverlay;              // never initialised: it has no canvas and starts hidden
+  std::vector<UIElement> UIElements;  // the others; set-up drops those without a driving component
+
   // show and hide
   void Show(UIElementType target, float duration = UI_ELEMENTS_DEFAULT_TOGGLE_DURATION, float delay = 0,
             float autoHideInSeconds = 0);
   void Hide(UIElementType target, float duration = UI_ELEMENTS_DEFAULT_TOGGLE_DURATION, float delay = 0);
   bool IsVisible(UIElementType target) const;
   void HideAllHUDElements(float duration = UI_ELEMENTS_DEFAULT_TOGGLE_DURATION);
+  void HideAllTutorials(float duration = UI_ELEMENTS_DEFAULT_TOGGLE_DURATION);
   void HideAllMenus(float duration = UI_ELEMENTS_DEFAULT_TOGGLE_DURATION);
   void HideAllUIElements(float duration = UI_ELEMENTS_DEFAULT_TOGGLE_DURATION);
 
@@ -44,6 +77,7 @@ class UIModule : public Engine::Component, public ITemplateModule {
   ButtonClickDelegate NextLevelButtonClicked;
   ButtonClickDelegate SkipLevelButtonClicked;
   ButtonClickDelegate RestartLevelButtonClicked;
+  UIElementDelegate OnUIElementShown;  // called after every show
 
   // result menus
   void SetLevelCompleteMenuType(LevelCompleteMenu type) { _levelCompleteMenuType = type; }
@@ -60,11 +94,19 @@ class UIModule : public Engine::Component, public ITemplateModule {
   static void RegisterType();
 
  protected:
+  void Awake() override;
   void OnLevelClosing() override;
 
  private:
+  // The outermost canvas on the component's object or above it; null when there is none.
+  static Engine::Canvas* FindRootCanvasOf(const Engine::Component& component);
+  template <size_t N>
+  void HideGroup(const std::array<UIElementType, N>& group, float duration);
   void ChangeScene(int buildIndex);
 
+  std::unordered_map<UIElementType, UIElement*, UIElement::Comparer, UIElement::Comparer>
+      _uiElementsDictionary;
+  std::vector<std::unique_ptr<UIElementCanvas>> _canvases;  // one per root canvas, made at set-up
   std::string _topCurrentLevelLabel;
   int _shopPrecedingSceneIndex = -1;
   LevelCompleteMenu _levelCompleteMenuType = LevelCompleteMenu::DirectFadeOut;
