@@ -44,6 +44,10 @@ class KelTemplate : public SingletonBehaviour<KelTemplate> {
   static ShopModule* Shop();
   static UIModule* UI();
   static SessionVersion Session() { return _session; }
+  // The shop and level-progress modules as plain components, for the interface below them, which
+  // reaches their screens through small interfaces of its own.
+  static Engine::Component* ShopComponent() { return _shop.Get(); }
+  static Engine::Component* GalleryComponent() { return _gallery.Get(); }
 
   static void RegisterType();
 

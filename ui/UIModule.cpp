@@ -13,6 +13,10 @@
 
 namespace KelTemplateNamespace {
 
+UIModule::UIModule() {
+  uiElementsDictionary.reserve(16);
+}
+
 void UIModule::UIElementSetVisibilityJob::Initialize(UIElementType type, bool shouldShow, float delay,
                                                      float duration, float autoHideInSeconds) {
   _type = type;
@@ -62,7 +66,7 @@ void UIModule::Awake() {
       }
       group->second.push_back(&element);
     }
-    _uiElementsDictionary[element.Type()] = &element;  // a later element of a type replaces an earlier one
+    uiElementsDictionary[element.Type()] = &element;  // a later element of a type replaces an earlier one
   }
   for (auto& [canvas, elements] : byCanvas) {
     _canvases.push_back(std::make_unique<UIElementCanvas>(canvas, std::move(elements)));
@@ -86,8 +90,8 @@ void UIModule::Show(UIElementType target, float duration, float delay, float aut
                                                                            autoHideInSeconds);
     return;
   }
-  const auto found = _uiElementsDictionary.find(target);
-  if (found == _uiElementsDictionary.end()) return;
+  const auto found = uiElementsDictionary.find(target);
+  if (found == uiElementsDictionary.end()) return;
   found->second->Show(duration);
   if (autoHideInSeconds > 0) Hide(target, duration, autoHideInSeconds);
   if (OnUIElementShown) OnUIElementShown(target);
@@ -98,14 +102,14 @@ void UIModule::Hide(UIElementType target, float duration, float delay) {
     AnimationSystem<UIElementSetVisibilityJob>::NewAnimation()->Initialize(target, false, delay, duration, 0);
     return;
   }
-  const auto found = _uiElementsDictionary.find(target);
-  if (found == _uiElementsDictionary.end() || !found->second->IsVisible()) return;
+  const auto found = uiElementsDictionary.find(target);
+  if (found == uiElementsDictionary.end() || !found->second->IsVisible()) return;
   found->second->Hide(duration);
 }
 
 bool UIModule::IsVisible(UIElementType target) const {
-  const auto found = _uiElementsDictionary.find(target);
-  return found != _uiElementsDictionary.end() && found->second->IsVisible();
+  const auto found = uiElementsDictionary.find(target);
+  return found != uiElementsDictionary.end() && found->second->IsVisible();
 }
 
 template <size_t N>
@@ -129,43 +133,96 @@ void UIModule::HideAllUIElements(float duration) {
   HideAllMenus(duration);
 }
 
-// PENDING(interface): menus, celebration particles and flying coins.
-void UIModule::PlayCelebrationParticles() {}
-void UIModule::ClearCelebrationParticles() {}
-void UIModule::SpawnCollectedCoins(Engine::Vector2, int, int, float, float) {}
-void UIModule::SetTotalCoins(long totalCoins, bool) {
-  _totalCoins = totalCoins;
-}
-
-void UIModule::FadeToScene(int sceneBuildIndex, float) {
-  ChangeScene(sceneBuildIndex);
-}
-
-void UIModule::FadeToScene(const std::string& sceneName, float) {
-  ChangeScene(Engine::SceneManager::Current().BuildIndexOf(sceneName));
-}
-
-// PENDING(interface): the fade. Until then the level closes and the scene loads at the start of the
-// next frame.
-void UIModule::ChangeScene(int buildIndex) {
-  if (buildIndex < 0 || buildIndex >= Engine::SceneManager::Current().SceneCountInBuild()) {
-    Engine::SceneManager::Current().LoadScene(buildIndex);  // logs the refusal
-    return;
-  }
-  KelBehaviour::TriggerLevelClosed();
-  Engine::SceneManager::Current().LoadScene(buildIndex);
-}
-
 void UIModule::RegisterType() {
   auto& r = Engine::TypeRegistry::Instance();
   std::vector<std::pair<std::string, int>> elementTypes;
   for (const UIElementTypeEntry& entry : UI_ELEMENT_TYPES)
     elementTypes.emplace_back(entry.Name, static_cast<int>(entry.Type));
   r.Enum<UIElementType>("UIElementType", std::move(elementTypes));
+  r.Enum<LevelCompleteMenu>("UIModule.LevelCompleteMenu",
+                            {{"ShowButtons", 0}, {"ShowTextThenFadeOut", 1}, {"DirectFadeOut", 2}});
+  r.Enum<LevelFailedMenu>("UIModule.LevelFailedMenu", {{"RestartOnly", 0}, {"AllowSkip", 1}});
+  r.Enum<BonusLevelRewardMenu>("UIModule.BonusLevelRewardMenu",
+                               {{"RotatingStick", 0}, {"PredefinedMultiplier", 1}});
   UIElement::RegisterType();
+  // Data keys are the member names: each object a field refers to is named after its field.
   r.Component<UIModule>("UIModule")
       .Field("FadeOverlay", &UIModule::FadeOverlay)
-      .Field("UIElements", &UIModule::UIElements);
+      .Field("UIElements", &UIModule::UIElements)
+      // main menu, settings, top bar, HUD texts, dialog
+      .Field("topCurrentLevelText", &UIModule::topCurrentLevelText)
+      .Field("topRestartLevelButton", &UIModule::topRestartLevelButton)
+      .Field("topSkipLevelButton", &UIModule::topSkipLevelButton)
+      .Field("settingsPanel", &UIModule::settingsPanel)
+      .Field("startLevelButton", &UIModule::startLevelButton)
+      .Field("galleryButton", &UIModule::galleryButton)
+      .Field("shopButton", &UIModule::shopButton)
+      .Field("settingsButton", &UIModule::settingsButton)
+      .Field("settingsVibrationButton", &UIModule::settingsVibrationButton)
+      .Field("settingsSoundButton", &UIModule::settingsSoundButton)
+      .Field("swipeTutorialText", &UIModule::swipeTutorialText)
+      .Field("tapToDoStuffTutorialText", &UIModule::tapToDoStuffTutorialText)
+      .Field("calloutText", &UIModule::calloutText)
+      .Field("dialogLabel", &UIModule::dialogLabel)
+      .Field("dialogNoButton", &UIModule::dialogNoButton)
+      .Field("dialogYesButton", &UIModule::dialogYesButton)
+      // result menus
+      .Field("m_levelCompleteMenuType", &UIModule::m_levelCompleteMenuType)
+      .Field("m_levelFailedMenuType", &UIModule::m_levelFailedMenuType)
+      .Field("m_bonusLevelRewardMenuType", &UIModule::m_bonusLevelRewardMenuType)
+      .Field("m_bonusLevelRewardAmount", &UIModule::m_bonusLevelRewardAmount)
+      .Field("m_bonusLevelRewardV2Multiplier", &UIModule::m_bonusLevelRewardV2Multiplier)
+      .Field("levelCompletedRestartButton", &UIModule::levelCompletedRestartButton)
+      .Field("levelCompletedNextLevelButton", &UIModule::levelCompletedNextLevelButton)
+      .Field("levelCompletedText", &UIModule::levelCompletedText)
+      .Field("levelFailedRestartOnlyModeAnim", &UIModule::levelFailedRestartOnlyModeAnim)
+      .Field("levelFailedAllowSkipModeAnim", &UIModule::levelFailedAllowSkipModeAnim)
+      .Field("levelFailedRestartButton", &UIModule::levelFailedRestartButton)
+      .Field("levelFailedRestartButtonRewarded", &UIModule::levelFailedRestartButtonRewarded)
+      .Field("levelFailedContinueButton", &UIModule::levelFailedContinueButton)
+      .Field("levelFailedCountdown", &UIModule::levelFailedCountdown)
+      .Field("levelFailedCountdownOutline", &UIModule::levelFailedCountdownOutline)
+      .Field("bonusLevelRewardV1", &UIModule::bonusLevelRewardV1)
+      .Field("bonusLevelRewardV2", &UIModule::bonusLevelRewardV2)
+      .Field("bonusLevelRewardV1Amount", &UIModule::bonusLevelRewardV1Amount)
+      .Field("bonusLevelRewardV2Amount", &UIModule::bonusLevelRewardV2Amount)
+      .Field("bonusLevelRewardV2ClaimText", &UIModule::bonusLevelRewardV2ClaimText)
+      .Field("bonusLevelRewardV1AdButton", &UIModule::bonusLevelRewardV1AdButton)
+      .Field("bonusLevelRewardV2AdButton", &UIModule::bonusLevelRewardV2AdButton)
+      .Field("bonusLevelRewardV1ContinueButton", &UIModule::bonusLevelRewardV1ContinueButton)
+      .Field("bonusLevelRewardV2ContinueButton", &UIModule::bonusLevelRewardV2ContinueButton)
+      .Field("bonusLevelRewardBarStick", &UIModule::bonusLevelRewardBarStick)
+      .Field("bonusLevelRewardBarStickAngles", &UIModule::bonusLevelRewardBarStickAngles)
+      .Field("celebrationParticles", &UIModule::celebrationParticles)
+      .Field("celebrationParticlesRoot", &UIModule::celebrationParticlesRoot)
+      // coins
+      .Field("totalCoinsText", &UIModule::totalCoinsText)
+      .Field("mainMenuCoinsText", &UIModule::mainMenuCoinsText)
+      .Field("totalCoinsTextAnim", &UIModule::totalCoinsTextAnim)
+      .Field("collectedCoinsScaleCurve", &UIModule::collectedCoinsScaleCurve)
+      .Field("spawnedCoinTemplate", &UIModule::spawnedCoinTemplate)
+      .Field("spawnedCoinParent", &UIModule::spawnedCoinParent)
+      // progress bar and next-unlock panel
+      .Field("currentStageText", &UIModule::currentStageText)
+      .Field("nextStageText", &UIModule::nextStageText)
+      .Field("progressbarSlots", &UIModule::progressbarSlots)
+      .Field("progressbarInactive", &UIModule::progressbarInactive)
+      .Field("progressbarInactiveBonus", &UIModule::progressbarInactiveBonus)
+      .Field("progressbarActive", &UIModule::progressbarActive)
+      .Field("nextUnlockIcon", &UIModule::nextUnlockIcon)
+      .Field("nextUnlockProgress", &UIModule::nextUnlockProgress)
+      .Field("nextUnlockProgressText", &UIModule::nextUnlockProgressText)
+      .Field("nextUnlockUnlockedAnim", &UIModule::nextUnlockUnlockedAnim)
+      .Field("nextUnlockLockIcon", &UIModule::nextUnlockLockIcon)
+      .Field("nextUnlockEquipButton", &UIModule::nextUnlockEquipButton);
+}
+
+IShopMenu* UIModule::ShopScreen() {
+  return dynamic_cast<IShopMenu*>(KelTemplate::ShopComponent());
+}
+
+IGalleryMenu* UIModule::GalleryScreen() {
+  return dynamic_cast<IGalleryMenu*>(KelTemplate::GalleryComponent());
 }
 
 }  // namespace KelTemplateNamespace
