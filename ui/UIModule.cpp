@@ -145,6 +145,9 @@ void UIModule::RegisterType() {
   r.Enum<BonusLevelRewardMenu>("UIModule.BonusLevelRewardMenu",
                                {{"RotatingStick", 0}, {"PredefinedMultiplier", 1}});
   UIElement::RegisterType();
+  ParticlesHolder::RegisterType();
+  PointerEventListener::RegisterType();
+  SpawnedCoin::RegisterType();
   // Data keys are the member names: each object a field refers to is named after its field.
   r.Component<UIModule>("UIModule")
       .Field("FadeOverlay", &UIModule::FadeOverlay)
