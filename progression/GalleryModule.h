@@ -19,10 +19,11 @@
 #include "progression/GalleryConfiguration.h"
 #include "progression/GallerySaveData.h"
 #include "progression/GalleryScreen.h"
+#include "ui/MenuScreens.h"
 
 namespace KelTemplateNamespace {
 
-class GalleryModule : public Engine::Component, public ITemplateModule {
+class GalleryModule : public Engine::Component, public ITemplateModule, public IGalleryMenu {
  public:
   using LevelHolder = GalleryConfiguration::LevelHolder;
 
@@ -44,8 +45,8 @@ class GalleryModule : public Engine::Component, public ITemplateModule {
   const LevelHolder* operator[](std::string_view levelID) const;  // first level with that ID, or null
 
   // active level
-  LevelHolder ActiveLevel() const;  // an empty holder while no level is configured
-  int ActiveLevelIndex() const;     // 0 without a configuration
+  LevelHolder ActiveLevel() const;        // an empty holder while no level is configured
+  int ActiveLevelIndex() const override;  // 0 without a configuration
   // Makes a level the active one and saves; an unknown ID keeps the saved position, clamped to the
   // list. Does nothing while no level is configured.
   void SetActiveLevel(std::string_view levelID);
@@ -86,7 +87,7 @@ class GalleryModule : public Engine::Component, public ITemplateModule {
   // gallery screen
   // Shown by the interface module with the GalleryMenu element. Without a configuration it logs an
   // error and goes straight back to the main menu.
-  void OnGalleryOpening();
+  void OnGalleryOpening() override;
 
   static void RegisterType();
 

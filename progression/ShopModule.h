@@ -21,10 +21,11 @@
 #include "progression/ShopConfiguration.h"
 #include "progression/ShopSaveData.h"
 #include "progression/ShopScreen.h"
+#include "ui/MenuScreens.h"
 
 namespace KelTemplateNamespace {
 
-class ShopModule : public Engine::Component, public ITemplateModule {
+class ShopModule : public Engine::Component, public ITemplateModule, public IShopMenu {
  public:
   static constexpr const char* SAVE_FILE_NAME = ShopSaveData::FILE_NAME;
 
@@ -37,14 +38,14 @@ class ShopModule : public Engine::Component, public ITemplateModule {
   void SetConfiguration(ShopConfiguration* configuration);
   void LoadConfiguration(const std::string& resourceName) override;
   ShopConfiguration* Configuration() const { return configuration.Get(); }
-  std::string ShopScene() const;            // the configuration's validated shop scene; "" without one
-  bool AutoSaveFreeUnlockProgress() const;  // false without a configuration
+  std::string ShopScene() const override;  // the configuration's validated shop scene; "" without one
+  bool AutoSaveFreeUnlockProgress() const override;  // false without a configuration
 
   // coins
-  int64_t Coins() const { return saveData.Coins; }
+  int64_t Coins() const override { return saveData.Coins; }
   // Adds `amount` (may be negative); the balance stays within 0 and the largest 64-bit value.
   // 0 does nothing at all; otherwise the record is written when saveChanges is set.
-  void IncrementCoins(int64_t amount, bool saveChanges);
+  void IncrementCoins(int64_t amount, bool saveChanges) override;
 
   // ownership
   bool IsCustomizationUnlocked(const CustomizationItem* item) const;  // false for null
@@ -93,8 +94,16 @@ class ShopModule : public Engine::Component, public ITemplateModule {
   const SaveData& Data() const { return saveData; }  // the record in memory, read-only
 
   // shop screen (opened and closed by the interface module)
-  void OnShopOpening();
-  void OnShopClosing();  // takes back previews of items not owned, saves the worn items, writes
+  void OnShopOpening() override;
+  void OnShopClosing() override;  // takes back previews of items not owned, saves the worn items, writes
+
+  // the next-unlock panel of the interface
+  Engine::Asset* NextFreeItem(bool shouldProgress, int& unlockProgressCurrent,
+                              int& unlockProgressTotal) override {
+    return GetNextFreeCustomizationItem(shouldProgress, unlockProgressCurrent, unlockProgressTotal);
+  }
+  Engine::Sprite* ItemIcon(const Engine::Asset& item) const override;
+  void EquipItem(Engine::Asset& item, bool saveChanges) override;
 
   // Raised when the shop screen switches tabs.
   Engine::Event<const ShopConfiguration::TabHolder&> OnActiveTabChanged;

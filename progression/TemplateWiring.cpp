@@ -25,4 +25,14 @@ void ShopModule::LoadConfiguration(const std::string& resourceName) {
     SetConfiguration(config);
 }
 
+Engine::Sprite* ShopModule::ItemIcon(const Engine::Asset& item) const {
+  const auto* customization = dynamic_cast<const CustomizationItem*>(&item);
+  return customization ? customization->Icon() : nullptr;
+}
+
+void ShopModule::EquipItem(Engine::Asset& item, bool saveChanges) {
+  if (auto* customization = dynamic_cast<CustomizationItem*>(&item))
+    EquipCustomizationItem(customization, saveChanges);
+}
+
 }  // namespace KelTemplateNamespace
