@@ -42,3 +42,11 @@ inline constexpr UIElementTypeEntry UI_ELEMENT_TYPES[] = {
     KEL_UI_ELEMENT_TYPES(KEL_UI_ELEMENT_TYPE_ENTRY)
 #undef KEL_UI_ELEMENT_TYPE_ENTRY
 };
+
+// The type's name in the table; "" for a number the table does not hold.
+inline constexpr const char* UIElementTypeName(UIElementType type) {
+  for (const UIElementTypeEntry& entry : UI_ELEMENT_TYPES) {
+    if (entry.Type == type) return entry.Name;
+  }
+  return "";
+}

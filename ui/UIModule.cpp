@@ -6,9 +6,12 @@
 #include "core/AnimationSystem.h"
 #include "core/KelBehaviour.h"
 #include "core/KelTemplate.h"
+#include "platform/loop/World.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/services/Trace.h"
 #include "platform/ui/Canvas.h"
+#include "services/AnalyticsModule.h"
 #include "ui/UIElement.h"
 
 namespace KelTemplateNamespace {
@@ -73,6 +76,7 @@ void UIModule::Awake() {
     for (UIElement* element : _canvases.back()->UIElements)
       element->Initialize(_canvases.back().get());
   }
+  WireMenuButtons();
 }
 
 Engine::Canvas* UIModule::FindRootCanvasOf(const Engine::Component& component) {
@@ -83,7 +87,6 @@ Engine::Canvas* UIModule::FindRootCanvasOf(const Engine::Component& component) {
   return root;
 }
 
-// PENDING(interface): the show and hide actions of each type (buttons, analytics, result menus).
 void UIModule::Show(UIElementType target, float duration, float delay, float autoHideInSeconds) {
   if (delay > 0) {
     AnimationSystem<UIElementSetVisibilityJob>::NewAnimation()->Initialize(target, true, delay, duration,
@@ -92,7 +95,10 @@ void UIModule::Show(UIElementType target, float duration, float delay, float aut
   }
   const auto found = uiElementsDictionary.find(target);
   if (found == uiElementsDictionary.end()) return;
+  const bool wasVisible = found->second->IsVisible();
   found->second->Show(duration);
+  if (!wasVisible) TraceVisibility("show", target);
+  RunShowActions(target);  // also when it was visible already: a second show opens the shop again
   if (autoHideInSeconds > 0) Hide(target, duration, autoHideInSeconds);
   if (OnUIElementShown) OnUIElementShown(target);
 }
@@ -105,6 +111,58 @@ void UIModule::Hide(UIElementType target, float duration, float delay) {
   const auto found = uiElementsDictionary.find(target);
   if (found == uiElementsDictionary.end() || !found->second->IsVisible()) return;
   found->second->Hide(duration);
+  TraceVisibility("hide", target);
+  RunHideActions(target);
+}
+
+void UIModule::RunShowActions(UIElementType target) {
+  switch (target) {
+    case UIElementType::MainMenu:
+      ShowMainMenuActions();
+      break;
+    case UIElementType::ShopMenu:
+      if (IShopMenu* shop = ShopScreen()) shop->OnShopOpening();
+      SendOpenMenuEvent("shop");
+      break;
+    case UIElementType::GalleryMenu:
+      if (IGalleryMenu* gallery = GalleryScreen()) gallery->OnGalleryOpening();
+      SendOpenMenuEvent("gallery");
+      break;
+    case UIElementType::TopRestartButton:
+      if (topRestartLevelButton) topRestartLevelButton->Interactable = true;
+      break;
+    case UIElementType::TopSkipLevelButton:
+      if (topSkipLevelButton) topSkipLevelButton->Interactable = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void UIModule::RunHideActions(UIElementType target) {
+  switch (target) {
+    case UIElementType::Dialog:
+      dialogYesButtonAction = nullptr;
+      dialogNoButtonAction = nullptr;
+      break;
+    case UIElementType::ShopMenu:
+      if (IShopMenu* shop = ShopScreen()) shop->OnShopClosing();
+      break;
+    default:
+      break;
+  }
+}
+
+void UIModule::SendOpenMenuEvent(const char* menu) const {
+  AnalyticsModule* analytics = KelTemplate::Analytics();
+  if (!analytics) return;
+  const IGalleryMenu* gallery = GalleryScreen();
+  analytics->CustomEvent("open_menu", gallery ? gallery->ActiveLevelIndex() : 0, {{"menu", menu}});
+}
+
+void UIModule::TraceVisibility(const char* kind, UIElementType target) {
+  Engine::Trace& trace = Engine::World::Current().GetTrace();
+  if (trace.Enabled()) trace.Write(kind, {{"type", UIElementTypeName(target)}});
 }
 
 bool UIModule::IsVisible(UIElementType target) const {

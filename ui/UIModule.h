@@ -185,6 +185,7 @@ class UIModule : public Engine::Component, public ITemplateModule {
   void RunShowActions(UIElementType target);
   void RunHideActions(UIElementType target);
   void SendOpenMenuEvent(const char* menu) const;
+  static void TraceVisibility(const char* kind, UIElementType target);
 
   // main menu, top bar, dialog (UIModuleMenus.cpp)
   void WireMenuButtons();
@@ -199,6 +200,8 @@ class UIModule : public Engine::Component, public ITemplateModule {
   void OnDialogButtonClicked(bool yesButtonClicked);
   Engine::Routine ReEnableTopButtonsSequence();
   void ShowMainMenuActions();
+  // The screen rectangle of a tutorial element's driving component; null when the type is not registered.
+  Engine::ScreenRect* TutorialRect(UIElementType type) const;
 
   // fades (UIModuleFades.cpp)
   Engine::Routine FadeToSceneSequence(int sceneBuildIndex, float duration);
