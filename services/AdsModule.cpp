@@ -3,8 +3,10 @@
 #include <exception>
 
 #include "platform/loop/Time.h"
+#include "platform/loop/World.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/services/Log.h"
+#include "platform/services/Trace.h"
 #include "services/AdsConfiguration.h"
 
 namespace KelTemplateNamespace {
@@ -28,7 +30,7 @@ bool AdsModule::IsRewardedAdAvailable() const {
 }
 
 void AdsModule::ShowBannerAd(bool) {
-  Guard();
+  if (Guard()) TraceRequest("banner", "", false);
 }
 void AdsModule::HideBannerAd() {
   Guard();
@@ -41,12 +43,18 @@ void AdsModule::ShowInterstitialAd() {
     return;
   }
   if (Engine::Time::RealtimeSinceStartup() < nextInterstitialAdShowTime) return;
-  IsInterstitialAdAvailable();  // never available: nothing is shown
+  TraceRequest("interstitial", "", IsInterstitialAdAvailable());  // never available: nothing is shown
 }
 
-void AdsModule::ShowRewardedAd(RewardedAdCallback callback, const std::string&) {
+void AdsModule::ShowRewardedAd(RewardedAdCallback callback, const std::string& identifier) {
   if (!Guard()) return;
+  TraceRequest("rewarded", identifier, IsRewardedAdAvailable());
   rewardedAdCallback = std::move(callback);
+}
+
+void AdsModule::TraceRequest(const char* kind, const std::string& placement, bool available) {
+  Engine::Trace& trace = Engine::World::Current().GetTrace();
+  if (trace.Enabled()) trace.Write("ad", {{"placement", placement}, {"kind", kind}, {"available", available}});
 }
 
 void AdsModule::ShowBannerAdBackground(Engine::Color backgroundColor) {

@@ -68,6 +68,8 @@ class AdsModule : public Engine::Component, public ITemplateModule {
   void Update() override;  // hands a pending reward to the waiting callback
 
  private:
+  // An `ad` trace line: what was asked for, and whether a network could have shown it.
+  static void TraceRequest(const char* kind, const std::string& placement, bool available);
   bool Guard() const;
 
   Engine::Ref<AdsConfiguration> configuration;

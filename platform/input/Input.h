@@ -66,8 +66,7 @@ class Input {
   Vector2 PointerPosition() const { return _pointerPosition; }
 
   // back button: pressed this frame (held-down repeats do not count)
-  // PENDING(interface): the interface module closes its open menu on a back press; until then
-  // nothing reads it, and a back press does nothing.
+  // (the event system clicks the open screen's back button, see Button::ClickOnBack)
   bool BackPressed() const { return _backPressed; }
 
   // feeding, from the backend or a script

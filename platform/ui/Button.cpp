@@ -100,7 +100,8 @@ void Button::RegisterType() {
       .Field("highlightedColor", &Button::HighlightedColor)
       .Field("pressedColor", &Button::PressedColor)
       .Field("disabledColor", &Button::DisabledColor)
-      .Field("pressedScale", &Button::PressedScale);
+      .Field("pressedScale", &Button::PressedScale)
+      .Field("clickOnBack", &Button::ClickOnBack);
 }
 
 }  // namespace Engine

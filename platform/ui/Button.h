@@ -29,6 +29,9 @@ class Button : public Component,
   Color PressedColor{0.78f, 0.78f, 0.78f, 1};
   Color DisabledColor{0.78f, 0.78f, 0.78f, 0.5f};
   float PressedScale = 1;  // node scale factor while pressed; 1: no change
+  // A back press (the phone's back key, Escape) clicks the top-most such button that can be clicked:
+  // the close button of the open screen, a dialog's "no".
+  bool ClickOnBack = false;
 
   Event<> OnClick;
 

@@ -3,10 +3,12 @@
 #include <string>
 #include <typeinfo>
 
+#include "platform/input/Input.h"
 #include "platform/object/Lifecycle.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/Log.h"
 #include "platform/services/Trace.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ExactComponent.h"
 #include "platform/ui/FadeGroup.h"
@@ -96,6 +98,34 @@ void EventSystem::Process() {
     mouse->Hovered = hitObject;
     UpdateHover(*mouse, {.PointerId = MOUSE_POINTER_ID, .Position = mouse->Position}, hitObject);
   }
+  if (Input::Current().BackPressed()) ClickBackButton();
+}
+
+void EventSystem::ClickBackButton() {
+  Canvas::CollectRootCanvases(_scenes, _canvases);
+  for (size_t i = _canvases.size(); i-- > 0;) {
+    Button* button = FindBackButton(_canvases[i]->GetSceneObject());
+    if (!button) continue;
+    const std::string name = button->GetSceneObject().Name();  // before the click, which may destroy it
+    Lifecycle::GuardCall([button] { button->OnPointerClick({}); });
+    _trace.Write("click", {{"name", name}, {"back", true}});
+    return;
+  }
+}
+
+// Later children first, as they draw on top; nothing inside a group that lets input through.
+Button* EventSystem::FindBackButton(SceneObject& object) {
+  if (!object.ActiveSelf()) return nullptr;
+  const auto* group = GetExactComponent<FadeGroup>(object);
+  if (group && group->Enabled() && (!group->BlocksInput || !group->Interactable)) return nullptr;
+  const Node& node = object.GetNode();
+  for (int i = node.ChildCount(); i-- > 0;) {
+    if (Button* found = FindBackButton(node.GetChild(i).GetSceneObject())) return found;
+  }
+  auto* button = object.GetComponent<Button>();
+  if (button && button->ClickOnBack && button->IsActiveAndEnabled() && button->IsInteractable())
+    return button;
+  return nullptr;
 }
 
 EventSystem::PointerState* EventSystem::FindState(int pointerId) {

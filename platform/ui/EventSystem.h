@@ -10,6 +10,9 @@
 // to the nearest handler on the hit object or its ancestors, skipping objects inside a
 // non-interactable fade group (see PointerEvents.h for the order of one gesture).
 //
+// A back press (Input::BackPressed) clicks the top-most active, interactable button marked
+// ClickOnBack, in the same order.
+//
 // Pointer ids: the mouse is MOUSE_POINTER_ID (-1), touches use their finger ids. A click needs the
 // press and the release on the same click handler and no drag: a drag begins once the pointer is
 // DragThreshold pixels from where it went down.
@@ -23,6 +26,7 @@
 
 namespace Engine {
 
+class Button;
 class Canvas;
 class Component;
 class Graphic;
@@ -87,6 +91,8 @@ class EventSystem {
   void Release(PointerState& state, PointerEventData& event, SceneObject* hit, bool click);
   void UpdateHover(PointerState& state, const PointerEventData& event, SceneObject* hit);
   // `ownFrame`: the object's layout when the caller has it (a root canvas's), else null.
+  void ClickBackButton();
+  static Button* FindBackButton(SceneObject& object);
   Graphic* HitIn(SceneObject& object, Vector2 point, const Node* parentNode, const LayoutFrame& parentFrame,
                  const LayoutFrame* ownFrame);
 

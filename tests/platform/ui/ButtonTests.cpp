@@ -137,3 +137,51 @@ TEST_F(Buttons, ThePressScaleHoldsWhilePressedAndDisablingReleases) {
 
 }  // namespace
 }  // namespace UiTests
+
+namespace UiTests {
+namespace {
+
+// A back press clicks the top-most usable back button: the dialog's over the screen's.
+class BackKey : public UiTest {
+ protected:
+  BackKey() {
+    w.World().AddFrameHook(Engine::FramePhase::Input, [this] {
+      if (pressBack) w.World().GetInput().PressBack();
+      pressBack = false;
+    });
+    screen = AddBackButton("ScreenClose", MakeCanvas("Screen"), 1);
+    dialog = AddBackButton("DialogNo", MakeCanvas("Dialog", 1), 10);
+    w.Step();
+  }
+  Button* AddBackButton(const std::string& name, Engine::SceneObject* canvas, int clickValue) {
+    Engine::SceneObject* o = Element(name, canvas, {0, 0, 100, 100});
+    auto* b = o->AddComponent<Button>();
+    b->ClickOnBack = true;
+    b->OnClick.Add([this, clickValue] { clicks += clickValue; });
+    return b;
+  }
+  void Back() {
+    pressBack = true;
+    w.Step();
+  }
+  bool pressBack = false;
+  Button* screen = nullptr;
+  Button* dialog = nullptr;
+  int clicks = 0;
+};
+
+TEST_F(BackKey, ClicksTheTopMostUsableBackButtonOnly) {
+  Back();
+  EXPECT_EQ(clicks, 10);
+  dialog->Interactable = false;
+  Back();
+  EXPECT_EQ(clicks, 11);
+  screen->GetSceneObject().SetActive(false);
+  Back();
+  EXPECT_EQ(clicks, 11) << "no usable back button: nothing happens";
+  w.Step();
+  EXPECT_EQ(clicks, 11) << "a press counts in its own frame only";
+}
+
+}  // namespace
+}  // namespace UiTests
