@@ -73,6 +73,7 @@ void UIModule::Awake() {
     for (UIElement* element : _canvases.back()->UIElements)
       element->Initialize(_canvases.back().get());
   }
+  WireResultMenuButtons();
 }
 
 Engine::Canvas* UIModule::FindRootCanvasOf(const Engine::Component& component) {
@@ -93,6 +94,19 @@ void UIModule::Show(UIElementType target, float duration, float delay, float aut
   const auto found = uiElementsDictionary.find(target);
   if (found == uiElementsDictionary.end()) return;
   found->second->Show(duration);
+  switch (target) {
+    case UIElementType::LevelFailedMenu:
+      ShowLevelFailedMenuActions();
+      break;
+    case UIElementType::LevelCompletedMenu:
+      ShowLevelCompletedMenuActions();
+      break;
+    case UIElementType::BonusLevelRewardMenu:
+      ShowBonusLevelRewardMenuActions();
+      break;
+    default:
+      break;
+  }
   if (autoHideInSeconds > 0) Hide(target, duration, autoHideInSeconds);
   if (OnUIElementShown) OnUIElementShown(target);
 }
@@ -105,6 +119,13 @@ void UIModule::Hide(UIElementType target, float duration, float delay) {
   const auto found = uiElementsDictionary.find(target);
   if (found == uiElementsDictionary.end() || !found->second->IsVisible()) return;
   found->second->Hide(duration);
+  switch (target) {
+    case UIElementType::LevelFailedMenu:
+      StopLevelFailedCountdown();
+      break;
+    default:
+      break;
+  }
 }
 
 bool UIModule::IsVisible(UIElementType target) const {
