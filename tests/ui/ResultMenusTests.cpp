@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -420,6 +421,9 @@ struct StickCase {
   float Degrees;
   int Multiplier;
 };
+void PrintTo(const StickCase& c, std::ostream* os) {
+  *os << c.Degrees << " degrees";
+}
 
 class StickReward : public ResultMenus, public ::testing::WithParamInterface<StickCase> {};
 
@@ -452,7 +456,7 @@ TEST_F(ResultMenus, CelebrationRootStaysOnUntilTheLastEffectDiedAndClearSwitches
   UI().PlayCelebrationParticles();
   EXPECT_TRUE(root.ActiveSelf());
   w.StepSeconds(1.5);
-    EXPECT_FALSE(Get<Engine::ParticleSystem>("Confetti").IsAlive(false));
+  EXPECT_FALSE(Get<Engine::ParticleSystem>("Confetti").IsAlive(false));
   EXPECT_TRUE(root.ActiveSelf()) << "the streamers still fly";
   w.StepSeconds(0.7);
   EXPECT_FALSE(root.ActiveSelf());
