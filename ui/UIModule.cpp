@@ -9,6 +9,8 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Canvas.h"
+#include "ui/FPSDisplay.h"
+#include "ui/NotchCompensator.h"
 #include "ui/UIElement.h"
 
 namespace KelTemplateNamespace {
@@ -147,6 +149,8 @@ void UIModule::RegisterType() {
   UIElement::RegisterType();
   ParticlesHolder::RegisterType();
   PointerEventListener::RegisterType();
+  NotchCompensator::RegisterType();
+  FPSDisplay::RegisterType();
   SpawnedCoin::RegisterType();
   // Data keys are the member names: each object a field refers to is named after its field.
   r.Component<UIModule>("UIModule")
