@@ -158,6 +158,13 @@ void PrintTo(const Seen& s, std::ostream* os) {
 
 class Listener : public SmallComponents {
  protected:
+  // The world goes after this fixture's members, and a listener still held when it goes reports its
+  // release: nothing may reach `seen` by then.
+  ~Listener() override {
+    for (const auto& l : made) {
+      if (l) l->PointerUp.Clear();
+    }
+  }
   PointerEventListener& Make(const std::string& components = "") {
     PointerEventListener* l = Child(Load(ListenerScene(components)), 0).GetComponent<PointerEventListener>();
     l->PointerDown.Add([this](const Engine::PointerEventData& e) {
@@ -169,10 +176,12 @@ class Listener : public SmallComponents {
     l->PointerUp.Add([this](const Engine::PointerEventData& e) {
       seen.push_back({'u', e.PointerId, e.Position});
     });
+    made.emplace_back(l);
     w.Step();
     return *l;
   }
   std::vector<Seen> seen;
+  std::vector<Engine::Ref<PointerEventListener>> made;
 };
 
 TEST_F(Listener, MakesItsObjectHitTestableWithoutDrawingAnything) {
