@@ -9,6 +9,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Canvas.h"
+#include "ui/CurrencyIconHolder.h"
 #include "ui/UIElement.h"
 
 namespace KelTemplateNamespace {
@@ -73,6 +74,8 @@ void UIModule::Awake() {
     for (UIElement* element : _canvases.back()->UIElements)
       element->Initialize(_canvases.back().get());
   }
+  PrepareSpawnedCoins();
+  WireProgressButtons();
 }
 
 Engine::Canvas* UIModule::FindRootCanvasOf(const Engine::Component& component) {
@@ -148,6 +151,7 @@ void UIModule::RegisterType() {
   ParticlesHolder::RegisterType();
   PointerEventListener::RegisterType();
   SpawnedCoin::RegisterType();
+  CurrencyIconHolder::RegisterType();
   // Data keys are the member names: each object a field refers to is named after its field.
   r.Component<UIModule>("UIModule")
       .Field("FadeOverlay", &UIModule::FadeOverlay)
