@@ -240,6 +240,7 @@ TEST_F(Coins, AFlightLastsOneOverItsSpeedInUnscaledTimeAndEndsAtTheCounter) {
   Parent().SetActive(true);
   Engine::Node& parent = Parent().GetNode();
   const SpawnedCoin& original = *Engine::Resources::Current().Load<SpawnedCoin>("Coin");
+  const Engine::Curve steady = Engine::Curve::Constant(1);  // a coin keeps its curve by reference
   for (const Case& c : {Case{1, 1, 1}, Case{0.78f, 1, 1 / 0.78f}, Case{1, 0, 1}}) {
     SCOPED_TRACE("speed " + std::to_string(c.Speed) + ", time scale " + std::to_string(c.TimeScale));
     Engine::Time::SetTimeScale(c.TimeScale);
@@ -251,7 +252,7 @@ TEST_F(Coins, AFlightLastsOneOverItsSpeedInUnscaledTimeAndEndsAtTheCounter) {
       landed->GetSceneObject().SetActive(false);
     };
     const int64_t before = UI().DisplayedTotalCoins();
-    coin->Animate({100, 100, 0}, COUNTER, Engine::Curve::Constant(1), 1, c.Speed, 7);
+    coin->Animate({100, 100, 0}, COUNTER, steady, 1, c.Speed, 7);
     Engine::Vector3 last = coin->GetNode().Position();
     while (landedFrame < 0 && frame < 200) {
       ++frame;
