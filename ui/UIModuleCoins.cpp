@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/ExtensionFunctions.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
@@ -38,17 +37,19 @@ void UIModule::PrepareSpawnedCoins() {
   spawnedCoinParent->GetSceneObject().SetActive(false);
   auto finished = [this](SpawnedCoin* coin) { spawnedCoinsPool->Push(coin); };
   auto create = [this, finished]() -> SpawnedCoin* {
+    if (!spawnedCoinTemplate || !spawnedCoinParent) return nullptr;
     SpawnedCoin* coin = Engine::Instantiate(*spawnedCoinTemplate, &spawnedCoinParent->GetNode(), false);
     if (coin) coin->OnAnimationFinished = finished;
     return coin;
   };
   auto onPush = [this](SpawnedCoin* coin) {
     coin->GetSceneObject().SetActive(false);
-    const auto flying = std::find(activeSpawnedCoins.begin(), activeSpawnedCoins.end(), coin);
-    if (flying == activeSpawnedCoins.end()) return;
-    ExtensionFunctions::RemoveAtFast(activeSpawnedCoins,
-                                     static_cast<int>(flying - activeSpawnedCoins.begin()));
-    if (activeSpawnedCoins.empty() && spawnedCoinParent) spawnedCoinParent->GetSceneObject().SetActive(false);
+    // Destroyed coins read as empty and go too, so they cannot keep the parent on.
+    const size_t landed = std::erase_if(activeSpawnedCoins, [coin](const Engine::Ref<SpawnedCoin>& flying) {
+      return !flying || flying == coin;
+    });
+    if (landed > 0 && activeSpawnedCoins.empty() && spawnedCoinParent)
+      spawnedCoinParent->GetSceneObject().SetActive(false);
   };
   auto onPop = [this](SpawnedCoin* coin) {
     coin->GetSceneObject().SetActive(true);
@@ -75,7 +76,7 @@ void UIModule::SetTotalCoins(int64_t totalCoins, bool animate) {
 
 void UIModule::SpawnCollectedCoins(Engine::Vector2 screenPos, int spawnedCoins, int gainedCoins,
                                    float scaleMultiplier, float spread) {
-  if (spawnedCoins > 0 && (!spawnedCoinsPool || !totalCoinsText)) {
+  if (spawnedCoins > 0 && (!spawnedCoinsPool || !spawnedCoinParent || !totalCoinsText)) {
     // Without coins to fly or a counter to fly to, the gain still reaches the counter, at once.
     Engine::Log::Warning(
         "SpawnCollectedCoins: the interface has no spawnedCoinTemplate, spawnedCoinParent or totalCoinsText; "

@@ -316,4 +316,19 @@ TEST_F(Coins, TheCurrencyIconReachesEveryHolderAndEveryCoin) {
   EXPECT_EQ(iconOf(menuIcon), nullptr);
 }
 
+TEST(CoinsWithoutFlyingCoins, TheGainGoesOntoTheCounterAtOnceWithOneLogLine) {
+  Testing::ContentFixture content;
+  content.WriteResource("KelTemplate", R"({"objects": [{"id": 1, "name": "KelTemplate",
+    "components": [{"id": 2, "type": "KelTemplate", "fields": {"uiModule": {"ref": 10}}}],
+    "children": [{"id": 11, "name": "UI", "components": [{"id": 10, "type": "UIModule"}]}]}]})");
+  Testing::TestWorld w(Testing::Booted({.ContentDirectory = content.Directory()}));
+  w.Step();
+  UIModule& ui = *KelTemplate::UI();
+  ui.SetTotalCoins(100, false);
+  ui.SpawnCollectedCoins({300, 300}, 10, 50);
+  EXPECT_EQ(ui.DisplayedTotalCoins(), 150);
+  EXPECT_EQ(w.CountLogs(Engine::LogKind::Warning), 1) << w.LogText();
+  EXPECT_TRUE(w.HasLogContaining(Engine::LogKind::Warning, "spawnedCoinTemplate")) << w.LogText();
+}
+
 }  // namespace
