@@ -23,7 +23,7 @@
 #include "services/AudioModule.h"
 #include "ui/UIModule.h"
 
-// MERGE-PLACEHOLDER (remove at merge, core/ExtensionFunctions brings the real one):
+// MERGE-PLACEHOLDER: the refusal effect comes with core/ExtensionFunctions; delete these three lines then.
 namespace KelTemplateNamespace::ExtensionFunctions {
 void ButtonNotFunctionalFeedback(Engine::Button&) {}
 }  // namespace KelTemplateNamespace::ExtensionFunctions

@@ -24,6 +24,7 @@
 #include "tests/progression/shop/ShopTestSupport.h"
 #include "tests/support/ContentFixture.h"
 #include "tests/support/TestWorld.h"
+#include "ui/UIModule.h"
 
 using namespace KelTemplateNamespace;
 using namespace ShopTesting;
@@ -39,11 +40,15 @@ constexpr const char* TEMPLATE_WITH_SHOP_SCREEN = R"({"objects": [{"id": 1, "nam
     "uiModule": {"ref": 10}, "shopModule": {"ref": 20}, "galleryModule": {"ref": 30},
     "adsModule": {"ref": 40}, "audioModule": {"ref": 50}}}],
   "children": [
-    {"id": 11, "name": "UI", "components": [{"id": 10, "type": "UIModule"}]},
+    {"id": 11, "name": "UI", "components": [{"id": 10, "type": "UIModule", "fields": {"UIElements": [
+        {"m_type": "MainMenu", "m_navigationHandler": {"ref": 101}},
+        {"m_type": "ShopMenu", "m_navigationHandler": {"ref": 200}}]}}],
+     "children": [{"name": "Menus", "components": [{"type": "Canvas"}], "children": [
+       {"name": "MainMenu", "components": [{"type": "ScreenRect"}, {"id": 101, "type": "FadeGroup"}]}]}]},
     {"id": 21, "name": "Shop", "components": [{"id": 20, "type": "ShopModule", "fields": {
         "shopTabTemplate": {"asset": "Shop Test/Tab"}, "shopItemTemplate": {"asset": "Shop Test/Cell"},
         "background": {"ref": 203}, "itemsScrollView": {"ref": 204}, "tabsHolder": {"ref": 201},
-        "itemsHolder": {"ref": 205}, "buyButton": {"ref": 210}, "watchVideoAdButton": {"ref": 211},
+        "itemsHolder": {"ref": 205}, "closeButton": {"ref": 217}, "buyButton": {"ref": 210}, "watchVideoAdButton": {"ref": 211},
         "watchVideoAdForCoinsButton": {"ref": 212}, "watchVideoAdForCoinsButtonText": {"ref": 213},
         "coinsText": {"ref": 214}, "buyButtonLabelText": {"ref": 215}, "buyButtonPriceText": {"ref": 216},
         "selectedItemHighlight": {"ref": 206}, "tabActiveSprite": {"asset": "UI/Pill"},
@@ -60,6 +65,7 @@ constexpr const char* TEMPLATE_WITH_SHOP_SCREEN = R"({"objects": [{"id": 1, "nam
         "children": [{"id": 250, "name": "Grid", "components": [{"type": "ScreenRect", "fields": {"pivot": [0.5, 1],
             "sizeDelta": [540, 1000]}}, {"id": 205, "type": "GridLayout"}]},
           {"name": "Highlight", "components": [{"id": 206, "type": "ScreenRect"}, {"type": "Image"}]}]},
+       {"name": "Close", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 217, "type": "Button"}]},
        {"name": "Buy", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 210, "type": "Button"}]},
        {"name": "Advert", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 211, "type": "Button"}]},
        {"name": "CoinsAdvert", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 212, "type": "Button"}],
@@ -76,7 +82,10 @@ constexpr const char* TEMPLATE_WITH_SHOP_SCREEN = R"({"objects": [{"id": 1, "nam
            "fields": {"States": [{"Name": "Idle"}, {"Name": "ShopRankUpText"}]}}]}]}]}]},
     {"id": 31, "name": "Gallery", "components": [{"id": 30, "type": "GalleryModule"}]},
     {"id": 41, "name": "Ads", "components": [{"id": 40, "type": "AdsModule"}]},
-    {"id": 51, "name": "Audio", "components": [{"id": 50, "type": "AudioModule"}]}]}]})";
+    {"id": 51, "name": "Audio", "components": [{"id": 50, "type": "AudioModule", "fields": {
+      "neutralButtonClick": {"asset": "Sounds/button_click_neutral"},
+      "positiveButtonClick": {"asset": "Sounds/button_click_positive"},
+      "negativeButtonClick": {"asset": "Sounds/button_click_negative"}, "ButtonClickSoundEnabled": true}}]}]}]})";
 
 constexpr const char* TAB_TEMPLATE = R"({"objects": [{"id": 1, "name": "Tab", "components": [
     {"type": "ScreenRect"}, {"id": 2, "type": "Image"}, {"id": 3, "type": "Button"},
@@ -399,6 +408,8 @@ TEST(ShopScreen, BuyingNeedsTheCoinsAndWritesTheRecord) {
   w.ClearCaptures();
   buy->OnClick.Invoke();
   EXPECT_EQ(CountHaptics(w, "Warning"), 1);
+  ASSERT_EQ(w.TraceEvents("sound").size(), 1u);
+  EXPECT_EQ(w.TraceEvents("sound")[0].value("clip", ""), "button_click_negative");
   EXPECT_EQ(shop.Coins(), 100);
   EXPECT_FALSE(shop.IsCustomizationUnlocked("hat_c"));
   EXPECT_EQ(ShopSaves(w), 0);
@@ -503,4 +514,35 @@ TEST(ShopScreen, ASecondOpeningKeepsTheGridTheCellSizeAndTheAdvertReward) {
   for (size_t k = 0; k < cells.size(); ++k)
     EXPECT_EQ(module.ShopItems()[k].Get(), cells[k].Get()) << "the same cells, reused";
   EXPECT_FALSE(Cell(2).GetSceneObject().ActiveSelf());
+}
+
+TEST(ShopScreen, TheCloseButtonLeavesForTheMainMenuUnlessTheHandlerTakesCareOfIt) {
+  ContentFixture content;
+  WriteScreen(content, StandardShop());
+  TestWorld w(Booted(content));
+  w.Step();
+  UIModule& ui = *KelTemplate::UI();
+  auto* close = Part<Engine::Button>("Close");
+  close->OnClick.Invoke();
+  EXPECT_TRUE(w.TraceEvents("sound").empty()) << "ignored while the shop is not shown";
+
+  ui.Show(UIElementType::ShopMenu, 0);
+  w.Step();
+  int asked = 0;
+  Shop().CloseShopHandler = [&asked] { return ++asked > 0; };
+  close->OnClick.Invoke();
+  w.StepSeconds(1);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(ui.IsVisible(UIElementType::ShopMenu)) << "the handler took care of it";
+
+  Shop().CloseShopHandler = nullptr;
+  w.ClearCaptures();
+  close->OnClick.Invoke();
+  EXPECT_EQ(w.TraceEvents("sound").size(), 1u) << "a click sound";
+  w.StepSeconds(0.1);
+  EXPECT_FALSE(ui.IsVisible(UIElementType::ShopMenu));
+  EXPECT_FALSE(ui.IsVisible(UIElementType::MainMenu)) << "the main menu follows once the shop has faded";
+  w.StepSeconds(0.25);
+  EXPECT_TRUE(ui.IsVisible(UIElementType::MainMenu));
+  EXPECT_TRUE(w.TraceEvents("scene").empty()) << "a shop over the current scene changes no scene";
 }
