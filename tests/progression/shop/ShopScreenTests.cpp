@@ -496,6 +496,7 @@ TEST(ShopScreen, ASecondOpeningKeepsTheGridTheCellSizeAndTheAdvertReward) {
   EXPECT_EQ(grid->CellSize.x, 120);
   EXPECT_EQ(grid->CellSize.y, 120);
   EXPECT_EQ(Part<Engine::ScreenRect>("Highlight")->SizeDelta.x, 120);
+  EXPECT_TRUE(On("CoinsAdvert")) << "the first opening keeps the editor's state";
   const std::vector<Engine::Ref<ShopItem>> cells = module.ShopItems();
   ASSERT_EQ(cells.size(), 5u);
   module.OnShopClosing();
@@ -508,6 +509,7 @@ TEST(ShopScreen, ASecondOpeningKeepsTheGridTheCellSizeAndTheAdvertReward) {
   module.SetConfiguration(Engine::Resources::Current().Load<ShopConfiguration>("Other Shop"));
   module.OnShopOpening();
   EXPECT_EQ(Text("Reward"), "+500");
+  EXPECT_FALSE(On("CoinsAdvert")) << "adverts are off";
   EXPECT_EQ(grid->CellSize.x, 120);
   EXPECT_EQ(module.ShopItemCount(), 2);
   ASSERT_EQ(module.ShopItems().size(), 5u) << "the pool never shrinks";
@@ -545,4 +547,38 @@ TEST(ShopScreen, TheCloseButtonLeavesForTheMainMenuUnlessTheHandlerTakesCareOfIt
   w.StepSeconds(0.25);
   EXPECT_TRUE(ui.IsVisible(UIElementType::MainMenu));
   EXPECT_TRUE(w.TraceEvents("scene").empty()) << "a shop over the current scene changes no scene";
+}
+
+TEST(ShopScreen, TheCoinsAdvertPaysTheRemoteRewardOrTheConfiguredDefault) {
+  struct Case {
+    std::optional<int> Remote;
+    std::string ExtraFields, Label;
+  };
+  const Case cases[] = {{std::nullopt, "", "+500"},
+                        {900, "", "+900"},
+                        {std::nullopt, R"("m_videoAdForCoinsDefaultAmount": 250)", "+250"},
+                        {75, R"("m_videoAdForCoinsAmountRemoteKey": "coins_for_ad")", "+75"}};
+  for (const Case& c : cases) {
+    ContentFixture content;
+    TestShop shop = StandardShop();
+    shop.ExtraFields = c.ExtraFields;
+    WriteScreen(content, shop);
+    TestWorld w(Booted(content));
+    w.Step();
+    if (c.Remote) {
+      const std::string key = c.ExtraFields.empty() ? "shop_reward" : "coins_for_ad";
+      KelTemplate::Analytics()->SetRemoteValue(key, *c.Remote);
+    }
+    Shop().OnShopOpening();
+    EXPECT_EQ(Text("Reward"), c.Label);
+
+    // No advert is ever there: the click is refused and pays nothing.
+    w.ClearCaptures();
+    Part<Engine::Button>("CoinsAdvert")->OnClick.Invoke();
+    Part<Engine::Button>("Advert")->OnClick.Invoke();
+    w.StepSeconds(1);
+    EXPECT_EQ(Shop().Coins(), 0);
+    ASSERT_EQ(w.TraceEvents("sound").size(), 2u);
+    EXPECT_EQ(w.TraceEvents("sound")[1].value("clip", ""), "button_click_negative");
+  }
 }
