@@ -167,9 +167,9 @@ class ShopModule : public Engine::Component, public ITemplateModule, public ISho
   void WireButtons();
   void BuildTabButton(int index, const ShopConfiguration::TabHolder& tab);
   void DestroyTabButtons();
-  void ShowCoins();                     // the balance on the screen's label
-  void ShowSelection(ShopItem& cell);   // the highlight over the cell, drawn on top
-  void ScrollTo(const ShopItem& cell);  // when the highlight on it lies outside the scroll view
+  void ShowCoins();                    // the balance on the screen's label
+  void ShowSelection(ShopItem& cell);  // the highlight over the cell, drawn on top
+  void ScrollToHighlight();            // when the highlight lies outside the scroll view
   void OnBuyButtonClicked();
   void OnWatchVideoAdClicked();
   void OnWatchVideoAdForCoinsClicked();

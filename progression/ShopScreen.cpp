@@ -541,7 +541,7 @@ Engine::Routine ShopModule::UnlockRandomItemSequence(CustomizationItem* unlocked
     for (int i = 0; i < hops; ++i) {
       if (ShopItem* cell = candidates[static_cast<std::size_t>(i % count)].Get()) {
         ShowSelection(*cell);
-        ScrollTo(*cell);
+        ScrollToHighlight();
       }
       PlayClick(Click::Neutral);
       PlayHaptic(Engine::HapticKind::Selection);
@@ -562,19 +562,20 @@ Engine::Routine ShopModule::UnlockRandomItemSequence(CustomizationItem* unlocked
   PlayCelebration();
 }
 
-void ShopModule::ScrollTo(const ShopItem& cell) {
+void ShopModule::ScrollToHighlight() {
   Engine::ScrollView* scroll = itemsScrollView.Get();
   const Engine::GridLayout* grid = itemsHolder.Get();
   const Engine::ScreenRect* highlight = selectedItemHighlight.Get();
   const auto* view = scroll ? scroll->GetComponent<Engine::ScreenRect>() : nullptr;
   const auto* gridRect = grid ? grid->GetComponent<Engine::ScreenRect>() : nullptr;
   if (!view || !gridRect || !highlight) return;
-  const Engine::Vector3 shown = highlight->GetNode().Position();
-  if (view->ContainsScreenPoint({shown.x, shown.y})) return;
-  // The cell's depth below the top of the grid, as a share of the grid's height.
+  const Engine::Vector2 shown = highlight->LocalPointToScreenPoint({});
+  if (view->ContainsScreenPoint(shown)) return;
+  // The highlight's depth below the top of the grid, as a share of the grid's height.
+  Engine::Vector2 inGrid;
   const Engine::Rect area = gridRect->LocalRectangle();
-  if (area.height <= 0) return;
-  const float depth = (area.YMax() - cell.GetNode().LocalPosition().y) / area.height;
+  if (area.height <= 0 || !gridRect->ScreenPointToLocalPoint(shown, inGrid)) return;
+  const float depth = (area.YMax() - inGrid.y) / area.height;
   scroll->SetVerticalNormalizedPosition(1 - Engine::Mathf::Clamp01(depth));
 }
 

@@ -17,6 +17,7 @@
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScreenRect.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/StateAnimator.h"
 #include "platform/ui/TextLabel.h"
 #include "progression/ShopModule.h"
@@ -279,6 +280,24 @@ TEST(ShopScreen, RandomUnlockHopsSlowDownAlongTheCurve) {
   EXPECT_NEAR(ends[0] - hops[16], 60 * (0.1 + 0.4 * 16 / 17.0), 1) << "the last hop waits too";
 }
 
+TEST(ShopScreen, RandomUnlockScrollsTheGridToAHighlightOutOfView) {
+  ContentFixture content;
+  WriteScreen(content, RandomTabShop(16, 15));
+  TestWorld w(Booted(content));
+  w.Step();
+  ShopModule& shop = Shop();
+  shop.IncrementCoins(1000, false);
+  shop.OnShopOpening();
+  auto* scroll = Part<Engine::ScrollView>("Scroll");
+  EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 1) << "a tab opens at the top";
+  ASSERT_TRUE(shop.BuyItem(false));
+  w.StepSeconds(20);
+  ASSERT_FALSE(shop.IsRandomUnlockRunning());
+  // Cells of 150 px, three to a row of the 540 px grid: the drawn item's cell (the 17th) is in the
+  // sixth row, its centre 825 px below the top of the 1000 px grid, out of the 400 px view.
+  EXPECT_NEAR(scroll->VerticalNormalizedPosition(), 1 - 825.0 / 1000, 0.01);
+}
+
 TEST(ShopScreen, RandomUnlockOfTheOnlyLockedItemEquipsItAtOnce) {
   ContentFixture content;
   WriteScreen(content, RandomTabShop(3, 2));
@@ -431,6 +450,9 @@ TEST(ShopScreen, BuyingNeedsTheCoinsAndWritesTheRecord) {
   const std::vector<nlohmann::json> balance = w.TraceEvents("coins");
   ASSERT_EQ(balance.size(), 1u);
   EXPECT_EQ(balance[0].value("total", int64_t{-1}), 200);
+  const std::vector<nlohmann::json> reports = w.TraceEvents("analytics");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].value("id", ""), "shop:buy_Hat:coin:hat_c") << "the item asset's name";
   EXPECT_EQ(ShopSaves(w), 1);
   ASSERT_TRUE(ReadSave(w.DataDirectory()));
   EXPECT_EQ(*ReadSave(w.DataDirectory())->Get<int64_t>("coins"), 200);
