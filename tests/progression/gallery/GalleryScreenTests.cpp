@@ -91,6 +91,7 @@ class LevelList : public ::testing::Test {
  protected:
   void Boot(const SaveData* save = nullptr, bool configured = true) {
     content.WriteResource("KelTemplate", TEMPLATE_WITH_LEVEL_LIST);
+    content.Write("scenes/Level_1.json", R"({"objects": []})");  // no level flow showing its menu
     if (configured) {
       content.WriteResource("Default Gallery Config", ConfigJson(LevelIDs(5), 0, false));
     } else {
@@ -98,8 +99,6 @@ class LevelList : public ::testing::Test {
     }
     if (save) WriteSave(data.Directory(), *save);
     game.emplace(content, data.Directory());
-    KelTemplate::Audio()->ButtonClickSoundEnabled =
-        true;  // a level's flow silences clicks; these tests hear them
     game->World().ClearCaptures();
   }
 
