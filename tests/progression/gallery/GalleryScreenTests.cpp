@@ -89,8 +89,9 @@ Engine::SceneObject* FindUnder(Engine::SceneObject& o, const std::string& name) 
 // The game with the level list above and five levels; `save` is written first when given.
 class LevelList : public ::testing::Test {
  protected:
-  void Boot(const SaveData* save = nullptr, bool configured = true) {
-    content.WriteResource("KelTemplate", TEMPLATE_WITH_LEVEL_LIST);
+  void Boot(const SaveData* save = nullptr, bool configured = true,
+            const char* storedTemplate = TEMPLATE_WITH_LEVEL_LIST) {
+    content.WriteResource("KelTemplate", storedTemplate);
     content.Write("scenes/Level_1.json", R"({"objects": []})");  // no level flow showing its menu
     if (configured) {
       content.WriteResource("Default Gallery Config", ConfigJson(LevelIDs(5), 0, false));
@@ -164,12 +165,9 @@ TEST_F(LevelList, WithoutBestScoresOnlyTheFirstLevelIsOpenWithScoreZero) {
 }
 
 TEST_F(LevelList, AScreenWithoutItsPartsSaysWhatIsMissing) {
-  Boot();
-  content.WriteResource("KelTemplate", R"({"objects": [{"name": "KelTemplate", "components": [
+  Boot(nullptr, true, R"({"objects": [{"name": "KelTemplate", "components": [
     {"type": "KelTemplate", "fields": {"galleryModule": {"ref": 30}}}], "children": [
     {"name": "Gallery", "components": [{"id": 30, "type": "GalleryModule"}]}]}]})");
-  game.emplace(content, data.Directory());
-  game->World().ClearCaptures();
   Gallery().OnGalleryOpening();
   ASSERT_EQ(game->World().Logs().size(), 1u) << game->World().LogText();
   EXPECT_EQ(game->World().Logs()[0].Message,
