@@ -66,7 +66,7 @@ GalleryModule::GalleryModule() {
 }
 
 void GalleryModule::Awake() {
-  WireScreenButtons();
+  SetUpScreen();
   LoadSettings();
 }
 

@@ -120,7 +120,7 @@ class GalleryModule : public Engine::Component, public ITemplateModule, public I
   bool RequireLevels(std::string_view action) const;
 
   // gallery screen (GalleryModuleScreen.cpp)
-  void WireScreenButtons();
+  void SetUpScreen();  // at creation: the buttons' handlers, the highlight's place in the data
   // A new configuration: the old cells go (the next opening builds them again), one empty slot per
   // level, and the cells' height over width from the first level's icon.
   void ResetGalleryItems();
@@ -138,8 +138,7 @@ class GalleryModule : public Engine::Component, public ITemplateModule, public I
   bool playingRandomLevels = false;                      // every configured level completed: pick at random
   std::unordered_map<std::string, int> levelHighscores;  // best scores shown by the gallery screen
 
-  // gallery screen (editor-set). The highlight must not be a child of the grid, which lays out every
-  // child: it sits beside the grid in the scrolled content and is moved over the selected cell.
+  // gallery screen (editor-set)
   Engine::Ref<GalleryItem> galleryItemTemplate;                      // copied once per level
   Engine::Ref<Engine::ScrollView> itemsScrollView;                   // scrolls the grid
   Engine::Ref<Engine::GridLayout> itemsHolder;                       // parent of the cells
@@ -153,6 +152,10 @@ class GalleryModule : public Engine::Component, public ITemplateModule, public I
   float itemAspectRatio = 1;                           // cell height over width, from the first level's icon
   std::vector<Engine::Ref<GalleryItem>> galleryItems;  // one cell per level, empty until built
   Engine::Ref<GalleryItem> selectedItem;
+  // The highlight rides on the selected cell as its last child: it scrolls with the cell, draws over
+  // it, and the grid, which places every child of its own, never moves it. Before the cells go it
+  // goes back under the object the data put it under.
+  Engine::Ref<Engine::SceneObject> _highlightHome;
 };
 
 }  // namespace KelTemplateNamespace

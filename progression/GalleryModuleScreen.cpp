@@ -46,12 +46,20 @@ Engine::Vector3 CentreOf(const Engine::ScreenRect& rect) {
 
 }  // namespace
 
-void GalleryModule::WireScreenButtons() {
+void GalleryModule::SetUpScreen() {
   if (playButton) playButton->OnClick.Add(this, &GalleryModule::OnPlayButtonClicked);
   if (closeButton) closeButton->OnClick.Add(this, &GalleryModule::OnCloseButtonClicked);
+  if (selectedItemHighlight) {
+    if (Engine::Node* parent = selectedItemHighlight->GetNode().Parent())
+      _highlightHome = &parent->GetSceneObject();
+  }
 }
 
 void GalleryModule::ResetGalleryItems() {
+  if (selectedItemHighlight) {
+    selectedItemHighlight->GetSceneObject().SetActive(false);
+    selectedItemHighlight->GetNode().SetParent(_highlightHome ? &_highlightHome->GetNode() : nullptr, false);
+  }
   for (const Engine::Ref<GalleryItem>& item : galleryItems) {
     if (GalleryItem* cell = item.Get()) Engine::Object::Destroy(&cell->GetSceneObject());
   }
@@ -92,7 +100,7 @@ void GalleryModule::OnGalleryOpening() {
       background->Color = static_cast<int>(i) == active ? activeItemBackgroundColor : Engine::Color::White();
     }
   }
-  if (itemsHolder) itemsHolder->Rebuild();  // the cells' places are final before the highlight follows one
+  if (itemsHolder) itemsHolder->Rebuild();  // the cells' places are final before the highlight joins one
   OnGalleryItemClicked(galleryItems.empty() ? nullptr : galleryItems[static_cast<size_t>(active)].Get());
 }
 
@@ -141,12 +149,13 @@ void GalleryModule::OnGalleryItemClicked(GalleryItem* item) {
   Engine::SceneObject& highlight = selectedItemHighlight->GetSceneObject();
   highlight.SetActive(item != nullptr);
   if (!item) return;
+  Engine::Node& node = highlight.GetNode();
+  node.SetParent(&item->GetNode(), true);
+  node.SetAsLastSibling();  // drawn over the cell's icon and score
   // Centre on centre, whatever either pivot is.
   if (const Engine::ScreenRect* cell = item->GetComponent<Engine::ScreenRect>()) {
-    Engine::Node& node = highlight.GetNode();
     node.SetPosition(node.Position() + (CentreOf(*cell) - CentreOf(*selectedItemHighlight)));
   }
-  highlight.GetNode().SetAsLastSibling();  // drawn over the cells
 }
 
 void GalleryModule::RefreshAfterScore(int position, int score) {

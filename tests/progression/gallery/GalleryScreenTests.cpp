@@ -23,7 +23,7 @@ using namespace KelTemplateNamespace;
 namespace {
 
 // The main menu and the level list on one canvas. The list scrolls a content rectangle that holds the
-// grid of cells and, beside it, the selection highlight; the cell template waits switched off.
+// grid of cells; the selection highlight waits in the grid, the cell template switched off beside it.
 constexpr const char* TEMPLATE_WITH_LEVEL_LIST = R"({"objects": [{"id": 1, "name": "KelTemplate",
   "components": [{"id": 2, "type": "KelTemplate", "fields": {
     "uiModule": {"ref": 10}, "shopModule": {"ref": 20}, "galleryModule": {"ref": 30},
@@ -49,9 +49,10 @@ constexpr const char* TEMPLATE_WITH_LEVEL_LIST = R"({"objects": [{"id": 1, "name
                {"name": "itemsHolder", "components": [
                    {"type": "ScreenRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
                    {"id": 303, "type": "GridLayout", "fields": {"Spacing": [10, 10],
-                     "Constraint": "FixedColumnCount", "ConstraintCount": 3}}]},
-               {"name": "selectedItemHighlight", "active": false, "components": [
-                   {"id": 304, "type": "ScreenRect", "fields": {"pivot": [0, 0]}}, {"type": "Image"}]}]}]},
+                     "Constraint": "FixedColumnCount", "ConstraintCount": 3}}],
+                "children": [
+                 {"name": "selectedItemHighlight", "active": false, "components": [
+                   {"id": 304, "type": "ScreenRect", "fields": {"pivot": [0, 0]}}, {"type": "Image"}]}]}]}]},
            {"name": "playButton", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 305, "type": "Button"}]},
            {"name": "closeButton", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 306, "type": "Button"}]},
            {"name": "galleryItemTemplate", "active": false, "components": [
@@ -198,9 +199,13 @@ TEST_F(LevelList, TheActiveLevelIsMarkedAndSelectedAtEveryOpening) {
   for (size_t i = 0; i < cells.size(); ++i) {
     EXPECT_EQ(cells[i]->Background()->Color, i == 3 ? ACTIVE : Engine::Color::White()) << i;
   }
-  // The highlight lies over the active cell and is drawn after everything beside it.
+  // The highlight lies over the active cell, drawn last in it, and the grid's next layout leaves it there.
   Engine::SceneObject& highlight = Find("selectedItemHighlight");
   EXPECT_TRUE(highlight.ActiveSelf());
+  const Engine::Node& active = cells[3]->GetNode();
+  EXPECT_EQ(highlight.GetNode().Parent(), &active);
+  EXPECT_EQ(&active.GetChild(active.ChildCount() - 1), &highlight.GetNode());
+  game->World().Step();
   const auto* highlightRect = highlight.GetComponent<Engine::ScreenRect>();
   const Engine::Rect over = highlightRect->ScreenRectangle();
   const Engine::Rect cell = cells[3]->GetComponent<Engine::ScreenRect>()->ScreenRectangle();
@@ -208,8 +213,6 @@ TEST_F(LevelList, TheActiveLevelIsMarkedAndSelectedAtEveryOpening) {
   EXPECT_NEAR(over.y, cell.y, 0.01f);
   EXPECT_NEAR(over.width, 100, 0.01f);
   EXPECT_NEAR(over.height, 100, 0.01f);
-  const Engine::Node& parent = *highlight.GetNode().Parent();
-  EXPECT_EQ(&parent.GetChild(parent.ChildCount() - 1), &highlight.GetNode());
 
   // Another cell selected, the list closed and opened again: same cells, the active one selected again.
   ButtonOf("closeButton").OnClick.Invoke();
@@ -220,6 +223,24 @@ TEST_F(LevelList, TheActiveLevelIsMarkedAndSelectedAtEveryOpening) {
   Open();
   EXPECT_EQ(Cells(), cells) << "built once per configuration";
   EXPECT_NEAR(highlightRect->ScreenRectangle().x, cell.x, 0.01f);
+}
+
+TEST_F(LevelList, ANewConfigurationBuildsNewCellsAtTheNextOpeningAndKeepsTheHighlight) {
+  Boot();
+  Open();
+  ASSERT_EQ(Cells().size(), 5u);
+  Gallery().SetConfiguration(GalleryConfiguration::CreateFrom({"A", "B"}, {nullptr, nullptr}));
+  game->World().Step();  // the old cells are freed at the end of the frame
+  Engine::SceneObject& highlight = Find("selectedItemHighlight");
+  EXPECT_EQ(highlight.GetNode().Parent(), &Find("itemsHolder").GetNode()) << "back where the data put it";
+  EXPECT_FALSE(highlight.ActiveSelf());
+  EXPECT_TRUE(Cells().empty());
+  UI().Hide(UIElementType::GalleryMenu, 0);
+  Open();
+  const std::vector<GalleryItem*> cells = Cells();
+  ASSERT_EQ(cells.size(), 2u);
+  EXPECT_EQ(cells[1]->Level().ID, "B");
+  EXPECT_EQ(highlight.GetNode().Parent(), &cells[0]->GetNode());
 }
 
 TEST_F(LevelList, AScoreSubmittedAfterBuildingRefreshesItsCellAndUnlocksTheNext) {
