@@ -49,6 +49,4 @@ class GameManager : public KelTemplateNamespace::SingletonBehaviour<GameManager>
  private:
   int LevelNumber() const;  // shown and reported: levels moved on from so far, plus one
   void EndLevel(bool success, float uiDelay);
-
-  bool _modulesPublished = false;  // every module the flow drives exists; otherwise it does nothing
 };

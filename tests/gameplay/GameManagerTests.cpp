@@ -277,4 +277,23 @@ TEST_F(Flow, ACompletedLevelPaysFiftyToOneHundredFortyNineCoinsAndSavesThem) {
   EXPECT_EQ(saves, 1000) << "each payment is written at once";
 }
 
+TEST(FlowWithoutModules, ALevelIsStillPlayedAndEndedWithoutTheShopAdsAndLevelList) {
+  Testing::ContentFixture content;
+  content.WriteResource("KelTemplate", R"({"objects": [{"name": "KelTemplate", "components": [
+    {"type": "KelTemplate", "fields": {"uiModule": {"ref": 10}}}], "children": [
+    {"name": "UI", "components": [{"id": 10, "type": "UIModule"}]}]}]})");
+  Testing::TestWorld w(Testing::Booted({.ContentDirectory = content.Directory()}));
+  w.Step();
+  GameManager& level = *GameManager::Instance();
+  w.ClearCaptures();
+  EXPECT_TRUE(KelTemplate::UI()->StartLevelButtonClicked());
+  level.IncrementCoin({10, 10, 0});
+  level.SkipLevel();
+  level.CompleteLevel(0);
+  EXPECT_FALSE(level.GameStarted);
+  EXPECT_TRUE(KelTemplate::UI()->RestartLevelButtonClicked());
+  w.StepSeconds(0.6);
+  EXPECT_EQ(w.CountLogs(Engine::LogKind::Error), 0) << w.LogText();
+}
+
 }  // namespace
