@@ -104,6 +104,7 @@ constexpr const char* CELL_TEMPLATE = R"({"objects": [{"id": 1, "name": "Cell", 
 
 void WriteScreen(const ContentFixture& content, const TestShop& shop) {
   content.WriteResource("KelTemplate", TEMPLATE_WITH_SHOP_SCREEN);
+  content.Write("scenes/Level_1.json", R"({"objects": []})");  // no level flow: it would silence the clicks
   content.WriteResource("Shop Test/Tab", TAB_TEMPLATE);
   content.WriteResource("Shop Test/Cell", CELL_TEMPLATE);
   WriteShop(content, shop);
