@@ -1,0 +1,13 @@
+#include "platform/physics/PhysicsTypes.h"
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
+
+namespace Engine {
+
+void RegisterPhysicsTypes() {
+  RigidBody::RegisterType();
+  Collider::RegisterType();
+}
+
+}  // namespace Engine
