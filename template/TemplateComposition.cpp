@@ -1,6 +1,7 @@
 #include "template/TemplateComposition.h"
 
 #include "core/TemplateRegistration.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/scene/EngineTypes.h"
 #include "progression/GalleryConfiguration.h"
 #include "progression/GalleryModule.h"
@@ -15,6 +16,7 @@ namespace KelTemplateNamespace {
 
 void RegisterTypes() {
   Engine::RegisterEngineTypes();
+  Engine::RegisterPhysicsTypes();
   RegisterCoreTypes();
   // The modules, the root's missing ones among them: it creates those by these names.
   UIModule::RegisterType();

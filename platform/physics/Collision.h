@@ -5,7 +5,8 @@
 // Order within a step: the exits of colliders that left the world since the last step (disabled,
 // deactivated, destroyed), then, pair by pair in a stable order, enter, stay or exit. A contact
 // counts from the step in which the shapes first touch (closer than CONTACT_OFFSET) and stays
-// until a step finds them apart.
+// until a step finds them apart. Stays are reported in every step while a side is awake; a contact
+// whose sides all sleep is kept without reports (sleeping bodies do not move) until one wakes.
 
 #include <span>
 #include <string_view>

@@ -108,6 +108,8 @@ PhysicsWorld::PhysicsWorld(World& world) : _world(world) {
   std::fill(std::begin(_layerMasks), std::end(_layerMasks), ~0u);
   _scene = std::make_unique<PhysicsScene>(_layerMasks);
   _scene->Dynamics.setGravity(ToBullet(_gravity));
+  // Sleeping bodies and still colliders keep their bounds; PlaceOwnObject renews a moved one's.
+  _scene->Dynamics.setForceUpdateAllAabbs(false);
   world.AddFrameHook(FramePhase::FixedStep, [this] {
     const Clock& clock = _world.GetClock();
     for (int i = 0; i < clock.FixedStepsThisFrame(); ++i)
@@ -357,6 +359,7 @@ void PhysicsWorld::PlaceOwnObject(Collider& collider) {
     s.InWorld = true;
   } else if (position != s.Position || rotation != s.Rotation) {
     s.Object->setWorldTransform(ShapePose(collider));
+    _scene->Dynamics.updateSingleAabb(s.Object.get());
   }
   s.Position = position;
   s.Rotation = rotation;
@@ -515,22 +518,30 @@ void PhysicsWorld::GatherTouchingPairs() {
   btDispatcher& dispatcher = _scene->Dispatcher;
   for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
     const btPersistentManifold& m = *dispatcher.getManifoldByIndexInternal(i);
+    if (m.getNumContacts() == 0) continue;
     const ProxyOwner& owner0 = OwnerOf(m.getBody0());
     const ProxyOwner& owner1 = OwnerOf(m.getBody1());
+    // Bullet skips a pair whose sides both sleep: its points are those of the last step, and the
+    // pair stays as it was, without stay reports.
+    const bool dormant = !m.getBody0()->isActive() && !m.getBody1()->isActive();
     for (int j = 0; j < m.getNumContacts(); ++j) {
       const btManifoldPoint& p = m.getContactPoint(j);
-      if (p.getDistance() >= CONTACT_OFFSET) continue;
+      if (!dormant && p.getDistance() >= CONTACT_OFFSET) continue;
       Collider* c0 = ColliderOf(owner0, p.m_index0);
       Collider* c1 = ColliderOf(owner1, p.m_index1);
       if (!c0 || !c1) continue;
       const bool swap = c0->_serial > c1->_serial;
-      // Bullet's normal points from body 1 towards body 0.
-      const Vector3 normal = FromBullet(p.m_normalWorldOnB);
-      const Vector3 point = FromBullet((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
       Collider* a = swap ? c1 : c0;
       Collider* b = swap ? c0 : c1;
       const uint64_t key = (static_cast<uint64_t>(a->_serial) << 32) | b->_serial;
-      _touching.push_back({key, a, b, {point, swap ? -normal : normal, p.getDistance()}, 0});
+      if (dormant) {
+        _touching.push_back({key, a, b, {}, 0, true});
+        break;  // one point names the pair; its points are kept from the last step
+      }
+      // Bullet's normal points from body 1 towards body 0.
+      const Vector3 normal = FromBullet(p.m_normalWorldOnB);
+      const Vector3 point = FromBullet((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
+      _touching.push_back({key, a, b, {point, swap ? -normal : normal, p.getDistance()}, 0, false});
     }
   }
   // A stable order without std::stable_sort's buffer: the gathering order breaks ties.
@@ -539,39 +550,45 @@ void PhysicsWorld::GatherTouchingPairs() {
   std::sort(_touching.begin(), _touching.end(),
             [](const TouchPoint& x, const TouchPoint& y) { return x.Key != y.Key ? x.Key < y.Key : x.Order < y.Order; });
 
+  // The touching pairs and the last step's are both sorted by key: walk them side by side.
   _nextContacts.clear();
   _nextPoints.clear();
+  _events.clear();
+  _ended.clear();
+  size_t old = 0;
+  const auto endOld = [&](uint64_t before) {
+    for (; old < _contacts.size() && _contacts[old].Key < before; ++old) {
+      if (_contacts[old].Lost) continue;  // its exit is on its way already
+      _events.push_back({Phase::Exit, static_cast<int>(_ended.size())});
+      _ended.push_back(_contacts[old]);
+    }
+  };
   for (size_t i = 0; i < _touching.size();) {
     const TouchPoint& first = _touching[i];
+    endOld(first.Key);
+    const bool known = old < _contacts.size() && _contacts[old].Key == first.Key && !_contacts[old].Lost;
     ContactPair pair{.Key = first.Key,
                      .A = first.A,
                      .B = first.B,
                      .Trigger = first.A->_state->Trigger || first.B->_state->Trigger,
                      .FirstPoint = static_cast<int>(_nextPoints.size())};
+    if (first.Dormant) {
+      if (known) {
+        const ContactPair& was = _contacts[old];
+        const auto from = _points.begin() + was.FirstPoint;
+        _nextPoints.insert(_nextPoints.end(), from, from + was.PointCount);
+      }
+    }
     for (; i < _touching.size() && _touching[i].Key == pair.Key; ++i) {
-      if (!pair.Trigger) _nextPoints.push_back(_touching[i].Point);
+      if (!pair.Trigger && !_touching[i].Dormant) _nextPoints.push_back(_touching[i].Point);
     }
     pair.PointCount = static_cast<int>(_nextPoints.size()) - pair.FirstPoint;
+    if (known) ++old;
+    if (first.Dormant && !known) continue;  // it was not touching when it fell asleep
+    if (!first.Dormant) _events.push_back({known ? Phase::Stay : Phase::Enter, static_cast<int>(_nextContacts.size())});
     _nextContacts.push_back(pair);
   }
-
-  // Both lists are sorted by key: walk them side by side.
-  _events.clear();
-  _ended.clear();
-  size_t o = 0;
-  for (size_t n = 0; n < _nextContacts.size() || o < _contacts.size();) {
-    if (o < _contacts.size() && _contacts[o].Lost) {
-      ++o;  // its exit is on its way already
-    } else if (n == _nextContacts.size() || (o < _contacts.size() && _contacts[o].Key < _nextContacts[n].Key)) {
-      _events.push_back({Phase::Exit, static_cast<int>(_ended.size())});
-      _ended.push_back(_contacts[o++]);
-    } else if (o == _contacts.size() || _nextContacts[n].Key < _contacts[o].Key) {
-      _events.push_back({Phase::Enter, static_cast<int>(n++)});
-    } else {
-      _events.push_back({Phase::Stay, static_cast<int>(n++)});
-      ++o;
-    }
-  }
+  endOld(UINT64_MAX);
   std::swap(_contacts, _nextContacts);
   std::swap(_points, _nextPoints);
 }

@@ -147,6 +147,7 @@ class PhysicsWorld final : public WorldExtension {
     Collider* B;
     ContactPoint Point;  // normal towards A
     uint32_t Order;      // gathering order, which breaks ties in the sort
+    bool Dormant;        // both sides sleep: the pair carries on as it was
   };
   std::vector<TouchPoint> _touching;
   struct PendingEvent {

@@ -67,11 +67,28 @@ TEST_F(DropTest, BothObjectsHearEnterStayExitWithTheOthersTag) {
   EXPECT_TRUE(crateLog->LastContacts.empty()) << "an exit carries no points";
 }
 
-TEST_F(DropTest, AStayIsReportedInEveryPhysicsStep) {
+TEST_F(DropTest, AStayIsReportedInEveryPhysicsStepWhileTheCrateIsAwake) {
   w.StepSeconds(1);
   const int before = crateLog->Count("CollisionStay:Floor");
   w.StepSeconds(1);  // 50 steps at 50 Hz
   EXPECT_EQ(crateLog->Count("CollisionStay:Floor") - before, 50);
+}
+
+TEST_F(DropTest, ASleepingContactIsKeptWithoutStaysUntilTheCrateWakes) {
+  auto* body = crate->GetComponent<RigidBody>();
+  w.StepSeconds(6);
+  ASSERT_TRUE(body->IsSleeping());
+  const int stays = crateLog->Count("CollisionStay:Floor");
+  w.StepSeconds(1);
+  EXPECT_EQ(crateLog->Count("CollisionStay:Floor"), stays);
+  body->WakeUp();
+  w.Step(3);
+  EXPECT_GT(crateLog->Count("CollisionStay:Floor"), stays);
+  EXPECT_THAT(crateLog->Phases(), ElementsAre("CollisionEnter:Floor", "CollisionStay:Floor"));
+  EXPECT_THAT(floorLog->Phases(), ElementsAre("CollisionEnter:Crate", "CollisionStay:Crate"));
+  LiftCrate();
+  w.Step(3);
+  EXPECT_EQ(crateLog->Calls.back(), "CollisionExit:Floor");
 }
 
 TEST_F(DropTest, HandlersOnTheBodysObjectHearItsChildColliders) {
@@ -192,8 +209,10 @@ TEST(Triggers, ABodyRestingInsideStaysReportedAndStaticCollidersAreNotReported) 
   volume->Size = {4, 4, 4};
   volume->IsTrigger = true;
   auto* zoneLog = zone->AddComponent<ContactLog>();
-  MakeBox("Crate", {0, 1, 0})->SetTag("Crate");
-  w.StepSeconds(6);  // long enough for the crate to fall asleep
+  SceneObject* crate = MakeBox("Crate", {0, 1, 0});
+  crate->SetTag("Crate");
+  w.StepSeconds(6);
+  ASSERT_TRUE(crate->GetComponent<RigidBody>()->IsSleeping());
   EXPECT_THAT(zoneLog->Phases(), ElementsAre("TriggerEnter:Crate", "TriggerStay:Crate"))
       << "the floor has no body: it never meets the zone";
 }
