@@ -52,7 +52,8 @@ struct Level {
     floor->AddComponent<BoxCollider>()->Size = {60, 1, 60};
     for (int i = 0; i < RESTING; ++i) {
       SceneObject* box = SceneObject::Create("Box" + std::to_string(i));
-      box->GetNode().SetPosition({1.2f * static_cast<float>(i % 20) - 12, 0.5f, 1.2f * static_cast<float>(i / 20) - 6});
+      box->GetNode().SetPosition(
+          {1.2f * static_cast<float>(i % 20) - 12, 0.5f, 1.2f * static_cast<float>(i / 20) - 6});
       box->AddComponent<BoxCollider>();
       box->AddComponent<RigidBody>();
     }
@@ -62,8 +63,8 @@ struct Level {
         piece->AddComponent<BoxCollider>()->Size = {0.1f, 0.06f, 0.08f};
         auto* body = piece->AddComponent<RigidBody>();
         body->Mass = 0.05f;
-        pieces.push_back(body);
-        counters.push_back(piece->AddComponent<ContactCounter>());
+        Pieces.push_back(body);
+        Counters.push_back(piece->AddComponent<ContactCounter>());
       }
     }
     PhysicsWorld& physics = PhysicsWorld::Current();
@@ -75,27 +76,28 @@ struct Level {
 
   // Puts the pieces back together in the middle and blows them apart.
   void Burst() {
-    for (size_t i = 0; i < pieces.size(); ++i) {
+    for (size_t i = 0; i < Pieces.size(); ++i) {
       const auto f = static_cast<float>(i);
-      pieces[i]->GetNode().SetPosition({0.05f * static_cast<float>(i % 4), 1.5f + 0.05f * static_cast<float>(i / 4), 0.02f * f});
-      pieces[i]->SetVelocity({0, 0, 0});
-      pieces[i]->SetAngularVelocity({0, 0, 0});
+      Pieces[i]->GetNode().SetPosition(
+          {0.05f * static_cast<float>(i % 4), 1.5f + 0.05f * static_cast<float>(i / 4), 0.02f * f});
+      Pieces[i]->SetVelocity({0, 0, 0});
+      Pieces[i]->SetAngularVelocity({0, 0, 0});
     }
     PhysicsWorld::Current().SyncTransforms();
-    for (RigidBody* piece : pieces) {
+    for (RigidBody* piece : Pieces) {
       piece->AddExplosionForce(300, {0.07f, 1.55f, 0.2f}, 1, 0.5f);
       piece->AddTorque({0, 0, 10});
     }
   }
 
   void Step(PhysicsWorld& physics) {
-    if (!pieces.empty() && steps++ % STEPS_PER_BURST == 0) Burst();
+    if (!Pieces.empty() && Steps++ % STEPS_PER_BURST == 0) Burst();
     physics.Simulate(STEP);
   }
 
-  std::vector<RigidBody*> pieces;
-  std::vector<ContactCounter*> counters;
-  int steps = 0;
+  std::vector<RigidBody*> Pieces;
+  std::vector<ContactCounter*> Counters;
+  int Steps = 0;
 };
 
 void RunSteps(benchmark::State& state, bool withPieces) {
@@ -108,9 +110,10 @@ void RunSteps(benchmark::State& state, bool withPieces) {
   state.counters["allocs/step"] =
       static_cast<double>(allocations.Count()) / static_cast<double>(state.iterations());
   int calls = 0;
-  for (const ContactCounter* c : level.counters)
+  for (const ContactCounter* c : level.Counters)
     calls += c->Calls;
-  if (withPieces) state.counters["piece contacts/step"] = static_cast<double>(calls) / static_cast<double>(level.steps);
+  if (withPieces)
+    state.counters["piece contacts/step"] = static_cast<double>(calls) / static_cast<double>(level.Steps);
   state.counters["bodies"] = physics.BodyCount();
 }
 

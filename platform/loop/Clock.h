@@ -35,7 +35,9 @@ class Clock {
 
   // physics steps
   float FixedDeltaTime() const { return _fixedDeltaTime; }  // seconds of game time per step
-  void SetFixedDeltaTime(float seconds) { _fixedDeltaTime = seconds > 0 ? seconds : DEFAULT_FIXED_DELTA_TIME; }
+  void SetFixedDeltaTime(float seconds) {
+    _fixedDeltaTime = seconds > 0 ? seconds : DEFAULT_FIXED_DELTA_TIME;
+  }
   int FixedStepsThisFrame() const { return _fixedStepsThisFrame; }
   double FixedTime() const { return _fixedTime; }  // game time at the end of the last step
 

@@ -6,7 +6,8 @@
 //
 // Sizes are in the object's local units: the object's scale (its lossy scale) applies, with a
 // sphere's radius taking the largest axis and a capsule's the larger of its two cross axes.
-// Changing a field takes effect at the next physics step.
+// Changing a field takes effect at the next physics step. A static collider moved by its node does
+// not wake bodies asleep on it: whatever moves to push belongs on a kinematic body.
 
 #include <cstdint>
 #include <memory>

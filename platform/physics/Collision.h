@@ -20,18 +20,18 @@ class RigidBody;
 class SceneObject;
 
 struct ContactPoint {
-  Vector3 Point;       // world, midway between the two surfaces
-  Vector3 Normal;      // world, unit, pointing from the other side towards the receiving side
-  float Separation;    // metres; negative when the shapes overlap
+  Vector3 Point;     // world, midway between the two surfaces
+  Vector3 Normal;    // world, unit, pointing from the other side towards the receiving side
+  float Separation;  // metres; negative when the shapes overlap
 };
 
 // The other side of a contact, as the receiving side sees it. Valid during the call only.
 struct Collision {
-  Collider* OtherCollider = nullptr;  // null when it has been destroyed since it last touched
-  RigidBody* OtherBody = nullptr;     // the body the other collider belongs to, if any
-  SceneObject* OtherObject = nullptr;  // the other collider's object; null when destroyed
-  std::string_view OtherTag;          // that object's tag, kept when it was destroyed
-  Collider* ThisCollider = nullptr;   // the receiving side's own collider
+  Collider* OtherCollider = nullptr;       // null when it has been destroyed since it last touched
+  RigidBody* OtherBody = nullptr;          // the body the other collider belongs to, if any
+  SceneObject* OtherObject = nullptr;      // the other collider's object; null when destroyed
+  std::string_view OtherTag;               // that object's tag, kept when it was destroyed
+  Collider* ThisCollider = nullptr;        // the receiving side's own collider
   std::span<const ContactPoint> Contacts;  // solid contacts on enter and stay; empty otherwise
 };
 

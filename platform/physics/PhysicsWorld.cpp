@@ -13,7 +13,7 @@ namespace Engine {
 
 namespace {
 
-constexpr float MAXIMUM_RAY_LENGTH = 1e5f;  // metres; an endless ray stops here
+constexpr float MAXIMUM_RAY_LENGTH = 1e5f;   // metres; an endless ray stops here
 constexpr float LARGEST_BOX_MARGIN = 0.04f;  // Bullet's own default, for shapes of a metre or more
 constexpr float LARGEST_HULL_MARGIN = PhysicsWorld::CONTACT_OFFSET;  // a hull grows by its margin
 
@@ -55,7 +55,9 @@ class PairFilter final : public btOverlapFilterCallback {
 class NearestHit final : public btCollisionWorld::ClosestRayResultCallback {
  public:
   NearestHit(const btVector3& from, const btVector3& to, int layerMask, bool hitTriggers)
-      : ClosestRayResultCallback(from, to), _layerMask(static_cast<uint32_t>(layerMask)), _hitTriggers(hitTriggers) {}
+      : ClosestRayResultCallback(from, to),
+        _layerMask(static_cast<uint32_t>(layerMask)),
+        _hitTriggers(hitTriggers) {}
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
     const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : 0;
@@ -148,14 +150,17 @@ void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
                " must lie in 0 to " + std::to_string(SceneObject::LAYER_COUNT - 1));
     return;
   }
-  const auto set = [ignore](uint32_t& mask, int bit) { mask = ignore ? mask & ~(1u << bit) : mask | (1u << bit); };
+  const auto set = [ignore](uint32_t& mask, int bit) {
+    mask = ignore ? mask & ~(1u << bit) : mask | (1u << bit);
+  };
   set(_layerMasks[layerA], layerB);
   set(_layerMasks[layerB], layerA);
   _filterDirty = true;
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
-  if (layerA < 0 || layerB < 0 || layerA >= SceneObject::LAYER_COUNT || layerB >= SceneObject::LAYER_COUNT) return false;
+  if (layerA < 0 || layerB < 0 || layerA >= SceneObject::LAYER_COUNT || layerB >= SceneObject::LAYER_COUNT)
+    return false;
   return !LayersMeet(_layerMasks, layerA, layerB);
 }
 
@@ -251,9 +256,9 @@ void PhysicsWorld::SyncCollider(Collider& collider) {
   ColliderState& s = *collider._state;
   const ShapeDesc d = collider.Shape();
   const bool same = s.Built && d.Kind == s.Kind && d.Size == s.Size && d.Radius == s.Radius &&
-                    d.Height == s.Height && d.Direction == s.Direction && std::ranges::equal(d.Points, s.Points) &&
-                    collider.GetNode().LossyScale() == s.Scale && collider.Center == s.Center &&
-                    collider.IsTrigger == s.Trigger;
+                    d.Height == s.Height && d.Direction == s.Direction &&
+                    std::ranges::equal(d.Points, s.Points) && collider.GetNode().LossyScale() == s.Scale &&
+                    collider.Center == s.Center && collider.IsTrigger == s.Trigger;
   if (!same) {
     if (s.Built && collider.IsTrigger != s.Trigger) ForgetPairsOf(collider);  // a touch is not an overlap
     RebuildColliderShape(collider);
@@ -274,7 +279,8 @@ void PhysicsWorld::RebuildColliderShape(Collider& collider) {
   const Vector3 scale = collider.GetNode().LossyScale();
   const Vector3 size = Abs(scale);
   const auto report = [&](const std::string& what) {
-    if (!s.Reported) Log::Error(what + " on '" + collider.GetSceneObject().Name() + "'; it takes no part in physics");
+    if (!s.Reported)
+      Log::Error(what + " on '" + collider.GetSceneObject().Name() + "'; it takes no part in physics");
     s.Reported = true;
   };
   std::unique_ptr<btCollisionShape> shape;
@@ -306,7 +312,8 @@ void PhysicsWorld::RebuildColliderShape(Collider& collider) {
     }
     case ShapeKind::ConvexHull: {
       if (d.Points.size() < 4) {
-        report("ConvexHullCollider has " + std::to_string(d.Points.size()) + " points, a hull needs at least 4");
+        report("ConvexHullCollider has " + std::to_string(d.Points.size()) +
+               " points, a hull needs at least 4");
         break;
       }
       auto hull = std::make_unique<btConvexHullShape>();
@@ -342,8 +349,9 @@ void PhysicsWorld::PlaceOwnObject(Collider& collider) {
   const Quaternion rotation = node.Rotation();
   const int layer = collider.GetSceneObject().Layer();
   if (!s.Object) s.Object = std::make_unique<btCollisionObject>();
-  const bool rejoin = !s.InWorld || s.Object->getCollisionShape() != s.Shape.get() || s.Owner.Layer != layer ||
-                      s.Owner.Attached != collider._body || s.Owner.Trigger != s.Trigger;
+  const bool rejoin = !s.InWorld || s.Object->getCollisionShape() != s.Shape.get() ||
+                      s.Owner.Layer != layer || s.Owner.Attached != collider._body ||
+                      s.Owner.Trigger != s.Trigger;
   if (rejoin) {
     if (s.InWorld) _scene->Dynamics.removeCollisionObject(s.Object.get());
     s.Owner = {.Single = &collider, .Attached = collider._body, .Layer = layer, .Trigger = s.Trigger};
@@ -368,8 +376,8 @@ void PhysicsWorld::PlaceOwnObject(Collider& collider) {
 void PhysicsWorld::SyncBody(RigidBody& body) {
   BodyState& s = *body._state;
   if (body.Mass != s.Mass || body.Drag != s.Drag || body.AngularDrag != s.AngularDrag ||
-      body.UseGravity != s.UseGravity || body.IsKinematic != s.Kinematic || body.Constraints != s.Constraints ||
-      body.GetSceneObject().Layer() != s.Owner.Layer)
+      body.UseGravity != s.UseGravity || body.IsKinematic != s.Kinematic ||
+      body.Constraints != s.Constraints || body.GetSceneObject().Layer() != s.Owner.Layer)
     s.Dirty = true;
   if (s.Dirty) {
     RebuildBody(body);
@@ -428,8 +436,9 @@ void PhysicsWorld::RebuildBody(RigidBody& body) {
     s.Compound->calculateLocalInertia(mass, inertia);  // the box around the shapes
   }
   rb.setMassProps(mass, inertia);  // marks a mass of 0 as static; a kinematic body is not
-  int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
-                                         btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  int flags = rb.getCollisionFlags() &
+              ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                btCollisionObject::CF_NO_CONTACT_RESPONSE);
   if (body.IsKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   if (s.Children.empty()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   rb.setCollisionFlags(flags);
@@ -437,9 +446,11 @@ void PhysicsWorld::RebuildBody(RigidBody& body) {
   // Bullet's damping is the fraction of speed lost per second: e^-drag keeps the speed's exponential fall.
   rb.setDamping(1 - std::exp(-std::max(body.Drag, 0.0f)), 1 - std::exp(-std::max(body.AngularDrag, 0.0f)));
   const auto free = [&](RigidBodyConstraints flag) { return HasAll(body.Constraints, flag) ? 0.0f : 1.0f; };
-  rb.setLinearFactor({free(RigidBodyConstraints::FreezePositionX), free(RigidBodyConstraints::FreezePositionY),
+  rb.setLinearFactor({free(RigidBodyConstraints::FreezePositionX),
+                      free(RigidBodyConstraints::FreezePositionY),
                       free(RigidBodyConstraints::FreezePositionZ)});
-  rb.setAngularFactor({free(RigidBodyConstraints::FreezeRotationX), free(RigidBodyConstraints::FreezeRotationY),
+  rb.setAngularFactor({free(RigidBodyConstraints::FreezeRotationX),
+                       free(RigidBodyConstraints::FreezeRotationY),
                        free(RigidBodyConstraints::FreezeRotationZ)});
   rb.setSleepingThresholds(SLEEP_THRESHOLD, SLEEP_THRESHOLD);
   rb.setFlags(body.UseGravity ? 0 : BT_DISABLE_WORLD_GRAVITY);
@@ -547,8 +558,9 @@ void PhysicsWorld::GatherTouchingPairs() {
   // A stable order without std::stable_sort's buffer: the gathering order breaks ties.
   for (size_t i = 0; i < _touching.size(); ++i)
     _touching[i].Order = static_cast<uint32_t>(i);
-  std::sort(_touching.begin(), _touching.end(),
-            [](const TouchPoint& x, const TouchPoint& y) { return x.Key != y.Key ? x.Key < y.Key : x.Order < y.Order; });
+  std::sort(_touching.begin(), _touching.end(), [](const TouchPoint& x, const TouchPoint& y) {
+    return x.Key != y.Key ? x.Key < y.Key : x.Order < y.Order;
+  });
 
   // The touching pairs and the last step's are both sorted by key: walk them side by side.
   _nextContacts.clear();
@@ -585,7 +597,8 @@ void PhysicsWorld::GatherTouchingPairs() {
     pair.PointCount = static_cast<int>(_nextPoints.size()) - pair.FirstPoint;
     if (known) ++old;
     if (first.Dormant && !known) continue;  // it was not touching when it fell asleep
-    if (!first.Dormant) _events.push_back({known ? Phase::Stay : Phase::Enter, static_cast<int>(_nextContacts.size())});
+    if (!first.Dormant)
+      _events.push_back({known ? Phase::Stay : Phase::Enter, static_cast<int>(_nextContacts.size())});
     _nextContacts.push_back(pair);
   }
   endOld(UINT64_MAX);
@@ -609,13 +622,15 @@ void PhysicsWorld::DeliverContactEvents() {
 void PhysicsWorld::Deliver(Phase phase, const ContactPair& pair, bool toA) {
   Collider* self = toA ? pair.A : pair.B;
   Collider* other = toA ? pair.B : pair.A;
-  Collision collision{.OtherCollider = Object::IsNone(other) ? nullptr : other,
-                      .OtherBody = other->_body,
-                      .OtherObject = Object::IsNone(&other->GetSceneObject()) ? nullptr : &other->GetSceneObject(),
-                      .OtherTag = other->GetSceneObject().Tag(),
-                      .ThisCollider = self};
+  Collision collision{
+      .OtherCollider = Object::IsNone(other) ? nullptr : other,
+      .OtherBody = Object::IsNone(other->_body) ? nullptr : other->_body,
+      .OtherObject = Object::IsNone(&other->GetSceneObject()) ? nullptr : &other->GetSceneObject(),
+      .OtherTag = other->GetSceneObject().Tag(),
+      .ThisCollider = self};
   if (!pair.Trigger && phase != Phase::Exit) {
-    const std::span<const ContactPoint> points(_points.data() + pair.FirstPoint, static_cast<size_t>(pair.PointCount));
+    const std::span<const ContactPoint> points(_points.data() + pair.FirstPoint,
+                                               static_cast<size_t>(pair.PointCount));
     if (toA) {
       collision.Contacts = points;
     } else {
@@ -699,8 +714,8 @@ void PhysicsWorld::DeliverLostPairs() {
 
 // ---- queries
 
-bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,
-                           bool hitTriggers) {
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                           int layerMask, bool hitTriggers) {
   const float length = direction.Magnitude();
   if (!(length > 0) || !(maxDistance > 0)) return false;
   SyncTransforms();

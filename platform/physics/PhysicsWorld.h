@@ -133,7 +133,7 @@ class PhysicsWorld final : public WorldExtension {
   std::unique_ptr<PhysicsScene> _scene;  // the Bullet objects
   Vector3 _gravity{0, -9.81f, 0};
   uint32_t _layerMasks[SceneObject::LAYER_COUNT];  // bit b of entry a: layers a and b meet
-  std::vector<Collider*> _colliders;              // in the order they joined
+  std::vector<Collider*> _colliders;               // in the order they joined
   std::vector<RigidBody*> _bodies;
   uint32_t _nextSerial = 1;
   bool _attachmentsDirty = false;

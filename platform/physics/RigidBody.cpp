@@ -53,10 +53,18 @@ void RigidBody::AddForce(Vector3 force, ForceMode mode) {
   btRigidBody& body = *_state->Body;
   const btVector3 f = ToBullet(force);
   switch (mode) {
-    case ForceMode::Force: body.applyCentralForce(f); break;
-    case ForceMode::Acceleration: body.applyCentralForce(f * EffectiveMass(Mass)); break;
-    case ForceMode::Impulse: body.applyCentralImpulse(f); break;
-    case ForceMode::VelocityChange: body.applyCentralImpulse(f * EffectiveMass(Mass)); break;
+    case ForceMode::Force:
+      body.applyCentralForce(f);
+      break;
+    case ForceMode::Acceleration:
+      body.applyCentralForce(f * EffectiveMass(Mass));
+      break;
+    case ForceMode::Impulse:
+      body.applyCentralImpulse(f);
+      break;
+    case ForceMode::VelocityChange:
+      body.applyCentralImpulse(f * EffectiveMass(Mass));
+      break;
   }
   body.activate(true);
 }
@@ -68,10 +76,15 @@ void RigidBody::AddTorque(Vector3 torque, ForceMode mode) {
   // Bullet turns torques into turning speed through the inverse inertia; the two modes that ignore
   // the inertia change the speed directly (over one step for Acceleration, as a force would).
   switch (mode) {
-    case ForceMode::Force: body.applyTorque(t); break;
-    case ForceMode::Impulse: body.applyTorqueImpulse(t); break;
+    case ForceMode::Force:
+      body.applyTorque(t);
+      break;
+    case ForceMode::Impulse:
+      body.applyTorqueImpulse(t);
+      break;
     case ForceMode::Acceleration:
-      body.setAngularVelocity(body.getAngularVelocity() + t * body.getAngularFactor() * Time::FixedDeltaTime());
+      body.setAngularVelocity(body.getAngularVelocity() +
+                              t * body.getAngularFactor() * Time::FixedDeltaTime());
       break;
     case ForceMode::VelocityChange:
       body.setAngularVelocity(body.getAngularVelocity() + t * body.getAngularFactor());
@@ -84,7 +97,8 @@ void RigidBody::AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mo
   if (IsKinematic || !_world) return;
   btRigidBody& body = *_state->Body;
   const btVector3 arm = ToBullet(position) - body.getWorldTransform().getOrigin();
-  const float scale = (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) ? EffectiveMass(Mass) : 1.0f;
+  const float scale =
+      (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) ? EffectiveMass(Mass) : 1.0f;
   const btVector3 f = ToBullet(force) * scale;
   if (mode == ForceMode::Force || mode == ForceMode::Acceleration) {
     body.applyForce(f, arm);
@@ -123,17 +137,16 @@ void RigidBody::Sleep() {
 
 void RigidBody::RegisterType() {
   TypeRegistry& registry = TypeRegistry::Instance();
-  registry.Enum<RigidBodyConstraints>("RigidBodyConstraints",
-                                      {{"None", 0},
-                                       {"FreezePositionX", 2},
-                                       {"FreezePositionY", 4},
-                                       {"FreezePositionZ", 8},
-                                       {"FreezeRotationX", 16},
-                                       {"FreezeRotationY", 32},
-                                       {"FreezeRotationZ", 64},
-                                       {"FreezePosition", 14},
-                                       {"FreezeRotation", 112},
-                                       {"FreezeAll", 126}});
+  registry.Enum<RigidBodyConstraints>("RigidBodyConstraints", {{"None", 0},
+                                                               {"FreezePositionX", 2},
+                                                               {"FreezePositionY", 4},
+                                                               {"FreezePositionZ", 8},
+                                                               {"FreezeRotationX", 16},
+                                                               {"FreezeRotationY", 32},
+                                                               {"FreezeRotationZ", 64},
+                                                               {"FreezePosition", 14},
+                                                               {"FreezeRotation", 112},
+                                                               {"FreezeAll", 126}});
   registry.Component<RigidBody>("RigidBody")
       .Field("Mass", &RigidBody::Mass)
       .Field("Drag", &RigidBody::Drag)

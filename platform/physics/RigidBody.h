@@ -49,9 +49,9 @@ constexpr bool HasAll(RigidBodyConstraints set, RigidBodyConstraints flags) {
 
 class RigidBody final : public Component {
  public:
-  float Mass = 1;              // kilograms, above 0
-  float Drag = 0;              // per second: with no other force the speed falls by e^-Drag each second
-  float AngularDrag = 0.05f;   // the same for the turning speed
+  float Mass = 1;             // kilograms, above 0
+  float Drag = 0;             // per second: with no other force the speed falls by e^-Drag each second
+  float AngularDrag = 0.05f;  // the same for the turning speed
   bool UseGravity = true;
   bool IsKinematic = false;
   RigidBodyConstraints Constraints = RigidBodyConstraints::None;

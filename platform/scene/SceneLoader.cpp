@@ -49,7 +49,8 @@ void ReadObject(SceneObject& object, DataNode data, LoadContext& ctx) {
       object.SetLayer(static_cast<int>(layer));
     } else {
       ctx.SetField("layer");
-      ctx.Error("layer " + std::to_string(layer) + " is outside 0 to " + std::to_string(SceneObject::LAYER_COUNT - 1));
+      ctx.Error("layer " + std::to_string(layer) + " is outside 0 to " +
+                std::to_string(SceneObject::LAYER_COUNT - 1));
       ctx.SetField("");
     }
   }

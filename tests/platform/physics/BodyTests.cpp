@@ -21,7 +21,7 @@ struct RestCase {
   std::string Name;
   std::function<void(SceneObject&)> AddShape;
   Vector3 Scale;
-  float RestingHeight;  // of the node, over a floor at 0
+  float RestingHeight;   // of the node, over a floor at 0
   bool MayRoll = false;  // lying round side down: the smallest asymmetry of the impact sets it rolling
 };
 
@@ -51,10 +51,19 @@ INSTANTIATE_TEST_SUITE_P(
     Shapes, RestingShapeTest,
     ::testing::Values(
         RestCase{"Box", [](SceneObject& o) { o.AddComponent<BoxCollider>(); }, UNIT, 0.5f},
-        RestCase{"FlatBox", [](SceneObject& o) { o.AddComponent<BoxCollider>()->Size = {2, 0.2f, 1}; }, UNIT, 0.1f},
+        RestCase{"FlatBox",
+                 [](SceneObject& o) {
+                   o.AddComponent<BoxCollider>()->Size = {2, 0.2f, 1};
+                 },
+                 UNIT, 0.1f},
         RestCase{"ScaledBox", [](SceneObject& o) { o.AddComponent<BoxCollider>(); }, Vector3{2, 2, 2}, 1.0f},
-        RestCase{"OffsetBox", [](SceneObject& o) { o.AddComponent<BoxCollider>()->Center = {0, 0.5f, 0}; }, UNIT, 0},
-        RestCase{"Sphere", [](SceneObject& o) { o.AddComponent<SphereCollider>()->Radius = 0.25f; }, UNIT, 0.25f},
+        RestCase{"OffsetBox",
+                 [](SceneObject& o) {
+                   o.AddComponent<BoxCollider>()->Center = {0, 0.5f, 0};
+                 },
+                 UNIT, 0},
+        RestCase{"Sphere", [](SceneObject& o) { o.AddComponent<SphereCollider>()->Radius = 0.25f; }, UNIT,
+                 0.25f},
         RestCase{"SphereTakesTheLargestScale", [](SceneObject& o) { o.AddComponent<SphereCollider>(); },
                  Vector3{1, 0.5f, 3}, 1.5f},
         RestCase{"StandingCapsule",
@@ -258,7 +267,8 @@ std::vector<float> RunPile() {
   for (int i = 0; i < 24; ++i) {
     const auto f = static_cast<float>(i);
     SceneObject* o = SceneObject::Create("Piece" + std::to_string(i));
-    o->GetNode().SetPosition({0.3f * static_cast<float>(i % 5) - 0.6f, 1 + 0.7f * f, 0.1f * static_cast<float>(i % 3)});
+    o->GetNode().SetPosition(
+        {0.3f * static_cast<float>(i % 5) - 0.6f, 1 + 0.7f * f, 0.1f * static_cast<float>(i % 3)});
     o->GetNode().SetEulerAngles({17 * f, 31 * f, 0});
     if (i % 3 == 0) {
       o->AddComponent<SphereCollider>()->Radius = 0.3f;

@@ -62,8 +62,10 @@ TEST_F(DropTest, BothObjectsHearEnterStayExitWithTheOthersTag) {
 
   LiftCrate();
   w.Step(3);
-  EXPECT_THAT(crateLog->Phases(), ElementsAre("CollisionEnter:Floor", "CollisionStay:Floor", "CollisionExit:Floor"));
-  EXPECT_THAT(floorLog->Phases(), ElementsAre("CollisionEnter:Crate", "CollisionStay:Crate", "CollisionExit:Crate"));
+  EXPECT_THAT(crateLog->Phases(),
+              ElementsAre("CollisionEnter:Floor", "CollisionStay:Floor", "CollisionExit:Floor"));
+  EXPECT_THAT(floorLog->Phases(),
+              ElementsAre("CollisionEnter:Crate", "CollisionStay:Crate", "CollisionExit:Crate"));
   EXPECT_TRUE(crateLog->LastContacts.empty()) << "an exit carries no points";
 }
 
@@ -142,17 +144,19 @@ TEST_P(LeaveTest, AContactEndsWithAnExitForWhoIsStillThere) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, LeaveTest,
     ::testing::Values(
-        LeaveCase{"CrateDestroyed", [](SceneObject& crate, SceneObject&) { Object::Destroy(&crate); }, false, true, true},
-        LeaveCase{"CrateDeactivated", [](SceneObject& crate, SceneObject&) { crate.SetActive(false); }, false, true,
-                  false},
-        LeaveCase{"CrateColliderDisabled",
-                  [](SceneObject& crate, SceneObject&) { crate.GetComponent<BoxCollider>()->SetEnabled(false); }, true,
+        LeaveCase{"CrateDestroyed", [](SceneObject& crate, SceneObject&) { Object::Destroy(&crate); }, false,
+                  true, true},
+        LeaveCase{"CrateDeactivated", [](SceneObject& crate, SceneObject&) { crate.SetActive(false); }, false,
                   true, false},
+        LeaveCase{
+            "CrateColliderDisabled",
+            [](SceneObject& crate, SceneObject&) { crate.GetComponent<BoxCollider>()->SetEnabled(false); },
+            true, true, false},
         LeaveCase{"CrateBodyDestroyed",
-                  [](SceneObject& crate, SceneObject&) { Object::Destroy(crate.GetComponent<RigidBody>()); }, true,
-                  true, false},
-        LeaveCase{"FloorDestroyed", [](SceneObject&, SceneObject& floor) { Object::Destroy(&floor); }, true, false,
-                  false}),
+                  [](SceneObject& crate, SceneObject&) { Object::Destroy(crate.GetComponent<RigidBody>()); },
+                  true, true, false},
+        LeaveCase{"FloorDestroyed", [](SceneObject&, SceneObject& floor) { Object::Destroy(&floor); }, true,
+                  false, false}),
     [](const ::testing::TestParamInfo<LeaveCase>& p) { return p.param.Name; });
 
 TEST_F(DropTest, TheCrateFallsOnceTheFloorIsGone) {
@@ -172,8 +176,9 @@ class Crusher final : public Component, public ICollisionHandler {
 
 TEST_F(DropTest, AHandlerThatDestroysTheOtherSideEndsTheContactCleanly) {
   floor->AddComponent<Crusher>();  // the floor joined first: it hears the enter first
+  const Ref<SceneObject> crateRef(crate);
   w.StepSeconds(1.5);
-  EXPECT_TRUE(Object::IsNone(Ref<SceneObject>(crate).Get()));
+  EXPECT_FALSE(crateRef) << "crushed";
   EXPECT_THAT(floorLog->Phases(), ElementsAre("CollisionEnter:Crate", "CollisionExit:Crate"));
   EXPECT_TRUE(floorLog->LastOtherWasNull);
 }

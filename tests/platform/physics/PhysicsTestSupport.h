@@ -35,7 +35,8 @@ inline SceneObject* MakeGround(const std::string& tag = "Untagged") {
 }
 
 // An object with a box collider of the given size and, with a mass, a dynamic body.
-inline SceneObject* MakeBox(const std::string& name, Vector3 position, Vector3 size = Vector3::One(), float mass = 1) {
+inline SceneObject* MakeBox(const std::string& name, Vector3 position, Vector3 size = Vector3::One(),
+                            float mass = 1) {
   SceneObject* box = SceneObject::Create(name);
   box->GetNode().SetPosition(position);
   box->AddComponent<BoxCollider>()->Size = size;

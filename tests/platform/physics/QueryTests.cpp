@@ -24,7 +24,8 @@ class RaycastTest : public ::testing::Test {
     zone->GetComponent<BoxCollider>()->IsTrigger = true;
     zoneCollider = zone->GetComponent<BoxCollider>();
   }
-  bool Cast(RaycastHit& hit, float maxDistance = 100, int layerMask = PhysicsWorld::ALL_LAYERS, bool triggers = false) {
+  bool Cast(RaycastHit& hit, float maxDistance = 100, int layerMask = PhysicsWorld::ALL_LAYERS,
+            bool triggers = false) {
     return PhysicsWorld::Current().Raycast({0, 0, 0}, {0, 0, 2}, hit, maxDistance, layerMask, triggers);
   }
 
