@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsTypes.h"
 
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/RigidBody.h"
 
 namespace Engine {
@@ -8,6 +9,7 @@ namespace Engine {
 void RegisterPhysicsTypes() {
   RigidBody::RegisterType();
   Collider::RegisterType();
+  PhysicsSettings::RegisterType();
 }
 
 }  // namespace Engine

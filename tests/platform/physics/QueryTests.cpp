@@ -1,10 +1,12 @@
-// Rays, and the physics components and layers read from data files.
+// Rays, and the physics components, layers and settings read from data files.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "PhysicsTestSupport.h"
+#include "platform/loop/Time.h"
+#include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
@@ -116,6 +118,26 @@ TEST(PhysicsData, ComponentsAndLayersComeFromSceneFiles) {
   EXPECT_EQ(roots[1]->Layer(), 0);
   EXPECT_TRUE(w.HasLogContaining(LogKind::Error, "layer 40 is outside 0 to 31")) << w.LogText();
   EXPECT_TRUE(w.HasLogContaining(LogKind::Error, "pieces.json")) << w.LogText();
+}
+
+TEST(PhysicsData, ASceneSetsGravityTheStepAndTheLayerMatrix) {
+  Testing::TestWorld w;
+  Engine::RegisterPhysicsTypes();
+  PhysicsWorld& physics = PhysicsWorld::Current();
+  physics.IgnoreLayerCollision(1, 1);  // an earlier scene's: the new settings replace it
+  SceneLoader::LoadText(
+      R"({"objects": [{"name": "Physics", "components": [{"type": "PhysicsSettings", "fields": {
+    "Gravity": [0, -2, 0], "FixedDeltaTime": 0.01, "IgnoredLayerPairs": [{"LayerA": 8, "LayerB": 9}]}}]}]})",
+      "level.json", w.World().Scenes().ActiveScene());
+  EXPECT_EQ(physics.Gravity(), Vector3(0, -2, 0));
+  EXPECT_FLOAT_EQ(Time::FixedDeltaTime(), 0.01f);
+  EXPECT_TRUE(physics.GetIgnoreLayerCollision(9, 8));
+  EXPECT_FALSE(physics.GetIgnoreLayerCollision(8, 8));
+  EXPECT_FALSE(physics.GetIgnoreLayerCollision(1, 1));
+  auto* body = MakeBox("Box", {0, 0, 0})->GetComponent<RigidBody>();
+  w.StepSeconds(1);
+  EXPECT_NEAR(body->Velocity().y, -2, 1e-3f);
+  EXPECT_EQ(w.CountLogs(LogKind::Error), 0) << w.LogText();
 }
 
 TEST(PhysicsData, ShapesThatCannotBeBuiltAreLoggedOnceAndLeftOut) {
