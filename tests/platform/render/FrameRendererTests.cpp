@@ -21,6 +21,9 @@ class RecordingBackend final : public Engine::RenderBackend {
   void BeginFrame(int width, int height, Color) override {
     Calls.push_back("begin " + std::to_string(width) + "x" + std::to_string(height));
   }
+  void DrawScene(const Engine::SceneDrawList& scene) override {
+    Calls.push_back("scene " + std::to_string(scene.Draws.size()));
+  }
   void Draw(const DrawList& list) override {
     Calls.push_back("draw " + std::to_string(list.Commands().size()));
   }
