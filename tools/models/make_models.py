@@ -30,8 +30,9 @@ def png(width, height, pixels):
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
 
 
-def column(segments, rings, radius, height):
-    """Rings of vertices from y = 0 to y = height, with radial normals and weights to two bones."""
+def column(segments, rings, radius, height, capped):
+    """Rings of vertices from y = 0 to y = height, with radial normals and weights to two bones, and
+    when capped a flat top (its own ring of upward normals round a centre vertex)."""
     positions, normals, uvs, joints, weights = [], [], [], [], []
     for r in range(rings):
         y = height * r / (rings - 1)
@@ -60,15 +61,34 @@ def column(segments, rings, radius, height):
                 if n[0] * out[0] + n[2] * out[2] < 0:
                     tri = (tri[0], tri[2], tri[1])
                 indices.extend(tri)
+    top = len(positions)
+    if capped:
+        for s in range(segments):
+            positions.append(positions[top - segments + s])
+            normals.append((0.0, 1.0, 0.0))
+            uvs.append(uvs[top - segments + s])
+            joints.append((0, 1, 0, 0))
+            weights.append((0.0, 1.0, 0.0, 0.0))
+        positions.append((0.0, height, 0.0))
+        normals.append((0.0, 1.0, 0.0))
+        uvs.append((0.5, 0.0))
+        joints.append((0, 1, 0, 0))
+        weights.append((0.0, 1.0, 0.0, 0.0))
+        centre = len(positions) - 1
+        for s in range(segments):
+            a, b = top + s, top + (s + 1) % segments
+            indices.extend((centre, b, a) if (positions[a][0] * positions[b][2] - positions[a][2] * positions[b][0]) > 0
+                           else (centre, a, b))
     middle = (rings - 1) // 2
-    bulge = [(0.5 * radius * normals[i][0], 0.0, 0.5 * radius * normals[i][2]) if i // segments == middle else (0, 0, 0)
+    bulge = [(0.5 * radius * normals[i][0], 0.0, 0.5 * radius * normals[i][2]) if i // segments == middle and i < top
+             else (0, 0, 0)
              for i in range(len(positions))]
-    lean = [(0.5, 0.0, 0.0) if i // segments == rings - 1 else (0, 0, 0) for i in range(len(positions))]
+    lean = [(0.5, 0.0, 0.0) if i >= (rings - 1) * segments else (0, 0, 0) for i in range(len(positions))]
     return positions, normals, uvs, joints, weights, indices, bulge, lean
 
 
-def write_glb(path, segments, rings, radius, height, color, texture):
-    positions, normals, uvs, joints, weights, indices, bulge, lean = column(segments, rings, radius, height)
+def write_glb(path, segments, rings, radius, height, color, texture, capped):
+    positions, normals, uvs, joints, weights, indices, bulge, lean = column(segments, rings, radius, height, capped)
     blob = bytearray()
     views, accessors = [], []
 
@@ -150,7 +170,7 @@ def stripes(width, height, a, b):
 if __name__ == "__main__":
     # The tests' model: square, three rings, a 2 x 2 texture with one red and three white pixels.
     write_glb(os.path.join(ROOT, "tests/platform/render/models/skinned_column.glb"), 4, 3, 0.25, 2.0,
-              [1, 1, 1, 1], (2, 2, [255, 0, 0, 255] + [255, 255, 255, 255] * 3))
+              [1, 1, 1, 1], (2, 2, [255, 0, 0, 255] + [255, 255, 255, 255] * 3), capped=False)
     # The render test scene's: a smooth striped tube.
     write_glb(os.path.join(ROOT, "content/models/column.glb"), 24, 17, 0.22, 1.6,
-              [1, 1, 1, 1], stripes(4, 64, (255, 201, 60, 255), (255, 255, 255, 255)))
+              [1, 1, 1, 1], stripes(4, 64, (255, 201, 60, 255), (255, 255, 255, 255)), capped=True)
