@@ -65,7 +65,8 @@ Engine::Mesh* MakeTubeMesh(Engine::World& world) {
   }
   for (int r = 0; r + 1 < RINGS; ++r) {
     for (int s = 0; s < SEGMENTS; ++s) {
-      const auto a = static_cast<uint32_t>(r * SEGMENTS + s), b = static_cast<uint32_t>(r * SEGMENTS + (s + 1) % SEGMENTS);
+      const auto a = static_cast<uint32_t>(r * SEGMENTS + s),
+                 b = static_cast<uint32_t>(r * SEGMENTS + (s + 1) % SEGMENTS);
       mesh->Indices.insert(mesh->Indices.end(), {a, a + SEGMENTS, b, b, a + SEGMENTS, b + SEGMENTS});
     }
   }
@@ -129,7 +130,8 @@ void BM_SkinnedUpdate(benchmark::State& state) {
     benchmark::DoNotOptimize(tube.Renderer->UpdateSkinningMatrices().data());
     benchmark::DoNotOptimize(tube.Renderer->UpdateBlendedVertices());
   }
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.Count()), benchmark::Counter::kAvgIterations);
+  state.counters["allocs"] =
+      benchmark::Counter(static_cast<double>(allocations.Count()), benchmark::Counter::kAvgIterations);
   state.counters["vertices"] = static_cast<double>(RINGS * SEGMENTS);
 }
 BENCHMARK(BM_SkinnedUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -175,7 +177,8 @@ void BM_PopulateScene(benchmark::State& state) {
     renderer.PopulateScene(world->Scenes(), WIDTH, HEIGHT, scene);
     benchmark::DoNotOptimize(scene.Draws.data());
   }
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.Count()), benchmark::Counter::kAvgIterations);
+  state.counters["allocs"] =
+      benchmark::Counter(static_cast<double>(allocations.Count()), benchmark::Counter::kAvgIterations);
   state.counters["draws"] = static_cast<double>(scene.Draws.size());
 }
 BENCHMARK(BM_PopulateScene)->Unit(benchmark::kMicrosecond);

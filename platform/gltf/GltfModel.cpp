@@ -135,10 +135,10 @@ class Reader {
     const tinygltf::Buffer& buffer = _model.buffers.at(static_cast<size_t>(view.buffer));
     const int stride = accessor.ByteStride(view);
     if (stride <= 0) return Fail(std::string(what) + " has an invalid stride");
-    const size_t elementSize = static_cast<size_t>(tinygltf::GetComponentSizeInBytes(
-                                   static_cast<uint32_t>(accessor.componentType))) *
-                               static_cast<size_t>(tinygltf::GetNumComponentsInType(
-                                   static_cast<uint32_t>(accessor.type)));
+    const size_t elementSize =
+        static_cast<size_t>(
+            tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(accessor.componentType))) *
+        static_cast<size_t>(tinygltf::GetNumComponentsInType(static_cast<uint32_t>(accessor.type)));
     const size_t start = view.byteOffset + accessor.byteOffset;
     if (accessor.count > 0 &&
         start + (accessor.count - 1) * static_cast<size_t>(stride) + elementSize > buffer.data.size())
@@ -157,7 +157,8 @@ std::vector<std::string> TargetNames(const tinygltf::Mesh& mesh) {
   if (!mesh.extras.Has("targetNames")) return names;
   const tinygltf::Value& list = mesh.extras.Get("targetNames");
   for (size_t i = 0; list.IsArray() && i < list.ArrayLen(); ++i)
-    names.push_back(list.Get(static_cast<int>(i)).IsString() ? list.Get(static_cast<int>(i)).Get<std::string>() : "");
+    names.push_back(
+        list.Get(static_cast<int>(i)).IsString() ? list.Get(static_cast<int>(i)).Get<std::string>() : "");
   return names;
 }
 
@@ -196,7 +197,8 @@ bool ReadPrimitive(Reader& reader, const tinygltf::Primitive& primitive, MeshDat
   }
   if (const int joints = attribute("JOINTS_0"); joints >= 0) {
     std::vector<uint32_t> j;
-    if (!reader.Integers(joints, 4, j, "JOINTS_0") || !reader.Floats(attribute("WEIGHTS_0"), 4, f, "WEIGHTS_0"))
+    if (!reader.Integers(joints, 4, j, "JOINTS_0") ||
+        !reader.Floats(attribute("WEIGHTS_0"), 4, f, "WEIGHTS_0"))
       return false;
     mesh.Joints.resize(base);
     mesh.Weights.resize(base);
@@ -306,12 +308,14 @@ void ReadNode(const tinygltf::Node& source, NodeData& node) {
   const auto& r = source.rotation;
   const auto& s = source.scale;
   if (t.size() == 3)
-    node.Position = ToEngine(Vector3{static_cast<float>(t[0]), static_cast<float>(t[1]), static_cast<float>(t[2])});
+    node.Position =
+        ToEngine(Vector3{static_cast<float>(t[0]), static_cast<float>(t[1]), static_cast<float>(t[2])});
   if (r.size() == 4)
-    node.Rotation = ToEngine(Quaternion{static_cast<float>(r[0]), static_cast<float>(r[1]), static_cast<float>(r[2]),
-                                        static_cast<float>(r[3])})
+    node.Rotation = ToEngine(Quaternion{static_cast<float>(r[0]), static_cast<float>(r[1]),
+                                        static_cast<float>(r[2]), static_cast<float>(r[3])})
                         .Normalized();
-  if (s.size() == 3) node.Scale = {static_cast<float>(s[0]), static_cast<float>(s[1]), static_cast<float>(s[2])};
+  if (s.size() == 3)
+    node.Scale = {static_cast<float>(s[0]), static_cast<float>(s[1]), static_cast<float>(s[2])};
 }
 
 bool ReadSkin(Reader& reader, const tinygltf::Skin& source, SkinData& skin) {
@@ -336,7 +340,8 @@ void ReadMaterial(const tinygltf::Model& model, const tinygltf::Material& source
   material.Name = source.name;
   const auto& factor = source.pbrMetallicRoughness.baseColorFactor;
   if (factor.size() == 4) {
-    material.BaseColor = {LinearToSrgb(static_cast<float>(factor[0])), LinearToSrgb(static_cast<float>(factor[1])),
+    material.BaseColor = {LinearToSrgb(static_cast<float>(factor[0])),
+                          LinearToSrgb(static_cast<float>(factor[1])),
                           LinearToSrgb(static_cast<float>(factor[2])), static_cast<float>(factor[3])};
   }
   const int texture = source.pbrMetallicRoughness.baseColorTexture.index;

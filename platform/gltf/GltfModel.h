@@ -32,9 +32,9 @@ struct MaterialData {
 };
 
 struct MorphTargetData {
-  std::string Name;                  // from the mesh's extras.targetNames, else "Key <index>"
-  std::vector<Vector3> Positions;    // deltas at full weight, one per vertex
-  std::vector<Vector3> Normals;      // empty when the file has none
+  std::string Name;                // from the mesh's extras.targetNames, else "Key <index>"
+  std::vector<Vector3> Positions;  // deltas at full weight, one per vertex
+  std::vector<Vector3> Normals;    // empty when the file has none
 };
 
 struct SubMeshData {
@@ -47,8 +47,8 @@ struct SubMeshData {
 struct MeshData {
   std::string Name;
   std::vector<Vector3> Positions, Normals;
-  std::vector<Vector2> Uvs;       // empty when the file has none; v = 0 at the image's top row
-  std::vector<Vector4> Tangents;  // empty when the file has none
+  std::vector<Vector2> Uvs;                     // empty when the file has none; v = 0 at the image's top row
+  std::vector<Vector4> Tangents;                // empty when the file has none
   std::vector<std::array<uint16_t, 4>> Joints;  // skin joint slots, empty without a skin
   std::vector<std::array<float, 4>> Weights;
   std::vector<uint32_t> Indices;  // triangles
@@ -59,9 +59,9 @@ struct MeshData {
 
 struct SkinData {
   std::string Name;
-  std::vector<int> Joints;                        // node indices
-  std::vector<Matrix4x4> InverseBindMatrices;     // one per joint
-  int Skeleton = -1;                              // the skeleton's root node, -1 when not given
+  std::vector<int> Joints;                     // node indices
+  std::vector<Matrix4x4> InverseBindMatrices;  // one per joint
+  int Skeleton = -1;                           // the skeleton's root node, -1 when not given
 };
 
 struct NodeData {

@@ -127,7 +127,8 @@ bool FrameRenderer::PopulateScene(SceneManager& scenes, int width, int height, S
   const Camera* camera = Camera::FindMain(scenes);
   if (!camera) return false;
   scene.View = camera->WorldToCameraMatrix();
-  scene.Projection = camera->ProjectionMatrix(static_cast<float>(width) / static_cast<float>(height > 0 ? height : 1));
+  scene.Projection =
+      camera->ProjectionMatrix(static_cast<float>(width) / static_cast<float>(height > 0 ? height : 1));
   scene.CameraPosition = camera->GetNode().Position();
   scene.Background = camera->BackgroundColor;
   scene.HasLight = false;

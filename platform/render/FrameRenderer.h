@@ -35,7 +35,7 @@ class FrameRenderer {
   bool PopulateScene(SceneManager& scenes, int width, int height, SceneDrawList& scene);
 
   const DrawList& InterfaceList() const { return _interface; }  // the last frame's
-  const SceneDrawList& SceneList() const { return _scene; }       // the last frame's
+  const SceneDrawList& SceneList() const { return _scene; }     // the last frame's
 
  private:
   RenderBackend& _backend;

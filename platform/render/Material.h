@@ -42,8 +42,8 @@ class Material : public Asset {
 
   MaterialShader Shader = MaterialShader::Lit;
   Engine::Color Color = Engine::Color::White();  // sRGB, the main colour
-  std::vector<ColorProperty> Colors;              // colours other than the main one
-  std::vector<TextureProperty> Textures;          // the properties the material has, in data order
+  std::vector<ColorProperty> Colors;             // colours other than the main one
+  std::vector<TextureProperty> Textures;         // the properties the material has, in data order
 
   bool HasProperty(std::string_view name) const { return Find(name) != nullptr; }
   // Null when the material has no such property or it holds no texture.

@@ -60,7 +60,8 @@ class ShapeBuilder {
       for (int s = 0; s <= segments; ++s) {
         const float angle = 2 * Mathf::PI * static_cast<float>(s) / static_cast<float>(segments);
         const float c = std::cos(angle), sn = std::sin(angle);
-        Vertex({radius * c, height, radius * sn}, Vector3{normalRadius * c, normalHeight, normalRadius * sn}.Normalized(),
+        Vertex({radius * c, height, radius * sn},
+               Vector3{normalRadius * c, normalHeight, normalRadius * sn}.Normalized(),
                {static_cast<float>(s) / static_cast<float>(segments),
                 static_cast<float>(row) / static_cast<float>(rows - 1)});
       }
@@ -188,12 +189,9 @@ void Mesh::OnLoaded(LoadContext& /*context*/) {
 
 void Mesh::RegisterType() {
   auto& r = TypeRegistry::Instance();
-  r.Enum<PrimitiveShape>("PrimitiveShape", {{"None", 0},
-                                            {"Box", 1},
-                                            {"Sphere", 2},
-                                            {"Plane", 3},
-                                            {"Capsule", 4},
-                                            {"Cylinder", 5}});
+  r.Enum<PrimitiveShape>(
+      "PrimitiveShape",
+      {{"None", 0}, {"Box", 1}, {"Sphere", 2}, {"Plane", 3}, {"Capsule", 4}, {"Cylinder", 5}});
   r.Asset<Mesh>("Mesh").Field("primitive", &Mesh::m_Primitive);
 }
 

@@ -13,7 +13,7 @@ namespace Engine {
 
 struct Model::Layout {
   struct Placed {
-    int MeshSlot = -1;  // into _meshes
+    int MeshSlot = -1;           // into _meshes
     std::vector<int> Materials;  // into _materials, one per submesh
   };
   std::vector<Gltf::NodeData> Nodes;
@@ -77,7 +77,8 @@ Model* Model::Load(const std::string& contentPath, std::string& error) {
     material->SetName(source.Name);
     material->Color = source.BaseColor;
     if (source.BaseColorImage >= 0 && static_cast<size_t>(source.BaseColorImage) < model->_textures.size())
-      material->SetTexture(Material::MAIN_TEXTURE, model->_textures[static_cast<size_t>(source.BaseColorImage)].get());
+      material->SetTexture(Material::MAIN_TEXTURE,
+                           model->_textures[static_cast<size_t>(source.BaseColorImage)].get());
     model->_materials.push_back(std::move(material));
   }
   const int defaultMaterial = static_cast<int>(model->_materials.size());
@@ -96,7 +97,8 @@ Model* Model::Load(const std::string& contentPath, std::string& error) {
     auto [it, added] = slots.emplace(key, static_cast<int>(model->_meshes.size()));
     const Gltf::MeshData& mesh = data.Meshes[static_cast<size_t>(node.Mesh)];
     if (added) {
-      model->_meshes.push_back(MakeMesh(mesh, skinned ? &data.Skins[static_cast<size_t>(node.Skin)] : nullptr));
+      model->_meshes.push_back(
+          MakeMesh(mesh, skinned ? &data.Skins[static_cast<size_t>(node.Skin)] : nullptr));
       std::vector<float>& weights = layout.DefaultWeights.emplace_back();
       for (float w : mesh.DefaultWeights)
         weights.push_back(w * 100);
@@ -105,7 +107,7 @@ Model* Model::Load(const std::string& contentPath, std::string& error) {
     placed.MeshSlot = it->second;
     for (const Gltf::SubMeshData& sub : mesh.SubMeshes)
       placed.Materials.push_back(sub.Material >= 0 && sub.Material < defaultMaterial ? sub.Material
-                                                                                      : defaultMaterial);
+                                                                                     : defaultMaterial);
   }
   layout.Nodes = std::move(data.Nodes);
   layout.Skins = std::move(data.Skins);
@@ -171,11 +173,14 @@ std::vector<SceneObject*> Model::Instantiate(Node& parent) const {
         const Gltf::SkinData& data = layout.Skins[static_cast<size_t>(skin)];
         std::vector<SceneObject*> bones;
         for (int joint : data.Joints)
-          bones.push_back(joint >= 0 && static_cast<size_t>(joint) < objects.size() ? objects[static_cast<size_t>(joint)]
-                                                                                     : nullptr);
+          bones.push_back(joint >= 0 && static_cast<size_t>(joint) < objects.size()
+                              ? objects[static_cast<size_t>(joint)]
+                              : nullptr);
         renderer->SetBones(bones);
-        const int root = data.Skeleton >= 0 ? data.Skeleton : (data.Joints.empty() ? -1 : data.Joints.front());
-        if (root >= 0 && static_cast<size_t>(root) < objects.size()) renderer->SetRootBone(objects[static_cast<size_t>(root)]);
+        const int root =
+            data.Skeleton >= 0 ? data.Skeleton : (data.Joints.empty() ? -1 : data.Joints.front());
+        if (root >= 0 && static_cast<size_t>(root) < objects.size())
+          renderer->SetRootBone(objects[static_cast<size_t>(root)]);
       }
       const std::vector<float>& weights = layout.DefaultWeights[static_cast<size_t>(placed.MeshSlot)];
       for (size_t s = 0; s < weights.size(); ++s)

@@ -43,7 +43,7 @@ class Model final : public Asset {
  private:
   struct Layout;  // the file's nodes and skins
   std::unique_ptr<Layout> _layout;
-  std::vector<std::unique_ptr<Mesh>> _meshes;  // one per mesh and skin it is used with
+  std::vector<std::unique_ptr<Mesh>> _meshes;         // one per mesh and skin it is used with
   std::vector<std::unique_ptr<Material>> _materials;  // the file's, then a default one
   std::vector<std::unique_ptr<Texture>> _textures;
 };

@@ -3,8 +3,8 @@
 // hands them over in drawing order; a backend (OpenGL in platform/backend/gl) turns them into pixels
 // in a render target of the frame's size and shows it, or keeps it for reading back.
 
-#include "platform/math/Color.h"
 #include "platform/draw/DrawList.h"
+#include "platform/math/Color.h"
 #include "platform/render/SceneDrawList.h"
 
 namespace Engine {

@@ -68,7 +68,8 @@ int SkinnedMeshRenderer::BlendShapeCount() const {
 }
 
 float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {
-  if (index < 0 || index >= BlendShapeCount() || static_cast<size_t>(index) >= m_BlendShapeWeights.size()) return 0;
+  if (index < 0 || index >= BlendShapeCount() || static_cast<size_t>(index) >= m_BlendShapeWeights.size())
+    return 0;
   return m_BlendShapeWeights[static_cast<size_t>(index)];
 }
 
@@ -110,8 +111,8 @@ std::span<const Matrix4x4> SkinnedMeshRenderer::UpdateSkinningMatrices() {
 const BlendedVertices* SkinnedMeshRenderer::UpdateBlendedVertices() {
   const Mesh* mesh = GetMesh();
   const auto count = static_cast<size_t>(BlendShapeCount());
-  const bool anyWeight = std::any_of(m_BlendShapeWeights.begin(), m_BlendShapeWeights.end(),
-                                     [](float w) { return w != 0; });
+  const bool anyWeight =
+      std::any_of(m_BlendShapeWeights.begin(), m_BlendShapeWeights.end(), [](float w) { return w != 0; });
   if (!mesh || count == 0 || !anyWeight) return nullptr;
   if (_blendedMeshVersion == mesh->Version() && _blendedWeights == m_BlendShapeWeights) return &_blended;
 

@@ -91,8 +91,8 @@ class SkinnedMeshRenderer final : public Renderer {
  public:
   // blend shapes
   int BlendShapeCount() const;
-  float GetBlendShapeWeight(int index) const;         // 0 for an index without a blend shape
-  void SetBlendShapeWeight(int index, float weight);  // ignored for an index without a blend shape
+  float GetBlendShapeWeight(int index) const;           // 0 for an index without a blend shape
+  void SetBlendShapeWeight(int index, float weight);    // ignored for an index without a blend shape
   int GetBlendShapeIndex(std::string_view name) const;  // -1 when the mesh has no shape of that name
 
   // rig

@@ -21,8 +21,8 @@ struct BlendedVertices;
 struct MeshDraw {
   const Mesh* Source = nullptr;
   int SubMesh = 0;
-  Matrix4x4 World;                       // mesh to world; unused when Skinning is given
-  std::span<const Matrix4x4> Skinning;   // per bone, mesh to world; empty for rigid meshes
+  Matrix4x4 World;                           // mesh to world; unused when Skinning is given
+  std::span<const Matrix4x4> Skinning;       // per bone, mesh to world; empty for rigid meshes
   const BlendedVertices* Blended = nullptr;  // replaces the mesh's positions and normals when set
   MaterialShader Shader = MaterialShader::Lit;
   Color BaseColor = Color::White();  // sRGB
@@ -37,7 +37,7 @@ struct SceneDrawList {
   Color Background = Color::Black();  // sRGB
 
   bool HasLight = false;
-  Vector3 LightDirection{0, -1, 0};  // world direction the light travels, unit length
+  Vector3 LightDirection{0, -1, 0};   // world direction the light travels, unit length
   Color LightColor = Color::White();  // sRGB, before intensity
   float LightIntensity = 1;
   bool Shadows = false;

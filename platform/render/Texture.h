@@ -11,7 +11,7 @@ namespace Engine {
 
 class Texture : public Asset {
  public:
-  std::string Path;  // image file under the content folder; read by the renderer, not at load time
+  std::string Path;   // image file under the content folder; read by the renderer, not at load time
   PixelImage Pixels;  // used instead of Path when it holds pixels
 
   // What the renderer samples; kept here so that drawing copies no path.

@@ -134,13 +134,15 @@ void BindAttributeStream(unsigned buffer) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GpuAttributes), Offset(offsetof(GpuAttributes, Uv)));
   glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(GpuAttributes), Offset(offsetof(GpuAttributes, Weights)));
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(GpuAttributes),
+                        Offset(offsetof(GpuAttributes, Weights)));
   glEnableVertexAttribArray(4);
-  glVertexAttribIPointer(4, 4, GL_UNSIGNED_SHORT, sizeof(GpuAttributes), Offset(offsetof(GpuAttributes, Bones)));
+  glVertexAttribIPointer(4, 4, GL_UNSIGNED_SHORT, sizeof(GpuAttributes),
+                         Offset(offsetof(GpuAttributes, Bones)));
 }
 
-void UploadVertices(unsigned buffer, const std::vector<Vector3>& positions, const std::vector<Vector3>& normals,
-                    std::vector<GpuVertex>& scratch) {
+void UploadVertices(unsigned buffer, const std::vector<Vector3>& positions,
+                    const std::vector<Vector3>& normals, std::vector<GpuVertex>& scratch) {
   scratch.resize(positions.size());
   for (size_t i = 0; i < positions.size(); ++i)
     scratch[i] = {positions[i], i < normals.size() ? normals[i] : Vector3::Up()};
@@ -153,7 +155,6 @@ Vector3 Linear(Color c, float intensity) {
   const Color l = SrgbToLinear(c);
   return {l.r * intensity, l.g * intensity, l.b * intensity};
 }
-
 
 }  // namespace
 
@@ -180,7 +181,8 @@ GlSceneRenderer::~GlSceneRenderer() {
 }
 
 bool GlSceneRenderer::Build() {
-  for (auto [program, fragment, name] : {std::tuple{&_lit, LIT_SHADER, "lit"}, std::tuple{&_depth, DEPTH_SHADER, "depth"}}) {
+  for (auto [program, fragment, name] :
+       {std::tuple{&_lit, LIT_SHADER, "lit"}, std::tuple{&_depth, DEPTH_SHADER, "depth"}}) {
     Program& p = *program;
     p.Id = LinkProgram(VERTEX_SHADER, fragment, name);
     if (!p.Id) return false;
@@ -198,8 +200,8 @@ bool GlSceneRenderer::Build() {
 
   glGenTextures(1, &_shadowMap);
   glBindTexture(GL_TEXTURE_2D, _shadowMap);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0,
+               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
@@ -334,7 +336,8 @@ void GlSceneRenderer::ReleaseUnused() {
   }
 }
 
-bool GlSceneRenderer::ShadowMatrices(const SceneDrawList& scene, Matrix4x4& viewProjection, float& worldTexel) const {
+bool GlSceneRenderer::ShadowMatrices(const SceneDrawList& scene, Matrix4x4& viewProjection,
+                                     float& worldTexel) const {
   const Bounds& bounds = scene.ShadowCasterBounds;
   const Vector3 centre = bounds.Center();
   const float radius = std::max(bounds.Size().Magnitude() * 0.5f, 0.01f);
@@ -343,8 +346,10 @@ bool GlSceneRenderer::ShadowMatrices(const SceneDrawList& scene, Matrix4x4& view
   const Vector3 eye = centre - direction * (radius * 2);
   Matrix4x4 flip;
   flip.At(2, 2) = -1;  // engine forward to OpenGL's -z, as for cameras
-  const Matrix4x4 view = flip * Matrix4x4::TRS(eye, Quaternion::LookRotation(direction, up), Vector3::One()).Inverse();
-  viewProjection = Matrix4x4::Orthographic(-radius, radius, -radius, radius, radius * 0.5f, radius * 3.5f) * view;
+  const Matrix4x4 view =
+      flip * Matrix4x4::TRS(eye, Quaternion::LookRotation(direction, up), Vector3::One()).Inverse();
+  viewProjection =
+      Matrix4x4::Orthographic(-radius, radius, -radius, radius, radius * 0.5f, radius * 3.5f) * view;
   worldTexel = 2 * radius / static_cast<float>(SHADOW_MAP_SIZE);
   return true;
 }
@@ -401,7 +406,8 @@ int GlSceneRenderer::Draw(const SceneDrawList& scene, int width, int height, uns
 
   Matrix4x4 lightViewProjection;
   float worldTexel = 0;
-  const bool shadows = scene.HasLight && scene.Shadows && ShadowMatrices(scene, lightViewProjection, worldTexel);
+  const bool shadows =
+      scene.HasLight && scene.Shadows && ShadowMatrices(scene, lightViewProjection, worldTexel);
   if (shadows) calls += ShadowPass(scene, lightViewProjection);
 
   glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);

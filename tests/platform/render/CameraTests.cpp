@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/object/SceneObject.h"
 #include "platform/math/Mathf.h"
+#include "platform/object/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "tests/support/TestWorld.h"
 
@@ -82,7 +82,8 @@ TEST_F(CameraFixture, AScreenPointsRayStartsOnTheNearPlaneAndPassesThroughItsWor
   const Vector3 target{2, 1, 4};
   const Vector3 screen = Main->WorldToScreenPoint(target);
   const Engine::Ray ray = Main->ScreenPointToRay(screen);
-  EXPECT_NEAR(Vector3::Dot(ray.Origin - Main->GetNode().Position(), Main->Forward()), Main->NearClipPlane, 1e-4f);
+  EXPECT_NEAR(Vector3::Dot(ray.Origin - Main->GetNode().Position(), Main->Forward()), Main->NearClipPlane,
+              1e-4f);
   EXPECT_NEAR(ray.Direction.Magnitude(), 1, 1e-5f);
   const float along = Vector3::Distance(ray.Origin, target);
   ExpectNear(ray.GetPoint(along), target, "through the target");

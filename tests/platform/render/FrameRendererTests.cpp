@@ -120,7 +120,8 @@ TEST(FrameRenderer, TheMainCamerasSceneDrawsBeforeTheInterfaceOneDrawPerSubmesh)
   camera->SetTag("MainCamera");
   camera->AddComponent<Engine::Camera>();
   camera->GetNode().SetPosition({0, 0, -5});
-  Engine::SceneObject::Create("Sun")->AddComponent<Engine::DirectionalLight>()->GetNode().SetEulerAngles({90, 0, 0});
+  Engine::SceneObject::Create("Sun")->AddComponent<Engine::DirectionalLight>()->GetNode().SetEulerAngles(
+      {90, 0, 0});
   backend.Calls.clear();
   renderer.Render(f.World().World().Scenes(), 320, 480);
   EXPECT_EQ(backend.Calls, (std::vector<std::string>{"begin 320x480", "scene 4", "draw 1", "end"}));

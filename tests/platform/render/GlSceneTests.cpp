@@ -78,7 +78,8 @@ class GlScene : public ::testing::Test {
     _context.reset();
   }
 
-  Engine::MeshRenderer* Add(Engine::PrimitiveShape shape, Color color, Vector3 position, Vector3 scale = Vector3::One()) {
+  Engine::MeshRenderer* Add(Engine::PrimitiveShape shape, Color color, Vector3 position,
+                            Vector3 scale = Vector3::One()) {
     auto& resources = World.World().GetResources();
     auto* material = resources.Adopt(std::make_unique<Engine::Material>());
     material->Color = color;

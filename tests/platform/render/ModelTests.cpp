@@ -27,7 +27,8 @@ class ModelTest : public ::testing::Test {
     std::filesystem::create_directories(_content.Path() / "resources");
     std::filesystem::copy_file(std::filesystem::path(KEL_TEST_MODELS_DIR) / "skinned_column.glb",
                                _content.Path() / "models/column.glb");
-    World = std::make_unique<Testing::TestWorld>(Testing::TestWorldOptions{.ContentDirectory = _content.Path()});
+    World =
+        std::make_unique<Testing::TestWorld>(Testing::TestWorldOptions{.ContentDirectory = _content.Path()});
   }
 
   std::vector<SceneObject*> Load(const std::string& text) {
@@ -116,7 +117,12 @@ TEST_F(ModelTest, SceneFilesPlaceModelsAndReachTheirNodesByPath) {
   ASSERT_TRUE(tip);
   EXPECT_EQ(tip->Name(), "Tip");
   EXPECT_EQ(tip->GetNode().Position(), (Vector3{2, 1, 0}));
-  EXPECT_TRUE(roots[0]->GetNode().Find("Body")->GetSceneObject().GetComponent<SkinnedMeshRenderer>()->IsActiveAndEnabled());
+  EXPECT_TRUE(roots[0]
+                  ->GetNode()
+                  .Find("Body")
+                  ->GetSceneObject()
+                  .GetComponent<SkinnedMeshRenderer>()
+                  ->IsActiveAndEnabled());
 }
 
 TEST_F(ModelTest, AMissingModelOrNodeIsOneErrorNamingItAndTheRestLoads) {
@@ -125,8 +131,10 @@ TEST_F(ModelTest, AMissingModelOrNodeIsOneErrorNamingItAndTheRestLoads) {
     const char* Message;
   };
   const Case cases[] = {
-      {R"({"objects": [{"id": 1, "name": "A", "model": "models/none.glb"}]})", "the model 'models/none.glb' cannot be read"},
-      {R"({"objects": [{"id": 1, "name": "A", "model": "../column.glb"}]})", "the path leaves the content folder"},
+      {R"({"objects": [{"id": 1, "name": "A", "model": "models/none.glb"}]})",
+       "the model 'models/none.glb' cannot be read"},
+      {R"({"objects": [{"id": 1, "name": "A", "model": "../column.glb"}]})",
+       "the path leaves the content folder"},
       {R"({"objects": [{"id": 1, "name": "A", "model": "models/column.glb"}, {"name": "B", "components": [
         {"type": "SkinnedMeshRenderer", "fields": {"m_RootBone": {"ref": 1, "path": "Armature/Neck"}}}]}]})",
        "no node 'Armature/Neck' under the object with local id 1"},

@@ -31,7 +31,8 @@ class SkinFixture : public ::testing::Test {
     Mesh->Vertices = {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}};
     Mesh->Normals = {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}};
     Mesh->Indices = {0, 1, 2};
-    Mesh->BoneWeights = {{{0, 0, 0, 0}, {1, 0, 0, 0}}, {{0, 1, 0, 0}, {0.5f, 0.5f, 0, 0}}, {{1, 0, 0, 0}, {1, 0, 0, 0}}};
+    Mesh->BoneWeights = {
+        {{0, 0, 0, 0}, {1, 0, 0, 0}}, {{0, 1, 0, 0}, {0.5f, 0.5f, 0, 0}}, {{1, 0, 0, 0}, {1, 0, 0, 0}}};
     Mesh->BindPoses = {Engine::Matrix4x4::Identity(),
                        Engine::Matrix4x4::TRS({0, -1, 0}, Quaternion::Identity(), Vector3::One())};
     Mesh->BlendShapes = {{"Smile", {{0, 0, 0}, {0, 0, 2}, {0, 0, 0}}, {}},
