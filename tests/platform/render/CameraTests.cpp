@@ -31,22 +31,22 @@ Camera* MakeCamera(const char* name, const char* tag = Camera::MAIN_CAMERA_TAG) 
 class CameraFixture : public ::testing::Test {
  protected:
   CameraFixture() {
-    World.World().GetDisplay().SetSize(320, 480);
-    Main = MakeCamera("Main Camera");
-    Main->GetNode().SetPosition({1, 2, -5});
-    Main->GetNode().SetRotation(Quaternion::Euler(20, 30, 0));
-    Main->FieldOfView = 50;
+    world.World().GetDisplay().SetSize(320, 480);
+    main = MakeCamera("Main Camera");
+    main->GetNode().SetPosition({1, 2, -5});
+    main->GetNode().SetRotation(Quaternion::Euler(20, 30, 0));
+    main->FieldOfView = 50;
   }
 
-  Testing::TestWorld World;
-  Camera* Main = nullptr;
+  Testing::TestWorld world;
+  Camera* main = nullptr;
 };
 
 TEST_F(CameraFixture, TheMainCameraIsTheFirstActiveEnabledOneTaggedMainCamera) {
   Camera* untagged = MakeCamera("Untagged", "Untagged");
   (void)untagged;
-  EXPECT_EQ(Camera::Main(), Main);
-  Main->SetEnabled(false);
+  EXPECT_EQ(Camera::Main(), main);
+  main->SetEnabled(false);
   Camera* second = MakeCamera("Second");
   EXPECT_EQ(Camera::Main(), second);
   second->GetSceneObject().SetActive(false);
@@ -56,33 +56,33 @@ TEST_F(CameraFixture, TheMainCameraIsTheFirstActiveEnabledOneTaggedMainCamera) {
 TEST_F(CameraFixture, WorldToScreenAndBackReturnsThePoint) {
   const Vector3 points[] = {{1, 2, 0}, {0, 0, 3}, {4, -1, 10}, {-2, 3, 1}};
   for (const Vector3& p : points) {
-    const Vector3 screen = Main->WorldToScreenPoint(p);
-    ExpectNear(Main->ScreenToWorldPoint(screen), p, "round trip");
+    const Vector3 screen = main->WorldToScreenPoint(p);
+    ExpectNear(main->ScreenToWorldPoint(screen), p, "round trip");
   }
 }
 
 TEST_F(CameraFixture, TheScreenCentreLiesOnTheForwardAxisAndZIsTheDistanceAlongIt) {
-  const Vector3 ahead = Main->GetNode().Position() + Main->Forward() * 7;
-  ExpectNear(Main->WorldToScreenPoint(ahead), {160, 240, 7}, "seven units ahead");
-  ExpectNear(Main->ScreenToWorldPoint({160, 240, 7}), ahead, "and back");
+  const Vector3 ahead = main->GetNode().Position() + main->Forward() * 7;
+  ExpectNear(main->WorldToScreenPoint(ahead), {160, 240, 7}, "seven units ahead");
+  ExpectNear(main->ScreenToWorldPoint({160, 240, 7}), ahead, "and back");
   // Above and to the right of the axis is above and to the right on the screen (y up).
-  const Vector3 upRight = ahead + Main->GetNode().Up() + Main->GetNode().Right();
-  const Vector3 screen = Main->WorldToScreenPoint(upRight);
+  const Vector3 upRight = ahead + main->GetNode().Up() + main->GetNode().Right();
+  const Vector3 screen = main->WorldToScreenPoint(upRight);
   EXPECT_GT(screen.x, 160);
   EXPECT_GT(screen.y, 240);
 }
 
 TEST_F(CameraFixture, TheTopEdgeOfTheScreenIsHalfTheFieldOfViewAbove) {
-  Main->GetNode().SetRotation(Quaternion::Identity());
+  main->GetNode().SetRotation(Quaternion::Identity());
   const float height = std::tan(25 * Engine::Mathf::DEG_TO_RAD) * 4;  // at 4 units
-  ExpectNear(Main->WorldToScreenPoint(Vector3{1, 2 + height, -1}), {160, 480, 4}, "top centre");
+  ExpectNear(main->WorldToScreenPoint(Vector3{1, 2 + height, -1}), {160, 480, 4}, "top centre");
 }
 
 TEST_F(CameraFixture, AScreenPointsRayStartsOnTheNearPlaneAndPassesThroughItsWorldPoints) {
   const Vector3 target{2, 1, 4};
-  const Vector3 screen = Main->WorldToScreenPoint(target);
-  const Engine::Ray ray = Main->ScreenPointToRay(screen);
-  EXPECT_NEAR(Vector3::Dot(ray.Origin - Main->GetNode().Position(), Main->Forward()), Main->NearClipPlane,
+  const Vector3 screen = main->WorldToScreenPoint(target);
+  const Engine::Ray ray = main->ScreenPointToRay(screen);
+  EXPECT_NEAR(Vector3::Dot(ray.Origin - main->GetNode().Position(), main->Forward()), main->NearClipPlane,
               1e-4f);
   EXPECT_NEAR(ray.Direction.Magnitude(), 1, 1e-5f);
   const float along = Vector3::Distance(ray.Origin, target);

@@ -56,31 +56,31 @@ class GlScene : public ::testing::Test {
     _context = Engine::EglOffscreenContext::Create(reason);
     if (!_context) GTEST_SKIP() << "no OpenGL context: " << reason;
     Engine::RegisterEngineTypes();
-    World.World().GetDisplay().SetSize(WIDTH, HEIGHT);
-    Backend = Engine::GlRenderBackend::Create(Testing::TestWorld::ProjectContent());
-    ASSERT_TRUE(Backend) << World.LogText();
-    Camera = SceneObject::Create("Main Camera");
-    Camera->SetTag("MainCamera");
-    auto* camera = Camera->AddComponent<Engine::Camera>();
+    world.World().GetDisplay().SetSize(WIDTH, HEIGHT);
+    backend = Engine::GlRenderBackend::Create(Testing::TestWorld::ProjectContent());
+    ASSERT_TRUE(backend) << world.LogText();
+    cameraObject = SceneObject::Create("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    auto* camera = cameraObject->AddComponent<Engine::Camera>();
     camera->BackgroundColor = {0.75f, 0.92f, 0.87f, 1};
     camera->FieldOfView = 45;
-    Camera->GetNode().SetPosition({0, 4, -6});
-    Camera->GetNode().SetRotation(Quaternion::Euler(32, 0, 0));
-    Light = SceneObject::Create("Sun")->AddComponent<Engine::DirectionalLight>();
-    Light->GetNode().SetRotation(Quaternion::Euler(55, 40, 0));
-    Light->ShadowStrength = 0.8f;
+    cameraObject->GetNode().SetPosition({0, 4, -6});
+    cameraObject->GetNode().SetRotation(Quaternion::Euler(32, 0, 0));
+    light = SceneObject::Create("Sun")->AddComponent<Engine::DirectionalLight>();
+    light->GetNode().SetRotation(Quaternion::Euler(55, 40, 0));
+    light->ShadowStrength = 0.8f;
     auto* ambient = SceneObject::Create("Fill")->AddComponent<Engine::AmbientLight>();
     ambient->SkyColor = ambient->GroundColor = {0.6f, 0.6f, 0.6f, 1};
     ambient->RimIntensity = 0;
   }
   void TearDown() override {
-    Backend.reset();
+    backend.reset();
     _context.reset();
   }
 
   Engine::MeshRenderer* Add(Engine::PrimitiveShape shape, Color color, Vector3 position,
                             Vector3 scale = Vector3::One()) {
-    auto& resources = World.World().GetResources();
+    auto& resources = world.World().GetResources();
     auto* material = resources.Adopt(std::make_unique<Engine::Material>());
     material->Color = color;
     auto* renderer = SceneObject::Create("Shape")->AddComponent<Engine::MeshRenderer>();
@@ -92,18 +92,18 @@ class GlScene : public ::testing::Test {
   }
 
   PixelImage Render() {
-    Engine::FrameRenderer renderer(*Backend);
-    renderer.Render(World.World().Scenes(), WIDTH, HEIGHT);
+    Engine::FrameRenderer renderer(*backend);
+    renderer.Render(world.World().Scenes(), WIDTH, HEIGHT);
     PixelImage pixels;
-    EXPECT_TRUE(Backend->ReadPixels(pixels));
+    EXPECT_TRUE(backend->ReadPixels(pixels));
     return pixels;
   }
 
-  Testing::TempDirectory Content{"gl-scene"};
-  Testing::TestWorld World{{.ContentDirectory = WithModel(Content.Path())}};
-  std::unique_ptr<Engine::GlRenderBackend> Backend;
-  SceneObject* Camera = nullptr;
-  Engine::DirectionalLight* Light = nullptr;
+  Testing::TempDirectory content{"gl-scene"};
+  Testing::TestWorld world{{.ContentDirectory = WithModel(content.Path())}};
+  std::unique_ptr<Engine::GlRenderBackend> backend;
+  SceneObject* cameraObject = nullptr;
+  Engine::DirectionalLight* light = nullptr;
 
  private:
   std::unique_ptr<Engine::EglOffscreenContext> _context;
@@ -113,7 +113,7 @@ TEST_F(GlScene, ALitBoxWithItsShadowOnAPlaneMatchesItsGoldenImage) {
   Add(Engine::PrimitiveShape::Plane, {0.9f, 0.97f, 0.95f, 1}, {0, 0, 0});
   Add(Engine::PrimitiveShape::Box, {1, 0.42f, 0.42f, 1}, {0, 0.75f, 0}, {1.5f, 1.5f, 1.5f});
   const PixelImage actual = Render();
-  EXPECT_GT(Backend->SceneSamples(), 1) << "the scene is multisampled";
+  EXPECT_GT(backend->SceneSamples(), 1) << "the scene is multisampled";
 
   const std::string golden = std::string(KEL_GOLDEN_DIR) + "/lit_box_shadow.png";
   if (std::getenv("KEL_UPDATE_GOLDEN")) {
@@ -136,13 +136,13 @@ TEST_F(GlScene, ALitBoxWithItsShadowOnAPlaneMatchesItsGoldenImage) {
   }
   EXPECT_LE(largest, 64);
   EXPECT_LE(static_cast<double>(total) / static_cast<double>(actual.Pixels.size()), 1.0);
-  EXPECT_EQ(World.CountLogs(Engine::LogKind::Error), 0) << World.LogText();
+  EXPECT_EQ(world.CountLogs(Engine::LogKind::Error), 0) << world.LogText();
 }
 
 TEST_F(GlScene, TheShadowDarkensThePlaneBehindTheBoxAwayFromTheLight) {
   Add(Engine::PrimitiveShape::Plane, {0.9f, 0.9f, 0.9f, 1}, {0, 0, 0});
   Add(Engine::PrimitiveShape::Box, {1, 1, 1, 1}, {0, 0.75f, 0}, {1.5f, 1.5f, 1.5f});
-  auto* camera = Camera->GetComponent<Engine::Camera>();
+  auto* camera = cameraObject->GetComponent<Engine::Camera>();
   // The light travels to +x and +z, so the shadow lies beyond the box's far right corner.
   const Vector3 shadowed = camera->WorldToScreenPoint({1.4f, 0, 1.4f});
   const Vector3 open = camera->WorldToScreenPoint({-2.2f, 0, 1.4f});
@@ -151,16 +151,16 @@ TEST_F(GlScene, TheShadowDarkensThePlaneBehindTheBoxAwayFromTheLight) {
   const int inLight = Luma(lit, static_cast<int>(open.x), static_cast<int>(open.y));
   EXPECT_LT(inShadow + 40, inLight);
 
-  Light->Shadows = false;
+  light->Shadows = false;
   const PixelImage unshadowed = Render();
   EXPECT_NEAR(Luma(unshadowed, static_cast<int>(shadowed.x), static_cast<int>(shadowed.y)), inLight, 6);
 }
 
 TEST_F(GlScene, ASkinnedModelFollowsItsBonesAndBlendShapesOnScreen) {
-  Engine::Object::Destroy(&Light->GetSceneObject());  // the fill alone: the model's shape, not its shading
-  Camera->GetComponent<Engine::Camera>()->BackgroundColor = Color::Black();
-  Camera->GetNode().SetPosition({0, 1, -4});
-  Camera->GetNode().SetRotation(Quaternion::Identity());
+  Engine::Object::Destroy(&light->GetSceneObject());  // the fill alone: the model's shape, not its shading
+  cameraObject->GetComponent<Engine::Camera>()->BackgroundColor = Color::Black();
+  cameraObject->GetNode().SetPosition({0, 1, -4});
+  cameraObject->GetNode().SetRotation(Quaternion::Identity());
   std::string error;
   SceneObject* holder = SceneObject::Create("Column");
   Engine::Model* model = Engine::Model::Load("models/column.glb", error);
@@ -169,12 +169,12 @@ TEST_F(GlScene, ASkinnedModelFollowsItsBonesAndBlendShapesOnScreen) {
   auto* body = holder->GetNode().Find("Body")->GetSceneObject().GetComponent<Engine::SkinnedMeshRenderer>();
   body->SetBlendShapeWeight(1, 0);
 
-  Engine::FrameRenderer renderer(*Backend);
-  const auto covered = [&](Vector3 world) {
-    renderer.Render(World.World().Scenes(), WIDTH, HEIGHT);
+  Engine::FrameRenderer renderer(*backend);
+  const auto covered = [&](Vector3 point) {
+    renderer.Render(world.World().Scenes(), WIDTH, HEIGHT);
     PixelImage pixels;
-    EXPECT_TRUE(Backend->ReadPixels(pixels));
-    const Vector3 p = Camera->GetComponent<Engine::Camera>()->WorldToScreenPoint(world);
+    EXPECT_TRUE(backend->ReadPixels(pixels));
+    const Vector3 p = cameraObject->GetComponent<Engine::Camera>()->WorldToScreenPoint(point);
     return Luma(pixels, static_cast<int>(p.x), static_cast<int>(p.y)) > 30;
   };
   const Vector3 top{0, 1.9f, 0}, turnedTop{-0.9f, 1, 0};
@@ -188,7 +188,7 @@ TEST_F(GlScene, ASkinnedModelFollowsItsBonesAndBlendShapesOnScreen) {
   body->SetBlendShapeWeight(body->GetBlendShapeIndex("Lean"), 100);  // the top ring half a unit to -x
   EXPECT_TRUE(covered({-0.5f, 1.95f, 0}));
   EXPECT_FALSE(covered({0.2f, 1.95f, 0}));
-  EXPECT_EQ(World.CountLogs(Engine::LogKind::Error), 0) << World.LogText();
+  EXPECT_EQ(world.CountLogs(Engine::LogKind::Error), 0) << world.LogText();
 }
 
 }  // namespace

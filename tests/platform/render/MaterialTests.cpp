@@ -20,47 +20,47 @@ using Engine::Texture;
 class MaterialFixture : public ::testing::Test {
  protected:
   MaterialFixture() {
-    auto& resources = World.World().GetResources();
-    Normal = resources.Adopt(std::make_unique<Texture>());
-    Broken = resources.Adopt(std::make_unique<Texture>());
-    Skin = resources.Adopt(std::make_unique<Material>());
-    Skin->SetName("Skin");
-    Skin->SetTexture("_BaseMap", Normal);
+    auto& resources = world.World().GetResources();
+    normal = resources.Adopt(std::make_unique<Texture>());
+    broken = resources.Adopt(std::make_unique<Texture>());
+    skin = resources.Adopt(std::make_unique<Material>());
+    skin->SetName("Skin");
+    skin->SetTexture("_BaseMap", normal);
   }
 
-  Testing::TestWorld World;
-  Texture* Normal = nullptr;
-  Texture* Broken = nullptr;
-  Material* Skin = nullptr;
+  Testing::TestWorld world;
+  Texture* normal = nullptr;
+  Texture* broken = nullptr;
+  Material* skin = nullptr;
 };
 
 TEST_F(MaterialFixture, ATextureSwappedOnAnOwnCopyLeavesTheSharedMaterialAndOtherRenderersAlone) {
   auto* body = SceneObject::Create("Body")->AddComponent<SkinnedMeshRenderer>();
   auto* other = SceneObject::Create("Other")->AddComponent<MeshRenderer>();
-  body->SetSharedMaterial(Skin);
-  other->SetSharedMaterial(Skin);
+  body->SetSharedMaterial(skin);
+  other->SetSharedMaterial(skin);
 
   Material* own = body->GetMaterial();
-  ASSERT_NE(own, Skin);
+  ASSERT_NE(own, skin);
   EXPECT_EQ(own->Name(), "Skin (Instance)");
-  EXPECT_EQ(own->GetTexture("_BaseMap"), Normal) << "the copy starts as the shared material";
-  own->SetTexture("_BaseMap", Broken);
+  EXPECT_EQ(own->GetTexture("_BaseMap"), normal) << "the copy starts as the shared material";
+  own->SetTexture("_BaseMap", broken);
   EXPECT_EQ(body->GetMaterial(), own) << "later reads give the same copy";
-  EXPECT_EQ(body->SharedMaterial()->MainTexture(), Broken) << "the renderer draws its copy";
-  EXPECT_EQ(Skin->GetTexture("_BaseMap"), Normal);
-  EXPECT_EQ(other->SharedMaterial()->MainTexture(), Normal);
+  EXPECT_EQ(body->SharedMaterial()->MainTexture(), broken) << "the renderer draws its copy";
+  EXPECT_EQ(skin->GetTexture("_BaseMap"), normal);
+  EXPECT_EQ(other->SharedMaterial()->MainTexture(), normal);
 
-  own->SetTexture("_BaseMap", Normal);  // restored, as after a break
-  EXPECT_EQ(body->SharedMaterial()->MainTexture(), Normal);
+  own->SetTexture("_BaseMap", normal);  // restored, as after a break
+  EXPECT_EQ(body->SharedMaterial()->MainTexture(), normal);
 }
 
 TEST_F(MaterialFixture, TheMainTextureIsBaseMapElseMainTexAndTheMainColourHasTwoNames) {
   Material legacy;
-  legacy.SetTexture("_MainTex", Broken);
-  EXPECT_EQ(legacy.MainTexture(), Broken);
+  legacy.SetTexture("_MainTex", broken);
+  EXPECT_EQ(legacy.MainTexture(), broken);
   EXPECT_EQ(legacy.GetTexture("_BaseMap"), nullptr) << "texture names stay exact";
-  legacy.SetTexture("_BaseMap", Normal);
-  EXPECT_EQ(legacy.MainTexture(), Normal);
+  legacy.SetTexture("_BaseMap", normal);
+  EXPECT_EQ(legacy.MainTexture(), normal);
 
   Material m;
   m.SetColor("_Color", {1, 0, 0, 1});

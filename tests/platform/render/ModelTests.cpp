@@ -27,12 +27,12 @@ class ModelTest : public ::testing::Test {
     std::filesystem::create_directories(_content.Path() / "resources");
     std::filesystem::copy_file(std::filesystem::path(KEL_TEST_MODELS_DIR) / "skinned_column.glb",
                                _content.Path() / "models/column.glb");
-    World =
+    world =
         std::make_unique<Testing::TestWorld>(Testing::TestWorldOptions{.ContentDirectory = _content.Path()});
   }
 
   std::vector<SceneObject*> Load(const std::string& text) {
-    return Engine::SceneLoader::LoadText(text, "scene.json", World->World().Scenes().ActiveScene());
+    return Engine::SceneLoader::LoadText(text, "scene.json", world->World().Scenes().ActiveScene());
   }
 
   Engine::Model* LoadModel() {
@@ -46,7 +46,7 @@ class ModelTest : public ::testing::Test {
   Testing::TempDirectory _content{"models"};
 
  protected:
-  std::unique_ptr<Testing::TestWorld> World;
+  std::unique_ptr<Testing::TestWorld> world;
 };
 
 TEST_F(ModelTest, MeshSkinMorphTargetsAndMaterialComeFromTheFile) {
@@ -112,7 +112,7 @@ TEST_F(ModelTest, SceneFilesPlaceModelsAndReachTheirNodesByPath) {
     {"id": 2, "name": "Rig", "components": [
       {"type": "SkinnedMeshRenderer", "fields": {"m_RootBone": {"ref": 1, "path": "Armature/Root/Tip"}}}]}]})");
   ASSERT_EQ(roots.size(), 2u);
-  EXPECT_EQ(World->CountLogs(Engine::LogKind::Error), 0) << World->LogText();
+  EXPECT_EQ(world->CountLogs(Engine::LogKind::Error), 0) << world->LogText();
   SceneObject* tip = roots[1]->GetComponent<SkinnedMeshRenderer>()->RootBone();
   ASSERT_TRUE(tip);
   EXPECT_EQ(tip->Name(), "Tip");
@@ -140,16 +140,16 @@ TEST_F(ModelTest, AMissingModelOrNodeIsOneErrorNamingItAndTheRestLoads) {
        "no node 'Armature/Neck' under the object with local id 1"},
   };
   for (const Case& c : cases) {
-    World->ClearCaptures();
+    world->ClearCaptures();
     const auto roots = Load(c.Scene);
     EXPECT_FALSE(roots.empty()) << c.Scene;
-    EXPECT_EQ(World->CountLogs(Engine::LogKind::Error), 1) << World->LogText();
-    EXPECT_TRUE(World->HasLogContaining(Engine::LogKind::Error, c.Message)) << World->LogText();
+    EXPECT_EQ(world->CountLogs(Engine::LogKind::Error), 1) << world->LogText();
+    EXPECT_TRUE(world->HasLogContaining(Engine::LogKind::Error, c.Message)) << world->LogText();
   }
 }
 
 TEST_F(ModelTest, AFileThatIsNoModelSaysWhy) {
-  Testing::WriteFile(World->World().GetResources().ContentDirectory() / "models/broken.glb", "not a model");
+  Testing::WriteFile(world->World().GetResources().ContentDirectory() / "models/broken.glb", "not a model");
   std::string error;
   EXPECT_EQ(Engine::Model::Load("models/broken.glb", error), nullptr);
   EXPECT_FALSE(error.empty());
