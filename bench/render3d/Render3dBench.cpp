@@ -30,6 +30,7 @@
 namespace {
 
 constexpr int WIDTH = 720, HEIGHT = 1280;
+constexpr int TUBES = 10;
 constexpr int BONES = 40, RINGS = 200, SEGMENTS = 40, SHAPES = 8;  // 8,000 vertices
 
 std::unique_ptr<Engine::World> MakeWorld() {
@@ -142,7 +143,7 @@ std::vector<Tube> MakeScene(Engine::World& world) {
                                 world.Scenes().ActiveScene());
   Engine::Mesh* mesh = MakeTubeMesh(world);
   std::vector<Tube> tubes;
-  for (int i = 0; i < 10; ++i)
+  for (int i = 0; i < TUBES; ++i)
     tubes.push_back(MakeTube(mesh, {-2.0f + 0.45f * static_cast<float>(i), 0, -1.5f}));
   world.Step();
   return tubes;

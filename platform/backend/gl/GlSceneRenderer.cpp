@@ -20,8 +20,9 @@ namespace {
 constexpr uint64_t UNUSED_FRAMES = 300;  // buffers not drawn for this long are freed
 
 // Skinned vertices go straight to world space by their bones' weighted matrices, rigid ones by
-// the object's matrix. Normals take the inverse transpose, so a box scaled flat keeps upright
-// normals on its sides.
+// the object's matrix. Rigid normals take the matrix's inverse transpose (made once per draw), so a
+// box scaled flat keeps upright normals on its sides; skinned ones take the bones' matrices, whose
+// scale is taken to be uniform (an inverse per vertex costs too much on a software rasterizer).
 constexpr const char* VERTEX_SHADER = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -30,6 +31,7 @@ layout(location = 3) in vec4 aWeights;
 layout(location = 4) in uvec4 aBones;
 uniform mat4 uViewProjection;
 uniform mat4 uModel;
+uniform mat4 uNormalMatrix;
 uniform bool uSkinned;
 uniform mat4 uBones[64];
 out vec3 vWorld;
@@ -37,14 +39,16 @@ out vec3 vNormal;
 out vec2 vUv;
 void main() {
   mat4 toWorld = uModel;
+  mat3 normalMatrix = mat3(uNormalMatrix);
   if (uSkinned) {
     uvec4 b = min(aBones, uvec4(63u));
     toWorld = uBones[b.x] * aWeights.x + uBones[b.y] * aWeights.y + uBones[b.z] * aWeights.z +
               uBones[b.w] * aWeights.w;
+    normalMatrix = mat3(toWorld);
   }
   vec4 world = toWorld * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = transpose(inverse(mat3(toWorld))) * aNormal;
+  vNormal = normalMatrix * aNormal;
   vUv = aUv;
   gl_Position = uViewProjection * world;
 }
@@ -187,7 +191,8 @@ bool GlSceneRenderer::Build() {
     p.Id = LinkProgram(VERTEX_SHADER, fragment, name);
     if (!p.Id) return false;
     const auto at = [&](const char* uniform) { return glGetUniformLocation(p.Id, uniform); };
-    p.ViewProjection = at("uViewProjection"), p.Model = at("uModel"), p.Skinned = at("uSkinned");
+    p.ViewProjection = at("uViewProjection"), p.Model = at("uModel"), p.NormalMatrix = at("uNormalMatrix");
+    p.Skinned = at("uSkinned");
     p.Bones = at("uBones");
     p.BaseColor = at("uBaseColor"), p.Unlit = at("uUnlit"), p.LightDirection = at("uLightDirection");
     p.LightColor = at("uLightColor"), p.Sky = at("uSky"), p.Ground = at("uGround"), p.Rim = at("uRim");
@@ -255,6 +260,10 @@ GlSceneRenderer::MeshBuffers& GlSceneRenderer::BuffersFor(const Mesh& mesh) {
     glGenBuffers(1, &buffers.Indices);
   }
   buffers.Version = mesh.Version();
+  if (mesh.BindPoses.size() > MAX_BONES)
+    Log::Error("the mesh '" + mesh.Name() + "' has " + std::to_string(mesh.BindPoses.size()) +
+               " bones; only " + std::to_string(MAX_BONES) +
+               " are drawn skinned, the rest stay with the last");
   static std::vector<GpuVertex> vertices;  // upload scratch, kept between uploads
   static std::vector<GpuAttributes> attributes;
   glBindVertexArray(buffers.VertexArray);
@@ -362,6 +371,13 @@ void GlSceneRenderer::SetObjectUniforms(const Program& program, const MeshDraw& 
     glUniformMatrix4fv(program.Bones, count, GL_FALSE, &draw.Skinning.front().m[0][0]);
   } else {
     glUniformMatrix4fv(program.Model, 1, GL_FALSE, &draw.World.m[0][0]);
+    const Matrix4x4 inverse = draw.World.Inverse();
+    Matrix4x4 normals;
+    for (int row = 0; row < 3; ++row) {
+      for (int column = 0; column < 3; ++column)
+        normals.At(row, column) = inverse.At(column, row);
+    }
+    glUniformMatrix4fv(program.NormalMatrix, 1, GL_FALSE, &normals.m[0][0]);
   }
 }
 

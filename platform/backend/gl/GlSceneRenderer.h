@@ -41,7 +41,7 @@ class GlSceneRenderer {
  private:
   struct Program {
     unsigned Id = 0;
-    int ViewProjection = -1, Model = -1, Skinned = -1, Bones = -1;
+    int ViewProjection = -1, Model = -1, NormalMatrix = -1, Skinned = -1, Bones = -1;
     int BaseColor = -1, Unlit = -1, LightDirection = -1, LightColor = -1, Sky = -1, Ground = -1;
     int Rim = -1, CameraPosition = -1, LightViewProjection = -1, Shadows = -1, ShadowStrength = -1;
     int ShadowTexel = -1, NormalOffset = -1;
