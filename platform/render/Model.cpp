@@ -69,7 +69,8 @@ Model* Model::Load(const std::string& contentPath, std::string& error) {
     auto texture = std::make_unique<Texture>();
     texture->SetName(image.Name);
     texture->Pixels = std::move(image.Pixels);
-    texture->Pixels.Version = 1;
+    // Unique, so an upload cache keyed by the pixels' address cannot take it for a freed texture's.
+    texture->Pixels.Version = static_cast<uint32_t>(Mesh::NewVersion());
     model->_textures.push_back(std::move(texture));
   }
   for (const Gltf::MaterialData& source : data.Materials) {

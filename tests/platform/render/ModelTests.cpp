@@ -9,6 +9,7 @@
 #include "platform/render/Model.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/EngineTypes.h"
+#include "platform/scene/Instantiate.h"
 #include "platform/scene/SceneLoader.h"
 #include "tests/support/TestWorld.h"
 
@@ -123,6 +124,21 @@ TEST_F(ModelTest, SceneFilesPlaceModelsAndReachTheirNodesByPath) {
                   ->GetSceneObject()
                   .GetComponent<SkinnedMeshRenderer>()
                   ->IsActiveAndEnabled());
+}
+
+TEST_F(ModelTest, ACopyOfAPlacedModelSkinsWithItsOwnBones) {
+  const auto roots = Load(R"({"objects": [{"id": 1, "name": "Patient", "model": "models/column.glb"}]})");
+  ASSERT_EQ(roots.size(), 1u);
+  SceneObject* copy = Engine::Instantiate(*roots[0]);
+  copy->GetNode().SetPosition({0, 0, 4});
+  auto* body = copy->GetNode().Find("Body")->GetSceneObject().GetComponent<SkinnedMeshRenderer>();
+  Engine::Node* tip = copy->GetNode().Find("Armature/Root/Tip");
+  ASSERT_TRUE(body && tip);
+  EXPECT_EQ(body->GetBone(1), &tip->GetSceneObject());
+  EXPECT_EQ(body->GetMesh(),
+            roots[0]->GetNode().Find("Body")->GetSceneObject().GetComponent<SkinnedMeshRenderer>()->GetMesh())
+      << "copies share the model's mesh";
+  EXPECT_NEAR(body->UpdateSkinningMatrices()[1].MultiplyPoint3x4({0, 2, 0}).z, 4, 1e-5f);
 }
 
 TEST_F(ModelTest, AMissingModelOrNodeIsOneErrorNamingItAndTheRestLoads) {
