@@ -57,7 +57,7 @@ class GlScene : public ::testing::Test {
     if (!_context) GTEST_SKIP() << "no OpenGL context: " << reason;
     Engine::RegisterEngineTypes();
     world.World().GetDisplay().SetSize(WIDTH, HEIGHT);
-    backend = Engine::GlRenderBackend::Create(Testing::TestWorld::ProjectContent());
+    backend = Engine::GlRenderBackend::Create(content.Path());
     ASSERT_TRUE(backend) << world.LogText();
     cameraObject = SceneObject::Create("Main Camera");
     cameraObject->SetTag("MainCamera");
@@ -154,6 +154,41 @@ TEST_F(GlScene, TheShadowDarkensThePlaneBehindTheBoxAwayFromTheLight) {
   light->Shadows = false;
   const PixelImage unshadowed = Render();
   EXPECT_NEAR(Luma(unshadowed, static_cast<int>(shadowed.x), static_cast<int>(shadowed.y)), inLight, 6);
+}
+
+TEST_F(GlScene, MaterialsSampleTheirMainTextureFromAFileAndAMissingOneIsMagentaWithOneLine) {
+  Engine::PixelImage red{2, 2, 4, std::vector<uint8_t>(16, 255)};
+  for (size_t i = 0; i < 16; i += 4)
+    red.Pixels[i + 1] = red.Pixels[i + 2] = 0;
+  ASSERT_TRUE(Engine::WritePng(content.Path() / "red.png", red));
+  auto& resources = world.World().GetResources();
+  const auto textured = [&](const char* path, Engine::Vector3 position) {
+    auto* texture = resources.Adopt(std::make_unique<Engine::Texture>());
+    texture->Path = path;
+    Engine::MeshRenderer* box = Add(Engine::PrimitiveShape::Box, Color::White(), position);
+    box->SharedMaterial()->Shader = Engine::MaterialShader::Unlit;  // the texture as it is
+    box->SharedMaterial()->SetTexture("_MainTex", texture);
+    return cameraObject->GetComponent<Engine::Camera>()->WorldToScreenPoint(position + Vector3{0, 0, -0.5f});
+  };
+  const Vector3 file = textured("red.png", {-1, 1, 0});
+  const Vector3 missing = textured("none.png", {1, 1, 0});
+  for (int frame = 0; frame < 2; ++frame) {
+    const PixelImage pixels = Render();
+    const size_t at =
+        (static_cast<size_t>(HEIGHT - 1 - static_cast<int>(file.y)) * WIDTH + static_cast<size_t>(file.x)) *
+        4;
+    EXPECT_EQ(pixels.Pixels[at], 255);
+    EXPECT_EQ(pixels.Pixels[at + 1], 0);
+    const size_t magenta = (static_cast<size_t>(HEIGHT - 1 - static_cast<int>(missing.y)) * WIDTH +
+                            static_cast<size_t>(missing.x)) *
+                           4;
+    EXPECT_EQ(pixels.Pixels[magenta], 255);
+    EXPECT_EQ(pixels.Pixels[magenta + 1], 0);
+    EXPECT_EQ(pixels.Pixels[magenta + 2], 255);
+  }
+  EXPECT_EQ(world.CountLogs(Engine::LogKind::Error), 1) << world.LogText();
+  EXPECT_TRUE(world.HasLogContaining(Engine::LogKind::Error, "the texture 'none.png' cannot be read"))
+      << world.LogText();
 }
 
 TEST_F(GlScene, ASkinnedModelFollowsItsBonesAndBlendShapesOnScreen) {
