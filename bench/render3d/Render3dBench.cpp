@@ -6,9 +6,10 @@
 //                          (a patient's body is smaller); allocs should be 0
 //   BM_PopulateScene       the renderer's walk over the render test scene with 10 skinned tubes, as
 //                          above, filling the scene's draw list; allocs should be 0
-//   BM_DrawFrame3D         the whole frame of that scene at 720 x 1280: walk, shadow map, lit pass
-//                          with multisampling, resolve, and glFinish so the GPU's work counts (llvmpipe
-//                          without a GPU)
+//   BM_DrawFrame3D/0|10    the whole frame of the render test scene alone (0) or with those 10 tubes
+//                          at 720 x 1280: walk, shadow map, lit pass with multisampling, resolve, and
+//                          glFinish so the GPU's work counts (llvmpipe without a GPU; its vertex
+//                          stage runs on the calling thread, so the CPU column holds it)
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -30,7 +31,6 @@
 namespace {
 
 constexpr int WIDTH = 720, HEIGHT = 1280;
-constexpr int TUBES = 10;
 constexpr int BONES = 40, RINGS = 200, SEGMENTS = 40, SHAPES = 8;  // 8,000 vertices
 
 std::unique_ptr<Engine::World> MakeWorld() {
@@ -138,12 +138,12 @@ void BM_SkinnedUpdate(benchmark::State& state) {
 BENCHMARK(BM_SkinnedUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The render test scene with skinned tubes standing in a row in front of the table.
-std::vector<Tube> MakeScene(Engine::World& world) {
+std::vector<Tube> MakeScene(Engine::World& world, int tubeCount) {
   Engine::SceneLoader::LoadFile(std::filesystem::path(KEL_CONTENT_DIR) / "scenes/render_test.json",
                                 world.Scenes().ActiveScene());
   Engine::Mesh* mesh = MakeTubeMesh(world);
   std::vector<Tube> tubes;
-  for (int i = 0; i < TUBES; ++i)
+  for (int i = 0; i < tubeCount; ++i)
     tubes.push_back(MakeTube(mesh, {-2.0f + 0.45f * static_cast<float>(i), 0, -1.5f}));
   world.Step();
   return tubes;
@@ -162,7 +162,7 @@ class NullBackend final : public Engine::RenderBackend {
 
 void BM_PopulateScene(benchmark::State& state) {
   auto world = MakeWorld();
-  std::vector<Tube> tubes = MakeScene(*world);
+  std::vector<Tube> tubes = MakeScene(*world, 10);
   NullBackend backend;
   Engine::FrameRenderer renderer(backend);
   Engine::SceneDrawList scene;
@@ -192,7 +192,7 @@ void BM_DrawFrame3D(benchmark::State& state) {
     return;
   }
   auto world = MakeWorld();
-  std::vector<Tube> tubes = MakeScene(*world);
+  std::vector<Tube> tubes = MakeScene(*world, static_cast<int>(state.range(0)));
   auto backend = Engine::GlRenderBackend::Create(KEL_CONTENT_DIR);
   if (!backend) {
     state.SkipWithError("OpenGL 3.3 did not start");
@@ -213,7 +213,7 @@ void BM_DrawFrame3D(benchmark::State& state) {
   state.counters["msaa"] = backend->SceneSamples();
   backend.reset();
 }
-BENCHMARK(BM_DrawFrame3D)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawFrame3D)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
