@@ -43,7 +43,8 @@ class Reader {
     const tinygltf::Accessor* accessor = Find(accessorIndex, what);
     if (!accessor) return false;
     if (tinygltf::GetNumComponentsInType(static_cast<uint32_t>(accessor->type)) != components)
-      return Fail(std::string(what) + " has " + std::to_string(accessor->type) + " components per element");
+      return Fail(std::string(what) + " does not have " + std::to_string(components) +
+                  " components per element");
     out.assign(accessor->count * static_cast<size_t>(components), 0.0f);
     return Each(*accessor, what, [&](size_t element, const unsigned char* at) {
       for (int c = 0; c < components; ++c)
@@ -61,7 +62,8 @@ class Reader {
         type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT)
       return Fail(std::string(what) + " is not unsigned integers");
     if (tinygltf::GetNumComponentsInType(static_cast<uint32_t>(accessor->type)) != components)
-      return Fail(std::string(what) + " has the wrong number of components");
+      return Fail(std::string(what) + " does not have " + std::to_string(components) +
+                  " components per element");
     out.assign(accessor->count * static_cast<size_t>(components), 0);
     return Each(*accessor, what, [&](size_t element, const unsigned char* at) {
       for (int c = 0; c < components; ++c) {

@@ -51,7 +51,7 @@ void GrowByBox(Bounds& bounds, bool& empty, const Bounds& box, const Matrix4x4& 
 // Gathers the renderers, the key light and the ambient light under an object, depth first.
 class SceneGatherer {
  public:
-  SceneGatherer(SceneDrawList& scene) : _scene(scene) {}
+  explicit SceneGatherer(SceneDrawList& scene) : _scene(scene) {}
 
   void Visit(const SceneObject& object) {
     if (!object.ActiveSelf()) return;

@@ -164,6 +164,36 @@ TEST_F(ModelTest, AMissingModelOrNodeIsOneErrorNamingItAndTheRestLoads) {
   }
 }
 
+TEST_F(ModelTest, AGltfTextFileWithAnEmbeddedBufferReadsTooMirroredAndTurnedFrontFacing) {
+  // One triangle, counter-clockwise seen from glTF's +z, no indices, no normals, no material.
+  Testing::WriteFile(world->World().GetResources().ContentDirectory() / "models/triangle.gltf", R"({
+    "asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+    "nodes": [{"name": "Triangle", "mesh": 0, "translation": [1, 0, 0]}],
+    "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],
+    "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
+                   "min": [0, 0, 0], "max": [1, 1, 0]}],
+    "bufferViews": [{"buffer": 0, "byteLength": 36}],
+    "buffers": [{"byteLength": 36, "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA"}]})");
+  std::string error;
+  Engine::Model* model = Engine::Model::Load("models/triangle.gltf", error);
+  ASSERT_TRUE(model) << error;
+  const Engine::Mesh& mesh = *model->GetMesh(0);
+  ASSERT_EQ(mesh.Vertices.size(), 3u);
+  EXPECT_EQ(mesh.Vertices[1], (Vector3{-1, 0, 0}));
+  // It faces glTF's +z, which stays +z: clockwise seen from there in engine space.
+  const Vector3 facing = Vector3::Cross(mesh.Vertices[mesh.Indices[1]] - mesh.Vertices[mesh.Indices[0]],
+                                        mesh.Vertices[mesh.Indices[2]] - mesh.Vertices[mesh.Indices[0]]);
+  EXPECT_GT(facing.z, 0);
+  SceneObject* holder = SceneObject::Create("Holder");
+  model->Instantiate(holder->GetNode());
+  Engine::Node* triangle = holder->GetNode().Find("Triangle");
+  ASSERT_TRUE(triangle);
+  EXPECT_EQ(triangle->LocalPosition(), (Vector3{-1, 0, 0}));
+  auto* renderer = triangle->GetSceneObject().GetComponent<Engine::MeshRenderer>();
+  ASSERT_TRUE(renderer);
+  EXPECT_EQ(renderer->SharedMaterial()->Name(), "Default");
+}
+
 TEST_F(ModelTest, AFileThatIsNoModelSaysWhy) {
   Testing::WriteFile(world->World().GetResources().ContentDirectory() / "models/broken.glb", "not a model");
   std::string error;
