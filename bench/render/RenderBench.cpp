@@ -67,6 +67,7 @@ std::unique_ptr<Engine::World> MakeScreen(bool grouped) {
 class NullBackend final : public Engine::RenderBackend {
  public:
   void BeginFrame(int, int, Engine::Color) override {}
+  void DrawScene(const Engine::SceneDrawList&) override {}
   void Draw(const Engine::DrawList&) override {}
   void EndFrame() override {}
   bool ReadPixels(Engine::PixelImage&) override { return false; }

@@ -142,4 +142,14 @@ Node* Node::FindChild(std::string_view name) const {
   return nullptr;
 }
 
+Node* Node::Find(std::string_view path) const {
+  const Node* node = this;
+  while (node && !path.empty()) {
+    const size_t slash = path.find('/');
+    node = node->FindChild(path.substr(0, slash));
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+  return const_cast<Node*>(node);  // the caller's access to this node's tree decides constness
+}
+
 }  // namespace Engine

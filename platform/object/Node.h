@@ -72,6 +72,8 @@ class Node {
   Node& Root();
   bool IsChildOf(const Node& ancestor) const;    // true for itself too
   Node* FindChild(std::string_view name) const;  // direct child by name
+  // A descendant by a path of names from here, "Armature/Hips/Spine"; null when a step is missing.
+  Node* Find(std::string_view path) const;
 
  private:
   friend class SceneObject;

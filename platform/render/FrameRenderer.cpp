@@ -1,6 +1,11 @@
 #include "platform/render/FrameRenderer.h"
 
+#include <algorithm>
+
 #include "platform/object/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -25,7 +30,121 @@ void PopulateSubtree(const SceneObject& object, DrawList& list, const GraphicDra
     PopulateSubtree(node.GetChild(i).GetSceneObject(), list, context);
 }
 
+void Grow(Bounds& bounds, bool& empty, Vector3 p) {
+  if (empty) {
+    bounds = {p, p};
+    empty = false;
+    return;
+  }
+  bounds.Min = {std::min(bounds.Min.x, p.x), std::min(bounds.Min.y, p.y), std::min(bounds.Min.z, p.z)};
+  bounds.Max = {std::max(bounds.Max.x, p.x), std::max(bounds.Max.y, p.y), std::max(bounds.Max.z, p.z)};
+}
+
+void GrowByBox(Bounds& bounds, bool& empty, const Bounds& box, const Matrix4x4& toWorld) {
+  for (int corner = 0; corner < 8; ++corner) {
+    const Vector3 p{corner & 1 ? box.Max.x : box.Min.x, corner & 2 ? box.Max.y : box.Min.y,
+                    corner & 4 ? box.Max.z : box.Min.z};
+    Grow(bounds, empty, toWorld.MultiplyPoint3x4(p));
+  }
+}
+
+// Gathers the renderers, the key light and the ambient light under an object, depth first.
+class SceneGatherer {
+ public:
+  explicit SceneGatherer(SceneDrawList& scene) : _scene(scene) {}
+
+  void Visit(const SceneObject& object) {
+    if (!object.ActiveSelf()) return;
+    for (int i = 0; i < object.ComponentCount(); ++i) {
+      Component& component = object.GetComponentAt(i);
+      if (!component.IsActiveAndEnabled()) continue;
+      if (auto* renderer = dynamic_cast<Renderer*>(&component)) {
+        Add(*renderer);
+      } else if (auto* light = dynamic_cast<DirectionalLight*>(&component); light && !_scene.HasLight) {
+        _scene.HasLight = true;
+        _scene.LightDirection = light->GetNode().Forward().Normalized();
+        _scene.LightColor = light->LightColor;
+        _scene.LightIntensity = light->Intensity;
+        _scene.Shadows = light->Shadows;
+        _scene.ShadowStrength = light->ShadowStrength;
+      } else if (auto* ambient = dynamic_cast<AmbientLight*>(&component); ambient && !_hasAmbient) {
+        _hasAmbient = true;
+        _scene.SkyColor = ambient->SkyColor;
+        _scene.GroundColor = ambient->GroundColor;
+        _scene.AmbientIntensity = ambient->Intensity;
+        _scene.RimColor = ambient->RimColor;
+        _scene.RimIntensity = ambient->RimIntensity;
+      }
+    }
+    const Node& node = object.GetNode();
+    for (int i = 0; i < node.ChildCount(); ++i)
+      Visit(node.GetChild(i).GetSceneObject());
+  }
+
+  bool NoCasters() const { return _noCasters; }
+
+ private:
+  void Add(Renderer& renderer) {
+    const Mesh* mesh = renderer.GetMesh();
+    if (!mesh || mesh->Indices.empty()) return;
+    MeshDraw draw;
+    draw.Source = mesh;
+    draw.World = renderer.GetNode().LocalToWorldMatrix();
+    draw.CastShadows = renderer.CastShadows();
+    if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(&renderer)) {
+      draw.Skinning = skinned->UpdateSkinningMatrices();
+      draw.Blended = skinned->UpdateBlendedVertices();
+    }
+    if (draw.CastShadows) {
+      // A skinned mesh lies within its bounds carried by any of its bones: a loose box, but safe.
+      if (draw.Skinning.empty()) {
+        GrowByBox(_scene.ShadowCasterBounds, _noCasters, mesh->Bounds(), draw.World);
+      } else {
+        for (const Matrix4x4& bone : draw.Skinning)
+          GrowByBox(_scene.ShadowCasterBounds, _noCasters, mesh->Bounds(), bone);
+      }
+    }
+    for (int sub = 0; sub < mesh->SubMeshCount(); ++sub) {
+      const Material* material = renderer.SharedMaterialAt(std::min(sub, renderer.MaterialCount() - 1));
+      draw.SubMesh = sub;
+      draw.Shader = material ? material->Shader : MaterialShader::Lit;
+      draw.BaseColor = material ? material->Color : Color::White();
+      const Texture* texture = material ? material->MainTexture() : nullptr;
+      draw.BaseMap = texture ? texture->GetDrawTexture() : DrawTexture{};
+      _scene.Draws.push_back(draw);
+    }
+  }
+
+  SceneDrawList& _scene;
+  bool _hasAmbient = false;
+  bool _noCasters = true;
+};
+
 }  // namespace
+
+bool FrameRenderer::PopulateScene(SceneManager& scenes, int width, int height, SceneDrawList& scene) {
+  scene.Clear();
+  const Camera* camera = Camera::FindMain(scenes);
+  if (!camera) return false;
+  scene.View = camera->WorldToCameraMatrix();
+  scene.Projection =
+      camera->ProjectionMatrix(static_cast<float>(width) / static_cast<float>(height > 0 ? height : 1));
+  scene.CameraPosition = camera->GetNode().Position();
+  scene.Background = camera->BackgroundColor;
+  scene.HasLight = false;
+  scene.Shadows = false;
+  scene.SkyColor = scene.GroundColor = {0.5f, 0.5f, 0.5f, 1};
+  scene.AmbientIntensity = 1;
+  scene.RimIntensity = 0;
+  scene.ShadowCasterBounds = {};
+  SceneGatherer gatherer(scene);
+  for (Scene* s : {&scenes.ActiveScene(), &scenes.PersistentScene()}) {
+    for (int i = 0; i < s->RootCount(); ++i)
+      gatherer.Visit(*s->GetRoot(i));
+  }
+  if (gatherer.NoCasters()) scene.Shadows = false;
+  return true;
+}
 
 void FrameRenderer::PopulateInterface(SceneManager& scenes, DrawList& list) {
   list.Clear();
@@ -36,7 +155,9 @@ void FrameRenderer::PopulateInterface(SceneManager& scenes, DrawList& list) {
 
 void FrameRenderer::Render(SceneManager& scenes, int width, int height) {
   PopulateInterface(scenes, _interface);
-  _backend.BeginFrame(width, height, CLEAR_COLOR);
+  const bool hasScene = PopulateScene(scenes, width, height, _scene);
+  _backend.BeginFrame(width, height, hasScene ? _scene.Background : CLEAR_COLOR);
+  if (hasScene) _backend.DrawScene(_scene);
   _backend.Draw(_interface);
   _backend.EndFrame();
 }

@@ -2,6 +2,8 @@
 
 #include "platform/audio/engine/AudioClipAsset.h"
 #include "platform/audio/engine/AudioSource.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
@@ -27,7 +29,10 @@ namespace Engine {
 
 void RegisterEngineTypes() {
   Sprite::RegisterType();
-  Renderer::RegisterType();  // with textures and materials
+  Renderer::RegisterType();  // with meshes, textures and materials
+  Camera::RegisterType();
+  DirectionalLight::RegisterType();
+  AmbientLight::RegisterType();
   AudioClipAsset::RegisterType();
   AudioSource::RegisterType();
   Canvas::RegisterType();

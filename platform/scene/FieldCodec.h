@@ -11,6 +11,7 @@
 //   BezierSpline                       [[x, y, z], ...]
 //   records, arrays, lists             objects and arrays
 //   Ref to an object of the same file  {"ref": id} (a scene object's id gives its component)
+//   Ref to a node below such an object {"ref": id, "path": "Armature/Hips/Neck"} (a model's nodes)
 //   Ref to an asset or template        {"asset": "resource name"}
 
 #include <array>
@@ -242,8 +243,16 @@ struct FieldCodec<Ref<T>> {
     if (n.IsNull()) return;
     if (n.IsObject() && n.Has("ref")) {
       Ref<T>* target = &f;
-      ctx.DeferLocalReference(n.Get("ref").AsInt(), [target](Object& o) {
-        T* t = Resolve(o);
+      const int64_t id = n.Get("ref").AsInt();
+      std::string path = n.Has("path") ? n.Get("path").AsString() : std::string();
+      ctx.DeferLocalReference(id, [target, id, path = std::move(path), context = &ctx](Object& o) {
+        Object* at = path.empty() ? &o : FindByPath(o, path);
+        if (!at) {
+          // Reported here, where the path is known; true keeps the type error from following.
+          context->Error("no node '" + path + "' under the object with local id " + std::to_string(id));
+          return true;
+        }
+        T* t = Resolve(*at);
         *target = t;
         return t != nullptr;
       });
@@ -262,6 +271,13 @@ struct FieldCodec<Ref<T>> {
   static void Copy(Ref<T>& d, const Ref<T>& s, CloneContext& ctx) {
     Object* mapped = ctx.Lookup(s.Handle());
     d = mapped ? static_cast<T*>(mapped) : s.Get();
+  }
+  // The scene object at a path of names below an object (or below a component's object).
+  static Object* FindByPath(Object& o, const std::string& path) {
+    SceneObject* so = dynamic_cast<SceneObject*>(&o);
+    if (auto* c = dynamic_cast<Component*>(&o)) so = &c->GetSceneObject();
+    Node* node = so ? so->GetNode().Find(path) : nullptr;
+    return node ? &node->GetSceneObject() : nullptr;
   }
   // A scene object stands for its component of the field's type, and a component for its object.
   static T* Resolve(Object& o) {

@@ -83,6 +83,16 @@ Object* Resources::LoadObject(const std::string& name) {
   return result;
 }
 
+Object* Resources::FindFileAsset(const std::string& contentPath) const {
+  const auto it = _fileAssets.find(contentPath);
+  return it == _fileAssets.end() ? nullptr : Object::Find(it->second);
+}
+
+void Resources::AdoptFileAsset(const std::string& contentPath, std::unique_ptr<Object> asset) {
+  _fileAssets[contentPath] = asset->Handle();
+  _owned.push_back(std::move(asset));
+}
+
 std::optional<std::filesystem::path> Resources::ContentFile(const std::string& relativePath) const {
   const std::filesystem::path p(relativePath);
   if (relativePath.empty() || p.is_absolute() || p.has_root_name() || p.has_root_directory())
@@ -104,6 +114,7 @@ void Resources::Clear() {
     Object::Destroy(o.get());
   _owned.clear();
   _cache.clear();
+  _fileAssets.clear();
 }
 
 }  // namespace Engine

@@ -52,6 +52,11 @@ class Resources {
     return raw;
   }
 
+  // Assets made from content files outside the resources folder (models), by content path, kept
+  // like every other asset until Clear.
+  Object* FindFileAsset(const std::string& contentPath) const;
+  void AdoptFileAsset(const std::string& contentPath, std::unique_ptr<Object> asset);
+
   const std::filesystem::path& Directory() const { return _directory; }
   // The content folder that holds the resources folder; files named by assets are relative to it.
   std::filesystem::path ContentDirectory() const { return _directory.parent_path(); }
@@ -65,6 +70,7 @@ class Resources {
  private:
   std::filesystem::path _directory;
   std::unordered_map<std::string, ObjectHandle> _cache;
+  std::unordered_map<std::string, ObjectHandle> _fileAssets;
   std::vector<std::unique_ptr<Object>> _owned;
   std::unique_ptr<Scene> _templates;
   std::unordered_set<std::string> _loadingTemplates;

@@ -6,6 +6,7 @@
 #include "platform/object/Lifecycle.h"
 #include "platform/object/Scene.h"
 #include "platform/object/SceneObject.h"
+#include "platform/render/Model.h"
 #include "platform/scene/DataNode.h"
 #include "platform/scene/LoadContext.h"
 #include "platform/scene/TypeRegistry.h"
@@ -55,6 +56,17 @@ void ReadObject(SceneObject& object, DataNode data, LoadContext& ctx) {
     }
   }
   ReadPose(object.GetNode(), data, ctx);
+  if (data.Has("model")) {
+    ctx.SetField("model");
+    const std::string path = data.Get("model").AsString();
+    std::string error;
+    if (const Model* model = Model::Load(path, error)) {
+      model->Instantiate(object.GetNode());
+    } else {
+      ctx.Error("the model '" + path + "' cannot be read: " + error);
+    }
+    ctx.SetField("");
+  }
 
   const DataNode components = data.Get("components");
   for (size_t i = 0; i < components.Size(); ++i) {

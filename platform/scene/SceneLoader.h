@@ -7,6 +7,10 @@
 //                                 "fields": {"speed": 3, "target": {"ref": 3}}}],
 //                 "children": [{"id": 3, "name": "Child"}]}]}
 //
+// An object entry with "model": "models/patient.glb" gets that model's node hierarchy as its first
+// children (Model.h); references reach those nodes by a path below an object of the file:
+// {"ref": 1, "path": "Armature/Hips/Neck"}.
+//
 // Ids are local to the file. Errors name the file, the object and the field; what can be read is
 // kept and the rest of the file loads.
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "platform/backend/gl/GlProgram.h"
 #include "platform/backend/gl/SrgbEncoding.h"
 #include "platform/services/Log.h"
 
@@ -86,44 +87,6 @@ void main() {
 }
 )";
 
-unsigned CompileShader(GLenum kind, const char* source, const char* name) {
-  const GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char message[1024] = {};
-    glGetShaderInfoLog(shader, sizeof message, nullptr, message);
-    Log::Error(std::string("the ") + name + " shader does not compile: " + message);
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
-unsigned LinkProgram(const char* vertexSource, const char* fragmentSource, const char* name) {
-  const unsigned vertex = CompileShader(GL_VERTEX_SHADER, vertexSource, name);
-  const unsigned fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentSource, name);
-  if (!vertex || !fragment) return 0;
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vertex);
-  glAttachShader(program, fragment);
-  glLinkProgram(program);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    Log::Error(std::string("the ") + name + " shader does not link");
-    glDeleteProgram(program);
-    return 0;
-  }
-  glUseProgram(program);
-  glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
-  return program;
-}
-
 }  // namespace
 
 std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(const std::filesystem::path& contentDirectory) {
@@ -137,9 +100,10 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(const std::filesystem::
 }
 
 GlRenderBackend::GlRenderBackend(const std::filesystem::path& contentDirectory)
-    : _textures(contentDirectory) {}
+    : _contentDirectory(contentDirectory), _textures(contentDirectory) {}
 
 GlRenderBackend::~GlRenderBackend() {
+  _scene.reset();
   glDeleteProgram(_sprite.Program);
   glDeleteProgram(_distanceField.Program);
   glDeleteProgram(_presentProgram);
@@ -156,6 +120,8 @@ bool GlRenderBackend::Build() {
   _distanceField.Program = LinkProgram(VERTEX_SHADER, DISTANCE_FIELD_SHADER, "distance field");
   _presentProgram = LinkProgram(PRESENT_VERTEX_SHADER, PRESENT_SHADER, "present");
   if (!_sprite.Program || !_distanceField.Program || !_presentProgram) return false;
+  _scene = GlSceneRenderer::Create(_contentDirectory);
+  if (!_scene) return false;
   _sprite.ScreenSize = glGetUniformLocation(_sprite.Program, "uScreenSize");
   _distanceField.ScreenSize = glGetUniformLocation(_distanceField.Program, "uScreenSize");
   _distanceField.Softness = glGetUniformLocation(_distanceField.Program, "uSoftness");
@@ -213,6 +179,11 @@ void GlRenderBackend::BeginFrame(int width, int height, Color clear) {
   const Color linear = SrgbToLinear(clear);
   glClearColor(linear.r * linear.a, linear.g * linear.a, linear.b * linear.a, linear.a);
   glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void GlRenderBackend::DrawScene(const SceneDrawList& scene) {
+  _drawCalls += _scene->Draw(scene, _width, _height, _framebuffer);
+  glViewport(0, 0, _width, _height);
 }
 
 void GlRenderBackend::Draw(const DrawList& list) {

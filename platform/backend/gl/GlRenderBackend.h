@@ -9,11 +9,15 @@
 // vertex colours in the shader) and blended with ONE, ONE_MINUS_SRC_ALPHA in linear light: textures
 // and the render target are sRGB, vertex colours are decoded from sRGB in the vertex shader, and
 // frames read back (screenshots) and shown are sRGB bytes.
+//
+// The 3D scene draws first, through GlSceneRenderer (multisampled, resolved into the frame); the
+// interface then draws over it.
 
 #include <filesystem>
 #include <memory>
 
 #include "platform/backend/gl/DrawBatcher.h"
+#include "platform/backend/gl/GlSceneRenderer.h"
 #include "platform/backend/gl/GlTextures.h"
 #include "platform/render/RenderBackend.h"
 
@@ -35,11 +39,13 @@ class GlRenderBackend final : public RenderBackend {
   }
 
   void BeginFrame(int width, int height, Color clear) override;
+  void DrawScene(const SceneDrawList& scene) override;
   void Draw(const DrawList& list) override;
   void EndFrame() override;
   bool ReadPixels(PixelImage& out) override;
   int DrawCalls() const override { return _drawCalls; }
   int AtlasPageCount() const { return _textures.AtlasPageCount(); }
+  int SceneSamples() const { return _scene->Samples(); }  // multisampling of the 3D scene
 
  private:
   struct SpriteProgram {
@@ -54,7 +60,9 @@ class GlRenderBackend final : public RenderBackend {
   bool Build();
   void ResizeTarget(int width, int height);
 
+  std::filesystem::path _contentDirectory;
   GlTextures _textures;
+  std::unique_ptr<GlSceneRenderer> _scene;
   DrawBatcher _batcher;
   unsigned _presentProgram = 0, _presentVertexArray = 0;
   SpriteProgram _sprite;

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/Camera.h"
 #include "platform/render/FrameRenderer.h"
+#include "platform/render/Light.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/SceneManager.h"
 #include "tests/platform/render/RenderTestSupport.h"
 
@@ -20,6 +23,9 @@ class RecordingBackend final : public Engine::RenderBackend {
  public:
   void BeginFrame(int width, int height, Color) override {
     Calls.push_back("begin " + std::to_string(width) + "x" + std::to_string(height));
+  }
+  void DrawScene(const Engine::SceneDrawList& scene) override {
+    Calls.push_back("scene " + std::to_string(scene.Draws.size()));
   }
   void Draw(const DrawList& list) override {
     Calls.push_back("draw " + std::to_string(list.Commands().size()));
@@ -87,6 +93,45 @@ TEST(FrameRenderer, CanvasesKeptAcrossScenesDrawWithTheActiveScenesByOrder) {
   DrawList list;
   renderer.PopulateInterface(f.World().World().Scenes(), list);
   EXPECT_EQ(DrawnImages(list), (std::vector<int>{1, 2}));
+}
+
+TEST(FrameRenderer, TheMainCamerasSceneDrawsBeforeTheInterfaceOneDrawPerSubmesh) {
+  Testing::CanvasFixture f;
+  f.AddImage({0, 0, 10, 10});
+  RecordingBackend backend;
+  Engine::FrameRenderer renderer(backend);
+  auto& resources = f.World().World().GetResources();
+  Engine::Mesh* box = resources.Adopt(Engine::Mesh::CreatePrimitive(Engine::PrimitiveShape::Box));
+  box->SubMeshes = {{0, 18}, {18, 18}};  // two submeshes, one material slot: both draw with it
+  auto* red = resources.Adopt(std::make_unique<Engine::Material>());
+  red->Color = Color::Red();
+  auto* renderer3d = Engine::SceneObject::Create("Box")->AddComponent<Engine::MeshRenderer>();
+  renderer3d->SetMesh(box);
+  renderer3d->SetSharedMaterial(red);
+  Engine::SceneObject::Create("Plain")->AddComponent<Engine::MeshRenderer>()->SetMesh(box);
+  Engine::SceneObject* hidden = Engine::SceneObject::Create("Hidden");
+  hidden->AddComponent<Engine::MeshRenderer>()->SetMesh(box);
+  hidden->SetActive(false);
+
+  renderer.Render(f.World().World().Scenes(), 320, 480);
+  EXPECT_EQ(backend.Calls, (std::vector<std::string>{"begin 320x480", "draw 1", "end"})) << "no main camera";
+
+  Engine::SceneObject* camera = Engine::SceneObject::Create("Camera");
+  camera->SetTag("MainCamera");
+  camera->AddComponent<Engine::Camera>();
+  camera->GetNode().SetPosition({0, 0, -5});
+  Engine::SceneObject::Create("Sun")->AddComponent<Engine::DirectionalLight>()->GetNode().SetEulerAngles(
+      {90, 0, 0});
+  backend.Calls.clear();
+  renderer.Render(f.World().World().Scenes(), 320, 480);
+  EXPECT_EQ(backend.Calls, (std::vector<std::string>{"begin 320x480", "scene 4", "draw 1", "end"}));
+  const Engine::SceneDrawList& scene = renderer.SceneList();
+  EXPECT_EQ(scene.Draws[0].BaseColor, Color::Red());
+  EXPECT_EQ(scene.Draws[1].BaseColor, Color::Red());
+  EXPECT_EQ(scene.Draws[2].BaseColor, Color::White()) << "no material draws white";
+  EXPECT_TRUE(scene.HasLight);
+  EXPECT_NEAR(scene.LightDirection.y, -1, 1e-5f);
+  EXPECT_EQ(scene.ShadowCasterBounds.Min, (Engine::Vector3{-0.5f, -0.5f, -0.5f}));
 }
 
 TEST(DrawList, BatchesAlikeQuadsAndStartsAfreshAfterClear) {
