@@ -26,7 +26,7 @@ bool AdsModule::IsInterstitialAdAvailable() const {
   return Guard() && false;
 }
 bool AdsModule::IsRewardedAdAvailable() const {
-  return Guard() && false;
+  return Guard() && _rewardedAdAvailable;
 }
 
 void AdsModule::ShowBannerAd(bool) {

@@ -59,6 +59,7 @@ class AdsModule : public Engine::Component, public ITemplateModule {
   }
   void BannerAdVisibilityChanged(bool isVisible);
   void SetPendingRewardedAdReward(RewardedAdReward reward) { pendingRewardedAdReward = std::move(reward); }
+  void SetRewardedAdAvailable(bool available) { _rewardedAdAvailable = available; }  // a loaded ad; none here
   bool SkipsNextInterstitialAd() const { return skipNextInterstitialAd; }
 
   static void RegisterType();
@@ -79,6 +80,7 @@ class AdsModule : public Engine::Component, public ITemplateModule {
   float calculatedBannerAdHeight = 0;  // screen pixels
   RewardedAdCallback rewardedAdCallback;
   std::optional<RewardedAdReward> pendingRewardedAdReward;
+  bool _rewardedAdAvailable = false;
   bool _bannerAdVisible = false;
   bool _bannerAdAtBottom = false;
   float _bannerAdHeightInPixels = 0;

@@ -77,6 +77,7 @@ void UIModule::Awake() {
       element->Initialize(_canvases.back().get());
   }
   WireMenuButtons();
+  WireResultMenuButtons();
 }
 
 Engine::Canvas* UIModule::FindRootCanvasOf(const Engine::Component& component) {
@@ -120,6 +121,15 @@ void UIModule::RunShowActions(UIElementType target) {
     case UIElementType::MainMenu:
       ShowMainMenuActions();
       break;
+    case UIElementType::LevelFailedMenu:
+      ShowLevelFailedMenuActions();
+      break;
+    case UIElementType::LevelCompletedMenu:
+      ShowLevelCompletedMenuActions();
+      break;
+    case UIElementType::BonusLevelRewardMenu:
+      ShowBonusLevelRewardMenuActions();
+      break;
     case UIElementType::ShopMenu:
       if (IShopMenu* shop = ShopScreen()) shop->OnShopOpening();
       SendOpenMenuEvent("shop");
@@ -144,6 +154,9 @@ void UIModule::RunHideActions(UIElementType target) {
     case UIElementType::Dialog:
       dialogYesButtonAction = nullptr;
       dialogNoButtonAction = nullptr;
+      break;
+    case UIElementType::LevelFailedMenu:
+      StopLevelFailedCountdown();
       break;
     case UIElementType::ShopMenu:
       if (IShopMenu* shop = ShopScreen()) shop->OnShopClosing();
