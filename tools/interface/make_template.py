@@ -848,10 +848,53 @@ def ordered(values, *first):
     return out
 
 
+def compact(value):
+    return json.dumps(value, separators=(", ", ": "))
+
+
+def compact_list(value, pad):
+    """A long list one entry a line (the element list), anything else on one line."""
+    if not isinstance(value, list) or len(compact(value)) <= 200:
+        return compact(value)
+    return "[\n" + ",\n".join(pad + compact(v) for v in value) + "\n" + pad[:-2] + "]"
+
+
+def dump_object(node, indent):
+    """An object per line block: its own keys, one line per component, its children indented."""
+    pad = " " * indent
+    head = {k: v for k, v in node.items() if k not in ("components", "children")}
+    lines = [pad + "{" + compact(head)[1:-1] + ', "components": [']
+    for c in node["components"]:
+        line = compact(c)
+        if len(line) > 200 and "fields" in c:  # a module: one field a line
+            fields = [pad + "    " + compact(k) + ": " + compact_list(v, pad + "      ") + ","
+                      for k, v in c["fields"].items()]
+            fields[-1] = fields[-1][:-1]
+            head = {k: v for k, v in c.items() if k != "fields"}
+            line = compact(head)[:-1] + ', "fields": {\n' + "\n".join(fields) + "\n" + pad + "  }}"
+        lines.append(pad + "  " + line + ",")
+    if node["components"]:
+        lines[-1] = lines[-1][:-1]
+    if node.get("children"):
+        lines.append(pad + '], "children": [')
+        for child in node["children"]:
+            lines += dump_object(child, indent + 2)
+            lines[-1] += ","
+        lines[-1] = lines[-1][:-1]
+    lines.append(pad + "]}")
+    return lines
+
+
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
-        f.write(json.dumps(data, indent=1) + "\n")
+        if "objects" in data:
+            lines = []
+            for root in data["objects"]:
+                lines += dump_object(root, 2)
+            f.write('{"objects": [\n' + "\n".join(lines) + "\n]}\n")
+        else:
+            f.write(json.dumps(data, indent=1) + "\n")
 
 
 def main():
