@@ -402,16 +402,17 @@ def main_menu():
     settings_button = UI.named("settingsButton", round_button("", "Grey", "Gear", 40, 40))
 
     def toggle_row(field, sprite, text, y):
-        toggle = UI.named(field, round_button("", "Sky", sprite, 32, y))
-        return [toggle, text_line(text.title() + " Caption", text, 48, at(200, y + 36, 300, 70), align="Left")]
+        toggle = UI.named(field, round_button("", "Sky", sprite, 60, y))
+        return [toggle, text_line(text.title() + " Caption", text, 48, at(230, y + 40, 300, 70), align="Left")]
 
-    panel_rect = at(40, 206, 520, 430)
-    panel_rect["fields"]["pivot"] = [0.08, 1]  # opens out of the gear
-    panel_rect["fields"]["anchoredPosition"] = [40 + 0.08 * 520, -206]
+    panel_w = 580
+    panel_rect = at(40, 200, panel_w, 500)
+    panel_rect["fields"]["pivot"] = [0.1, 1]  # opens out of the gear
+    panel_rect["fields"]["anchoredPosition"] = [40 + 0.1 * panel_w, -200]
     settings = UI.named("settingsPanel", panel("", panel_rect, [
-        text_line("Title", "SETTINGS", 52, at(36, 40, 448, 70), font="Fonts/Display"),
-    ] + toggle_row("settingsSoundButton", "Speaker", "SOUND", 120) + toggle_row("settingsVibrationButton", "Vibration",
-                                                                                 "VIBRATION", 270)))
+        text_line("Title", "SETTINGS", 52, at(36, 44, panel_w - 72, 70), font="Fonts/Display"),
+    ] + toggle_row("settingsSoundButton", "Speaker", "SOUND", 130) + toggle_row("settingsVibrationButton", "Vibration",
+                                                                                 "VIBRATION", 290)))
     settings["scale"] = [0, 0, 1]  # closed until the gear opens it
 
     coins_label = UI.named("mainMenuCoinsText", caption("", "0", 56, at(84, 0, 216, 88)))
@@ -428,7 +429,7 @@ def main_menu():
     levels = UI.named("galleryButton", pill_button("", "Sky", "LEVELS", at(100, 190, 420, 142), "Levels", size=56))
     shop = UI.named("shopButton", pill_button("", "Sun", "SHOP", at(560, 190, 420, 142), "Shop", size=56))
     bottom = obj("MainMenuBottom", [bottom_strip(80, 340)], [start, levels, shop])
-    return faded_element("MainMenu", fill(), [top, title, bottom]), top, bottom
+    return faded_element("MainMenu", fill(), [title, bottom, top]), top, bottom  # the settings panel on top
 
 
 # --- result menus -----------------------------------------------------------------------------------
@@ -498,7 +499,7 @@ def failed_menu():
                     track("Window/levelFailedContinueButton", "Alpha", keys((0, 0), (0.35, 0), (0.5, 1))))
     allow_skip = UI.named("levelFailedAllowSkipModeAnim", obj("", [fill(), states(
         ("LevelFailedPanelAppearAdvancedVariant", advanced))], [
-        window(720, [ribbon("Caption Ribbon", "OUCH!", "Coral", -20), countdown, rewarded, cont], y=-40)], active=False))
+        window(740, [ribbon("Caption Ribbon", "OUCH!", "Coral", -20), countdown, rewarded, cont], y=-40)], active=False))
     return faded_element("LevelFailedMenu", fill(), [backdrop(), restart_only, allow_skip])
 
 
@@ -616,7 +617,8 @@ GALLERY_ZOOM = 3  # the screen lays cells out 100 units wide; the zoom makes the
 
 def screen_header(title, close_field, fields, extra=()):
     close = fields.named(close_field, round_button("", "Coral", "Back", 40, 40, back=True))
-    return obj("Header", [top_strip(0, 240)], [close, caption("Title", title, 96, at(200, 52, 680, 130))] + list(extra))
+    return obj("Header", [top_strip(0, 240)], [close, caption("Title", title, 96, at(220, 52, 460, 130), align="Left")] +
+               list(extra))
 
 
 def gallery_menu():
@@ -731,11 +733,11 @@ def shop_menu():
     templates["children"].remove(highlight)
     holder["children"] = [highlight]  # the screen moves it onto the chosen cell
 
-    buy_label = SHOP.named("buyButtonLabelText", caption("", "BUY", 56, at(0, 8, 340, 70)))
-    buy_price = SHOP.named("buyButtonPriceText", caption("", "250", 48, at(140, 66, 200, 60), align="Left"))
+    buy_label = SHOP.named("buyButtonLabelText", caption("", "BUY", 48, at(0, 6, 340, 60)))
+    buy_price = SHOP.named("buyButtonPriceText", caption("", "250", 44, at(150, 62, 170, 56), align="Left"))
     buy = SHOP.named("buyButton", obj("", [at(40, 0, 340, 142), image("UI/Button Sun", sliced=True), button()], [
-        buy_label, obj("Coin", [at(80, 70, 54, 54), image("UI/Coin", raycast=False)]), buy_price]))
-    ad_item = SHOP.named("watchVideoAdButton", pill_button("", "Green", "FREE", at(400, 0, 300, 142), "Play", size=56))
+        buy_label, obj("Coin", [at(96, 66, 48, 48), image("UI/Coin", raycast=False)]), buy_price]))
+    ad_item = SHOP.named("watchVideoAdButton", pill_button("", "Green", "FREE", at(400, 0, 300, 142), "Play", size=48))
     ad_coins_text = SHOP.named("watchVideoAdForCoinsButtonText", caption("", "+500", 52, fill(130, 12, 0, 0)))
     ad_coins = SHOP.named("watchVideoAdForCoinsButton", obj("", [at(720, 0, 320, 142), image("UI/Button Sky",
                                                                                              sliced=True), button()],
@@ -747,7 +749,7 @@ def shop_menu():
 
     content = SHOP.named("shopFadeGroup", obj("", [fill(), fade_group()], [header, rank, tabs, bottom, templates]))
     root = faded_element("ShopMenu", fill(), [
-        obj("Lower Backdrop", [comp("ScreenRect", anchorMin=[0, 0], anchorMax=[1, 0.6], sizeDelta=[0, 0]),
+        obj("Lower Backdrop", [comp("ScreenRect", anchorMin=[0, 0], anchorMax=[1, 0.7], sizeDelta=[0, 0]),
                                image(None, MINT)]), content])
     return root, header, bottom
 
