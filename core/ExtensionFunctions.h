@@ -1,5 +1,6 @@
 #pragma once
-// Small list and array utilities shared by the template.
+// Small list and array utilities shared by the template, a touch-over-interface query and the
+// interface's refusal effect.
 
 #include <span>
 #include <utility>
@@ -10,6 +11,8 @@
 #include "platform/tween/Tween.h"
 
 namespace Engine {
+class Button;
+class EventSystem;
 class Graphic;
 class SkinnedMeshRenderer;
 }  // namespace Engine
@@ -49,6 +52,10 @@ void Shuffle(std::vector<T>& items) {
   Shuffle(std::span<T>(items));
 }
 
+// Whether the first touch (index 0) is over an interface object; false while nothing touches the
+// screen. The mouse is not a touch.
+bool IsPointerOverInterfaceMultiPlatform(const Engine::EventSystem& eventSystem);
+
 // Sets a graphic's opacity, keeping red, green and blue.
 void SetAlpha(Engine::Graphic& graphic, float alpha);
 
@@ -56,5 +63,10 @@ void SetAlpha(Engine::Graphic& graphic, float alpha);
 // seconds, with the skinned mesh as the tween's target.
 Engine::Tween DOBlendShapeWeight(Engine::SkinnedMeshRenderer& skinnedMesh, int index, float target,
                                  float duration);
+
+// The refusal effect of a button: its graphic flashes red and its node swells to 1.2 times its scale
+// and back, 0.12 s each way. An effect still running snaps to its end first, so quick repeats
+// always return to the button's own colour and scale.
+void ButtonNotFunctionalFeedback(Engine::Button& button);
 
 }  // namespace KelTemplateNamespace::ExtensionFunctions

@@ -12,6 +12,8 @@
 #include "platform/services/Trace.h"
 #include "platform/ui/Canvas.h"
 #include "services/AnalyticsModule.h"
+#include "ui/FPSDisplay.h"
+#include "ui/NotchCompensator.h"
 #include "ui/UIElement.h"
 
 namespace KelTemplateNamespace {
@@ -218,6 +220,8 @@ void UIModule::RegisterType() {
   UIElement::RegisterType();
   ParticlesHolder::RegisterType();
   PointerEventListener::RegisterType();
+  NotchCompensator::RegisterType();
+  FPSDisplay::RegisterType();
   SpawnedCoin::RegisterType();
   // Data keys are the member names: each object a field refers to is named after its field.
   r.Component<UIModule>("UIModule")

@@ -15,7 +15,11 @@
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ScreenRect.h"
 #include "tests/support/TestWorld.h"
 
 using namespace KelTemplateNamespace;
@@ -180,6 +184,69 @@ TEST(ExtensionsTest, FillAmountMovesOneFullFillPerSecond) {
   w.StepSeconds(0.27);
   EXPECT_FLOAT_EQ(image->FillAmount, 0.5f);
   EXPECT_FALSE(Engine::Tweens::IsTweening(image));
+}
+
+TEST(ExtensionFunctionsTest, PointerOverInterfaceAsksAboutTheFirstTouchOnly) {
+  Testing::TestWorld w;
+  Engine::SceneObject* canvas = Engine::SceneObject::Create("Canvas");
+  canvas->AddComponent<Engine::Canvas>();
+  Engine::SceneObject* panel = Engine::SceneObject::Create("Panel", &canvas->GetNode());
+  panel->AddComponent<Engine::ScreenRect>()->SizeDelta = {200, 200};  // the middle of 1080 x 1920
+  panel->AddComponent<Engine::Image>();
+  const Engine::Vector2 over{540, 960}, outside{20, 20};
+  Engine::Input& input = w.World().GetInput();
+  const Engine::EventSystem& events = w.World().GetEvents();
+  const auto overInterface = [&] { return ExtensionFunctions::IsPointerOverInterfaceMultiPlatform(events); };
+
+  input.MouseMoved(over);
+  w.Step();
+  EXPECT_TRUE(events.IsPointerOverInterfaceObject(Engine::MOUSE_POINTER_ID));
+  EXPECT_FALSE(overInterface()) << "the mouse is not a touch";
+  input.FingerDown(2, outside);
+  w.Step();
+  EXPECT_FALSE(overInterface());
+  input.FingerDown(4, over);
+  w.Step();
+  EXPECT_FALSE(overInterface()) << "only the first touch counts";
+  input.FingerUp(2, outside);
+  w.Step();
+  EXPECT_TRUE(overInterface()) << "the second finger is the first touch now";
+}
+
+// Two refusals in quick succession: the second snaps the first to its end, so the button ends at
+// its own colour and scale whatever the timing.
+TEST(ExtensionFunctionsTest, ButtonRefusalFlashesAndQuickRepeatsEndWhereTheButtonStarted) {
+  Testing::TestWorld w;
+  Engine::SceneObject* object = Engine::SceneObject::Create("Refused");
+  auto* image = object->AddComponent<Engine::Image>();
+  auto* button = object->AddComponent<Engine::Button>();
+  const Engine::Color own{0.2f, 0.4f, 0.6f, 1};
+  const Engine::Vector3 scale{1, 2, 1};
+  image->Color = own;
+  object->GetNode().SetLocalScale(scale);
+
+  ExtensionFunctions::ButtonNotFunctionalFeedback(*button);
+  w.StepSeconds(0.06);
+  EXPECT_GT(image->Color.r, own.r);
+  EXPECT_GT(object->GetNode().LocalScale().y, scale.y);
+  ExtensionFunctions::ButtonNotFunctionalFeedback(*button);
+  EXPECT_EQ(image->Color, own);
+  EXPECT_EQ(object->GetNode().LocalScale(), scale);
+  w.StepSeconds(0.12);
+  EXPECT_GT(image->Color.r, 0.9f);
+  EXPECT_LT(image->Color.b, 0.1f);
+  EXPECT_NEAR(object->GetNode().LocalScale().y, 2.4f, 0.05f);
+  EXPECT_TRUE(Engine::Tweens::IsTweening(button));
+  w.StepSeconds(0.15);
+  EXPECT_FALSE(Engine::Tweens::IsTweening(button));
+  EXPECT_EQ(image->Color, own);
+  EXPECT_EQ(object->GetNode().LocalScale(), scale);
+
+  // A button without a graphic still swells.
+  auto* bare = Engine::SceneObject::Create("Bare")->AddComponent<Engine::Button>();
+  ExtensionFunctions::ButtonNotFunctionalFeedback(*bare);
+  w.StepSeconds(0.12);
+  EXPECT_GT(bare->GetNode().LocalScale().x, 1.1f);
 }
 
 TEST(EditorDebugTest, ForwardsTheMessageUnchangedToItsLogKind) {
