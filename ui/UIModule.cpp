@@ -12,6 +12,7 @@
 #include "platform/services/Trace.h"
 #include "platform/ui/Canvas.h"
 #include "services/AnalyticsModule.h"
+#include "ui/CurrencyIconHolder.h"
 #include "ui/FPSDisplay.h"
 #include "ui/NotchCompensator.h"
 #include "ui/UIElement.h"
@@ -78,8 +79,10 @@ void UIModule::Awake() {
     for (UIElement* element : _canvases.back()->UIElements)
       element->Initialize(_canvases.back().get());
   }
+  PrepareSpawnedCoins();
   WireMenuButtons();
   WireResultMenuButtons();
+  WireProgressButtons();
 }
 
 Engine::Canvas* UIModule::FindRootCanvasOf(const Engine::Component& component) {
@@ -223,6 +226,7 @@ void UIModule::RegisterType() {
   NotchCompensator::RegisterType();
   FPSDisplay::RegisterType();
   SpawnedCoin::RegisterType();
+  CurrencyIconHolder::RegisterType();
   // Data keys are the member names: each object a field refers to is named after its field.
   r.Component<UIModule>("UIModule")
       .Field("FadeOverlay", &UIModule::FadeOverlay)

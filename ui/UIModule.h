@@ -224,6 +224,10 @@ class UIModule : public Engine::Component, public ITemplateModule {
   Engine::Routine UpdateHUDStageTextsSequence(int currentStage);
   Engine::Routine PlayNextUnlockAnimationSequence(int current, int total);
   Engine::Routine ShowNextUnlockSequence(int current, int total);
+  void ShowReachedSlots(int reached);  // slots before `reached` reached, the others not
+  void WriteStageTexts(int currentStage);
+  void SetNextUnlockFill(float fill);  // the ring and its percentage
+  void OnNextUnlockEquipClicked();
 
   std::unordered_map<UIElementType, UIElement*, UIElement::Comparer, UIElement::Comparer>
       uiElementsDictionary;
