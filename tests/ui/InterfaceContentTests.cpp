@@ -1,6 +1,7 @@
 // The game's own interface (content/resources/KelTemplate.json, written by
 // tools/interface/make_template.py): every element type is there and shows and hides, each result
-// menu variant finds the animator states the module plays by name, and none of it logs a line.
+// menu variant finds the animator states the module plays by name, coins fly, confetti bursts and the
+// next-unlock panel unlocks, and none of it logs a line.
 
 #include <gtest/gtest.h>
 
@@ -83,4 +84,21 @@ TEST(InterfaceContent, EveryResultMenuVariantPlaysItsStatesWithoutALogLine) {
     w.StepSeconds(SETTLE_SECONDS);
     EXPECT_EQ(Complaints(w), atBoot) << variant.Name << "\n" << w.LogText();
   }
+}
+
+TEST(InterfaceContent, FlyingCoinsConfettiAndTheNextUnlockRunWithoutALogLine) {
+  ContentFixture content;
+  TestWorld w(Testing::Booted({.ContentDirectory = content.Directory()}));
+  w.Step(2);
+  UIModule& ui = *KelTemplate::UI();
+  const int atBoot = Complaints(w);
+  ui.Show(UIElementType::TotalCoinsText);
+  ui.SetTotalCoins(0, false);
+  ui.SpawnCollectedCoins({540, 960}, 10, 105);
+  ui.PlayCelebrationParticles();
+  ui.PlayNextUnlockAnimation(3, 4);  // the last step: the ring fills and the caption plays
+  w.StepSeconds(5);
+  EXPECT_EQ(ui.DisplayedTotalCoins(), 105);
+  EXPECT_TRUE(ui.IsVisible(UIElementType::NextUnlockPanel));
+  EXPECT_EQ(Complaints(w), atBoot) << w.LogText();
 }
