@@ -377,7 +377,7 @@ def hud():
         ] + slot_nodes),
     ])
 
-    callout = faded_element("CalloutText", centred(0, 420, 1000, 160, anchor=(0.5, 1)), [
+    callout = faded_element("CalloutText", centred(0, 640, 1000, 160, anchor=(0.5, 1)), [
         UI.named("calloutText", caption("", "PERFECT!", 120, fill(), color=SUN))])
 
     def tutorial(type_name, field, text, y):
@@ -392,7 +392,7 @@ def hud():
                                            anchoredPosition=[24, 24], sizeDelta=[160, 60]), [fps_label])
 
     children = [top_bar, callout, tutorial("SwipeTutorial", "swipeTutorialText", "SWIPE TO TURN THE HEAD", 520),
-                tutorial("TapToDoStuffTutorial", "tapToDoStuffTutorialText", "TAP WHEN THE STICK IS GREEN", 520), fps]
+                tutorial("TapToDoStuffTutorial", "tapToDoStuffTutorialText", "TAP TO CRACK!", 520), fps]
     return canvas("HUDCanvas", 0, children, panels=([top_bar], []))
 
 
