@@ -603,10 +603,10 @@ def next_unlock_panel():
 
 
 def dialog():
-    label_node = UI.named("dialogLabel", text_line("", "Are you sure?", 56, at(60, 60, 740, 250)))
-    no = UI.named("dialogNoButton", pill_button("", "Coral", "NO", at(60, 340, 350, 142), "Close", size=64, back=True))
-    yes = UI.named("dialogYesButton", pill_button("", "Green", "YES", at(450, 340, 350, 142), "Check", size=64))
-    return animated_menu("Dialog", [backdrop(), panel("Window", centred(0, 0, 860, 560), [label_node, no, yes])])
+    label_node = UI.named("dialogLabel", text_line("", "Are you sure?", 56, at(80, 60, 700, 260)))
+    no = UI.named("dialogNoButton", pill_button("", "Coral", "NO", at(90, 360, 320, 142), "Close", size=64, back=True))
+    yes = UI.named("dialogYesButton", pill_button("", "Green", "YES", at(450, 360, 320, 142), "Check", size=64))
+    return animated_menu("Dialog", [backdrop(), panel("Window", centred(0, 0, 860, 600), [label_node, no, yes])])
 
 
 # --- level list ---------------------------------------------------------------------------------------
