@@ -633,7 +633,7 @@ def gallery_menu():
     gallery_item = comp("GalleryItem", m_background=ref(template["components"][1]), icon=ref(kids["Icon"]),
                         highscoreText=ref(kids["Score"]), lockIcon=ref(kids["Lock"]))
     template["components"].append(gallery_item)
-    GALLERY.values["galleryItemTemplate"] = ref(template)
+    GALLERY.named("galleryItemTemplate", template)
     GALLERY.set("m_lockedItemColor", [0.45, 0.5, 0.58, 1])
     GALLERY.set("activeItemBackgroundColor", SUN)
 
@@ -686,8 +686,8 @@ def shop_menu():
     kids = {c["name"]: c for c in item["children"]}
     item["components"].append(comp("ShopItem", icon=ref(kids["Icon"]), priceText=ref(kids["Price"]),
                                    lockIcon=ref(kids["Lock"]), coinIcon=ref(kids["Coin"])))
-    SHOP.values["shopTabTemplate"] = ref(tab)
-    SHOP.values["shopItemTemplate"] = ref(item)
+    SHOP.named("shopTabTemplate", tab)
+    SHOP.named("shopItemTemplate", item)
     SHOP.set("tabActiveSprite", asset("UI/Tab Active"))
     SHOP.set("tabInactiveSprite", asset("UI/Tab Inactive"))
     SHOP.set("lockedItemColor", [0.55, 0.6, 0.68, 1])
@@ -758,9 +758,8 @@ def shop_menu():
 
 def effects():
     coin_image = obj("Coin", [centred(0, 0, 96, 96), image("UI/Coin", raycast=False)])
-    coin = obj("SpawnedCoin", [centred(0, 0, 96, 96)], [coin_image], active=False)
-    coin["components"].append(comp("SpawnedCoin", coinIcon=ref(coin_image)))
-    UI.set("spawnedCoinTemplate", ref(coin))
+    coin = UI.named("spawnedCoinTemplate", obj("", [centred(0, 0, 96, 96), comp("SpawnedCoin", coinIcon=ref(
+        coin_image))], [coin_image], active=False))
     parent = UI.named("spawnedCoinParent", obj("", [fill()], [coin]))
     UI.set("collectedCoinsScaleCurve", [[0, 0.6, 0, 3], [0.25, 1.2, 0, 0], [0.85, 0.9, -0.5, -0.5], [1, 0.6, -2, 0]])
 
@@ -783,9 +782,8 @@ def effects():
             node["rotation"] = [0, 0, 18 if x > 0 else -18]
         systems.append(ref(system))
         bursts.append(node)
-    holder = comp("ParticlesHolder", Particles=systems)
-    root = UI.named("celebrationParticlesRoot", obj("", [fill(), holder], bursts, active=False))
-    UI.set("celebrationParticles", ref(holder))
+    holder = UI.named("celebrationParticles", obj("", [fill(), comp("ParticlesHolder", Particles=systems)], bursts))
+    root = UI.named("celebrationParticlesRoot", obj("", [fill()], [holder], active=False))
     return canvas("EffectsCanvas", 20, [parent, root])
 
 
