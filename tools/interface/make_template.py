@@ -766,10 +766,11 @@ def effects():
     colours = [CORAL, SKY, SUN, GREEN]
     systems = []
     bursts = []
-    for i, (sprite, x) in enumerate((("Strip", -360), ("Star", 360), ("Strip", 0))):
-        a, b = colours[i % 4], colours[(i + 2) % 4]
+    # One colour per effect: a range between two palette colours would mix muddy in-betweens.
+    for i, (sprite, x) in enumerate((("Strip", -360), ("Star", 360), ("Strip", 0), ("Star", 0))):
+        a = b = colours[i]
         system = comp("ParticleSystem", Looping=False, PlayOnAwake=False, Duration=2.5, MaxParticles=90,
-                      EmissionRate=0, UnscaledTime=True, Bursts=[{"Time": 0, "Count": 60}],
+                      EmissionRate=0, UnscaledTime=True, Bursts=[{"Time": 0, "Count": 45}],
                       StartLifetime={"Min": 1.8, "Max": 2.8}, StartSpeed={"Min": 1300, "Max": 2200},
                       StartSize={"Min": 26, "Max": 44}, StartRotation={"Min": 0, "Max": 360},
                       RotationSpeed={"Min": -360, "Max": 360}, Gravity=[0, -1400, 0],
