@@ -17,9 +17,9 @@ import os
 from make_ui_sprites import CONTENT, SOURCES, read_source, render
 
 ICON_SIZE = 256
-WHITE = ("#FFFFFF", "#D9ECF7", "#FFFFFF")  # the tab glyphs: white on the tab's colour
 
-# Sprite asset name under "Items/Icons/": (picture stem, source, main, shade, trim, layers on)
+# Sprite asset name under "Items/Icons/": (picture stem, source, main, shade, trim, layers on). The tab
+# icons are in colour, since they sit on both the sky tab and the pale chosen one.
 ICONS = {
     "Skin Default": ("skin_default", "face", "#F2C29B", "#E0A47C", None, ()),
     "Skin Tan": ("skin_tan", "face", "#D9965F", "#BF7C48", None, ()),
@@ -42,9 +42,9 @@ ICONS = {
     "Gown Gold": ("gown_gold", "gown", "#FFC93C", "#E0A100", "#FFFFFF", ()),
     "Gown Purple": ("gown_purple", "gown", "#9B6FD6", "#7650AE", "#FFFFFF", ()),
     "Gown Coral": ("gown_coral", "gown", "#FF6B6B", "#D64545", "#FFC93C", ()),
-    "Tab Skin": ("tab_skin", "face") + WHITE + ((),),
-    "Tab Hat": ("tab_hat", "cap") + WHITE + ((),),
-    "Tab Gown": ("tab_gown", "gown") + WHITE + ((),),
+    "Tab Skin": ("tab_skin", "face", "#F2C29B", "#E0A47C", None, ()),
+    "Tab Hat": ("tab_hat", "cap", "#FFC93C", "#E0A100", None, ()),
+    "Tab Gown": ("tab_gown", "gown", "#2EC27E", "#1F9A62", "#FFFFFF", ()),
     "Rank Intern": ("rank_intern", "rank", "#E0A47C", "#B8784E", None, ()),
     "Rank Chiropractor": ("rank_chiropractor", "rank", "#C7D1DD", "#97A1B0", None, ("STAR2",)),
     "Rank Bone Master": ("rank_bone_master", "rank", "#FFC93C", "#E0A100", None, ("STAR2", "STAR3")),
