@@ -229,6 +229,13 @@ def coin_counter(name, x, y, label_node):
     ])
 
 
+def counter_rect():
+    """The amount's place on a coin plate. Its pivot is its left end, by the coin: that is where
+    flying coins land, since they fly to the counter's position."""
+    return comp("ScreenRect", anchorMin=[0, 0.5], anchorMax=[0, 0.5], pivot=[0, 0.5], anchoredPosition=[84, 0],
+                sizeDelta=[216, 88])
+
+
 def fade_group(alpha=1.0, **fields):
     return comp("FadeGroup", alpha=alpha, **fields)
 
@@ -346,7 +353,7 @@ def hud():
     restart = UI.named("topRestartLevelButton", round_button("", "Sky", "Restart", 0, 0))
     skip = UI.named("topSkipLevelButton", round_button("", "Sun", "Skip", 0, 0))
     level = UI.named("topCurrentLevelText", caption("", "LEVEL 1", 84, fill()))
-    coins_label = UI.named("totalCoinsText", caption("", "0", 56, at(84, 0, 216, 88)))
+    coins_label = UI.named("totalCoinsText", caption("", "0", 56, counter_rect()))
     pulse = UI.named("totalCoinsTextAnim", obj("", [centred(0, 0, 320, 88)], [coin_counter("Plate", 0, 0, coins_label)]))
 
     slots, slot_nodes = [], []
@@ -415,7 +422,7 @@ def main_menu():
                                                                                  "VIBRATION", 290)))
     settings["scale"] = [0, 0, 1]  # closed until the gear opens it
 
-    coins_label = UI.named("mainMenuCoinsText", caption("", "0", 56, at(84, 0, 216, 88)))
+    coins_label = UI.named("mainMenuCoinsText", caption("", "0", 56, counter_rect()))
     top = obj("MainMenuTop", [top_strip(0, 660)], [settings_button, coin_counter("Coins", 720, 70, coins_label), settings])
 
     title = obj("Title", [centred(0, 560, 1000, 420, anchor=(0.5, 1))], [
@@ -694,7 +701,7 @@ def shop_menu():
     SHOP.set("randomUnlockSwapCurve", [[0, 0, 0, 0], [0.6, 0.15, 0.6, 0.6], [1, 1, 3, 3]])
 
     # The top of the screen stays open: the patient behind it shows what the player picks.
-    coins = SHOP.named("coinsText", caption("", "0", 56, at(84, 0, 216, 88)))
+    coins = SHOP.named("coinsText", caption("", "0", 56, counter_rect()))
     rank_icon = SHOP.named("rankIcon", obj("", [at(0, 0, 120, 120), image("Items/Icons/Rank Intern", raycast=False,
                                                                           preserveAspect=True)]))
     rank_text = SHOP.named("rankText", caption("", "INTERN", 52, at(140, 0, 420, 70), align="Left"))
