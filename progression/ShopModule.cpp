@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/KelTemplate.h"
+#include "platform/loop/World.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/services/Log.h"
@@ -61,7 +62,7 @@ void ShopModule::ResetSettings() {
 // lifecycle
 
 void ShopModule::Awake() {
-  _screen.WireButtons();
+  WireButtons();
   LoadSettings();
 }
 
@@ -78,10 +79,11 @@ void ShopModule::SetConfiguration(ShopConfiguration* config) {
   activePlayerCustomizations.clear();
   purchasedItemCount = 0;
   totalPurchasableItemCount = 0;
+  DestroyTabButtons();
 
   configuration = config;
   const std::vector<ShopConfiguration::TabHolder>& tabs = config->Tabs();
-  _screen.Configure(tabs.size());
+  if (shopTabs.size() != tabs.size()) shopTabs.assign(tabs.size(), {});
   // The screen reopens on the tab shown last; a smaller configuration starts again at the first.
   if (selectedTab < 0 || selectedTab >= static_cast<int>(tabs.size())) selectedTab = 0;
 
@@ -105,7 +107,7 @@ void ShopModule::SetConfiguration(ShopConfiguration* config) {
       }
     }
 
-    _screen.AddTab(static_cast<int>(i), tab);
+    BuildTabButton(static_cast<int>(i), tab);
 
     // The worn item of the category: the first listed item the record wears, else the default.
     CustomizationItem* worn = defaultItem;
@@ -129,6 +131,13 @@ void ShopModule::SetConfiguration(ShopConfiguration* config) {
 
     // Written with the next write, not now.
     if (defaultItem && !IsOwnedID(defaultItem->ID())) AddUnlocked(defaultItem->ID());
+
+    // A sprite without a rectangle (the whole image) says nothing about the aspect.
+    if (!tab.Items.empty() && tab.Items.front()) {
+      if (const Engine::Sprite* icon = tab.Items.front()->Icon(); icon && icon->Rect.width > 0) {
+        itemAspectRatio = icon->Rect.height / icon->Rect.width;
+      }
+    }
   }
 }
 
@@ -148,11 +157,17 @@ void ShopModule::IncrementCoins(int64_t amount, bool saveChanges) {
   if (amount == 0) return;
   const int64_t coins = saveData.Coins;  // never negative, so adding a negative amount cannot overflow
   if (amount > 0) {
-    saveData.Coins = coins > MAX_COINS - amount ? MAX_COINS : coins + amount;
+    SetCoins(coins > MAX_COINS - amount ? MAX_COINS : coins + amount);
   } else {
-    saveData.Coins = std::max<int64_t>(coins + amount, 0);
+    SetCoins(std::max<int64_t>(coins + amount, 0));
   }
   if (saveChanges) SaveSettings();
+}
+
+void ShopModule::SetCoins(int64_t coins) {
+  if (coins == saveData.Coins) return;
+  saveData.Coins = coins;
+  Engine::World::Current().GetTrace().Write("coins", {{"total", coins}});
 }
 
 // ownership
@@ -201,24 +216,29 @@ void ShopModule::UnlockAllCustomizationItems() {
 
 // worn items
 
+void ShopModule::Wear(ItemList& list, CustomizationItem& item) {
+  for (size_t i = list.size(); i-- > 0;) {
+    if (const CustomizationItem* other = list[i].Get(); other && other->Category() == item.Category()) {
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+  list.emplace_back(&item);
+}
+
 void ShopModule::EquipCustomizationItem(CustomizationItem* item, bool saveChanges) {
   if (!item) return;
-  const auto wear = [item](ItemList& list) {
-    for (size_t i = list.size(); i-- > 0;) {
-      if (const CustomizationItem* other = list[i].Get(); other && other->Category() == item->Category()) {
-        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-      }
-    }
-    list.emplace_back(item);
-  };
-  wear(cachedPlayerCustomizations);
-  wear(activePlayerCustomizations);
+  Wear(cachedPlayerCustomizations, *item);
+  Wear(activePlayerCustomizations, *item);
   if (!saveChanges) return;
+  WriteEquippedItems();
+  SaveSettings();
+}
+
+void ShopModule::WriteEquippedItems() {
   saveData.EquippedItems.clear();
   for (const Engine::Ref<CustomizationItem>& ref : activePlayerCustomizations) {
     if (const CustomizationItem* worn = ref.Get()) saveData.EquippedItems.push_back(worn->ID());
   }
-  SaveSettings();
 }
 
 CustomizationItem* ShopModule::GetActiveCustomization(const std::string& category) const {
@@ -270,16 +290,6 @@ void ShopModule::SetActiveTab(int tabIndex) {
   if (!config || config->Tabs().empty()) return;
   const int count = static_cast<int>(config->Tabs().size());
   OnTabClicked(((tabIndex % count) + count) % count);
-}
-
-void ShopModule::OnTabClicked(int index) {
-  if (_screen.IsRandomUnlockRunning()) return;
-  const bool changed = index != selectedTab;
-  selectedTab = index;
-  if (changed && !OnActiveTabChanged.Empty()) {
-    if (const ShopConfiguration::TabHolder* tab = GetActiveTab()) OnActiveTabChanged.Invoke(*tab);
-  }
-  _screen.ShowSelectedTab();
 }
 
 bool ShopModule::IsSelectedTabUsingRandomUnlock() const {
@@ -409,47 +419,6 @@ void ShopModule::GetRankProgress(int& rankIndex, int& rankProgress) const {
   }
 }
 
-// shop screen
-
-void ShopModule::OnShopOpening() {
-  if (!configuration) {
-    Engine::Log::Error("Call SetConfiguration before displaying the Shop!");
-    _screen.ReturnToMainMenu();
-    return;
-  }
-  cachedPlayerCustomizations = activePlayerCustomizations;
-  _screen.Prepare();
-  OnTabClicked(selectedTab);  // the screen opens on the tab shown last
-}
-
-void ShopModule::OnShopClosing() {
-  _screen.StopSequences();
-
-  // Previews of items the player does not own go back to what was worn when the screen opened.
-  bool changed = false;
-  for (size_t i = activePlayerCustomizations.size(); i-- > 0;) {
-    const CustomizationItem* item = activePlayerCustomizations[i].Get();
-    if (!item || IsCustomizationUnlocked(item)) continue;
-    const auto worn = std::find_if(cachedPlayerCustomizations.begin(), cachedPlayerCustomizations.end(),
-                                   [item](const Engine::Ref<CustomizationItem>& ref) {
-                                     return ref && ref->Category() == item->Category();
-                                   });
-    if (worn != cachedPlayerCustomizations.end()) {
-      activePlayerCustomizations[i] = *worn;
-    } else {
-      activePlayerCustomizations.erase(activePlayerCustomizations.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    changed = true;
-  }
-
-  saveData.EquippedItems.clear();
-  for (const Engine::Ref<CustomizationItem>& ref : activePlayerCustomizations) {
-    if (const CustomizationItem* item = ref.Get()) saveData.EquippedItems.push_back(item->ID());
-  }
-  if (changed && !OnCustomizationChanged.Empty()) OnCustomizationChanged.Invoke(activePlayerCustomizations);
-  SaveSettings();
-}
-
 void ShopModule::RegisterType() {
   CustomizationObjectHolder::RegisterType();
   CustomizationSceneObject::RegisterType();
@@ -457,7 +426,34 @@ void ShopModule::RegisterType() {
   CustomizationTexture::RegisterType();
   ShopConfiguration::RegisterType();
   ShopTab::RegisterType();
-  Engine::TypeRegistry::Instance().Component<ShopModule>("ShopModule");
+  ShopItem::RegisterType();
+  Engine::TypeRegistry::Instance()
+      .Component<ShopModule>("ShopModule")
+      .Field("shopTabTemplate", &ShopModule::shopTabTemplate)
+      .Field("shopItemTemplate", &ShopModule::shopItemTemplate)
+      .Field("background", &ShopModule::background)
+      .Field("itemsScrollView", &ShopModule::itemsScrollView)
+      .Field("tabsHolder", &ShopModule::tabsHolder)
+      .Field("itemsHolder", &ShopModule::itemsHolder)
+      .Field("closeButton", &ShopModule::closeButton)
+      .Field("buyButton", &ShopModule::buyButton)
+      .Field("watchVideoAdButton", &ShopModule::watchVideoAdButton)
+      .Field("watchVideoAdForCoinsButton", &ShopModule::watchVideoAdForCoinsButton)
+      .Field("watchVideoAdForCoinsButtonText", &ShopModule::watchVideoAdForCoinsButtonText)
+      .Field("coinsText", &ShopModule::coinsText)
+      .Field("buyButtonLabelText", &ShopModule::buyButtonLabelText)
+      .Field("buyButtonPriceText", &ShopModule::buyButtonPriceText)
+      .Field("selectedItemHighlight", &ShopModule::selectedItemHighlight)
+      .Field("tabActiveSprite", &ShopModule::tabActiveSprite)
+      .Field("tabInactiveSprite", &ShopModule::tabInactiveSprite)
+      .Field("lockedItemColor", &ShopModule::lockedItemColor)
+      .Field("randomUnlockSwapCurve", &ShopModule::randomUnlockSwapCurve)
+      .Field("rankProgressRoot", &ShopModule::rankProgressRoot)
+      .Field("rankIcon", &ShopModule::rankIcon)
+      .Field("rankText", &ShopModule::rankText)
+      .Field("nextRankProgress", &ShopModule::nextRankProgress)
+      .Field("rankUpAnim", &ShopModule::rankUpAnim)
+      .Field("shopFadeGroup", &ShopModule::shopFadeGroup);
 }
 
 }  // namespace KelTemplateNamespace
