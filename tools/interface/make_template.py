@@ -459,15 +459,15 @@ def completed_menu():
     caption_y = -20
     text = ribbon("Caption Ribbon", "WELL DONE!", "Green", caption_y)
     UI.named("levelCompletedText", text["children"][0])
-    stars = [obj("Star %d" % (i + 1), [at(150 + i * 235, 190 - (30 if i == 1 else 0), 190, 190),
+    stars = [obj("Star %d" % (i + 1), [at(170 + i * 225, 180 - (26 if i == 1 else 0), 170, 170),
                                        image("UI/Star Full", raycast=False)]) for i in range(3)]
-    restart = UI.named("levelCompletedRestartButton", pill_button("", "Sky", "RETRY", at(70, 440, 360, 142), "Restart",
+    restart = UI.named("levelCompletedRestartButton", pill_button("", "Sky", "RETRY", at(70, 500, 360, 142), "Restart",
                                                                   size=56))
-    nxt = UI.named("levelCompletedNextLevelButton", pill_button("", "Coral", "NEXT", at(470, 440, 380, 142), "Play",
+    nxt = UI.named("levelCompletedNextLevelButton", pill_button("", "Coral", "NEXT", at(470, 500, 380, 142), "Play",
                                                                 size=64))
     show = clip("Level Completed Show", 0.55, fade("", 0, 1, 0.2), pop("Window"),
                 drop("Window/Caption Ribbon", (WINDOW_W - 760) / 2, caption_y, start=0.05))
-    return animated_menu("LevelCompletedMenu", [backdrop(), window(640, [text] + stars + [restart, nxt], y=-120)],
+    return animated_menu("LevelCompletedMenu", [backdrop(), window(470, [text] + stars + [restart, nxt], y=-200)],
                          show_clip=show)
 
 
