@@ -459,7 +459,7 @@ def completed_menu():
     caption_y = -20
     text = ribbon("Caption Ribbon", "WELL DONE!", "Green", caption_y)
     UI.named("levelCompletedText", text["children"][0])
-    stars = [obj("Star %d" % (i + 1), [at(170 + i * 225, 180 - (26 if i == 1 else 0), 170, 170),
+    stars = [obj("Star %d" % (i + 1), [at(150 + i * 225, 180 - (26 if i == 1 else 0), 170, 170),
                                        image("UI/Star Full", raycast=False)]) for i in range(3)]
     restart = UI.named("levelCompletedRestartButton", pill_button("", "Sky", "RETRY", at(70, 500, 360, 142), "Restart",
                                                                   size=56))
