@@ -8,7 +8,6 @@
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
 #include "progression/SaveFile.h"
-#include "ui/UIModule.h"
 
 namespace KelTemplateNamespace {
 
@@ -67,6 +66,7 @@ GalleryModule::GalleryModule() {
 }
 
 void GalleryModule::Awake() {
+  SetUpScreen();
   LoadSettings();
 }
 
@@ -84,7 +84,7 @@ void GalleryModule::SetConfiguration(GalleryConfiguration* newConfiguration) {
     Engine::Log::Error("The gallery configuration \"" + newConfiguration->Name() +
                        "\" has no levels; there is no level to play");
   }
-  _screen.Configure(levels);
+  ResetGalleryItems();
 
   const int perStage = newConfiguration->CheckpointsPerLevel;
   if (newConfiguration->HasBonusLevels && !levels.empty() &&
@@ -277,8 +277,8 @@ void GalleryModule::SubmitScore(const std::string& levelID, int score) {
     best = score;
   }
   levelHighscores[levelID] = score;
-  if (_screen.IsBuilt()) {
-    if (const LevelHolder* level = (*this)[levelID]) _screen.RefreshAfterScore(level->Index, score);
+  if (initialized) {
+    if (const LevelHolder* level = (*this)[levelID]) RefreshAfterScore(level->Index, score);
   }
   SaveSettings();
 }
@@ -337,22 +337,18 @@ bool GalleryModule::RequireLevels(std::string_view action) const {
   return true;
 }
 
-// gallery screen
-
-void GalleryModule::OnGalleryOpening() {
-  if (!configuration) {
-    Engine::Log::Error("Call SetConfiguration before displaying the Gallery!");
-    if (UIModule* ui = KelTemplate::UI()) {
-      ui->Hide(UIElementType::GalleryMenu, 0);
-      ui->Show(UIElementType::MainMenu, 0);
-    }
-    return;
-  }
-  _screen.Refresh();
-}
-
 void GalleryModule::RegisterType() {
-  Engine::TypeRegistry::Instance().Component<GalleryModule>("GalleryModule");
+  GalleryItem::RegisterType();
+  Engine::TypeRegistry::Instance()
+      .Component<GalleryModule>("GalleryModule")
+      .Field("galleryItemTemplate", &GalleryModule::galleryItemTemplate)
+      .Field("itemsScrollView", &GalleryModule::itemsScrollView)
+      .Field("itemsHolder", &GalleryModule::itemsHolder)
+      .Field("closeButton", &GalleryModule::closeButton)
+      .Field("playButton", &GalleryModule::playButton)
+      .Field("selectedItemHighlight", &GalleryModule::selectedItemHighlight)
+      .Field("m_lockedItemColor", &GalleryModule::m_lockedItemColor)
+      .Field("activeItemBackgroundColor", &GalleryModule::activeItemBackgroundColor);
 }
 
 }  // namespace KelTemplateNamespace

@@ -1,24 +1,31 @@
 #pragma once
 // Level progress: the active level, stages and checkpoints, completed levels with their best
 // scores, how many levels were played, and the save file "levels.dat" that keeps all of it. The
-// module owns the level list screen (GalleryScreen) and tells it when levels or scores change.
+// module also runs the level list screen (GalleryModuleScreen.cpp): one cell per level with its icon
+// and best score, the active level marked, a selection and a play button.
 //
 // Level order: list order until every configured level has been completed once, then at random,
 // never the same level twice in a row and, with bonus levels, the bonus level of a stage at its
 // last checkpoint. The record is written whole after every change of the active level or of a
 // best score.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "core/ITemplateModule.h"
+#include "platform/math/Color.h"
 #include "platform/object/Component.h"
 #include "platform/object/Ref.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/GridLayout.h"
+#include "platform/ui/ScreenRect.h"
+#include "platform/ui/ScrollView.h"
 #include "progression/GalleryConfiguration.h"
+#include "progression/GalleryItem.h"
 #include "progression/GallerySaveData.h"
-#include "progression/GalleryScreen.h"
 #include "ui/MenuScreens.h"
 
 namespace KelTemplateNamespace {
@@ -28,6 +35,8 @@ class GalleryModule : public Engine::Component, public ITemplateModule, public I
   using LevelHolder = GalleryConfiguration::LevelHolder;
 
   using SaveData = GallerySaveData;  // the persistent record, kept whole in "levels.dat"
+  // Starts the selected level; true when it is being started.
+  using GalleryPlayDelegate = std::function<bool(const LevelHolder& level)>;
 
   static constexpr const char* SAVE_FILE_NAME = GallerySaveData::FILE_NAME;
   static constexpr int UNLOCK_ALL_SCORE = 100;  // best score UnlockAllLevels gives every level
@@ -85,9 +94,15 @@ class GalleryModule : public Engine::Component, public ITemplateModule, public I
   void ResetSettings();
 
   // gallery screen
-  // Shown by the interface module with the GalleryMenu element. Without a configuration it logs an
+  // Shown by the interface module with the GalleryMenu element: builds the cells at the first opening
+  // after a configuration, marks the active level and selects it. Without a configuration it logs an
   // error and goes straight back to the main menu.
   void OnGalleryOpening() override;
+  // Selects a cell (the highlight moves over it), or with null clears the selection.
+  void OnGalleryItemClicked(GalleryItem* item);
+  Engine::Color LockedItemColor() const { return m_lockedItemColor; }
+  // Whoever starts levels from the list; without one the play button does nothing at all.
+  GalleryPlayDelegate OnGalleryPlayButtonClicked;
 
   static void RegisterType();
 
@@ -104,13 +119,43 @@ class GalleryModule : public Engine::Component, public ITemplateModule, public I
   // True when a configuration with at least one level is in force; otherwise logs why `action` is skipped.
   bool RequireLevels(std::string_view action) const;
 
+  // gallery screen (GalleryModuleScreen.cpp)
+  void SetUpScreen();  // at creation: the buttons' handlers, the highlight's place in the data
+  // A new configuration: the old cells go (the next opening builds them again), one empty slot per
+  // level, and the cells' height over width from the first level's icon.
+  void ResetGalleryItems();
+  // False, with one log line naming it, when a part the cells need is missing.
+  bool CanBuildGalleryItems() const;
+  void BuildGalleryItems();
+  // The level at `position` reached `score`: its cell shows it, and the next cell unlocks when locked.
+  void RefreshAfterScore(int position, int score);
+  void OnPlayButtonClicked();
+  void OnCloseButtonClicked();
+
   Engine::Ref<GalleryConfiguration> configuration;       // the configuration in force
   SaveData saveData;                                     // loaded at creation; written whole
   int completedLevelCount = 0;                           // configured levels whose ID is in passedLevels
   bool playingRandomLevels = false;                      // every configured level completed: pick at random
   std::unordered_map<std::string, int> levelHighscores;  // best scores shown by the gallery screen
 
-  GalleryScreen _screen;  // the level list, one cell per level once built
+  // gallery screen (editor-set)
+  Engine::Ref<GalleryItem> galleryItemTemplate;                      // copied once per level
+  Engine::Ref<Engine::ScrollView> itemsScrollView;                   // scrolls the grid
+  Engine::Ref<Engine::GridLayout> itemsHolder;                       // parent of the cells
+  Engine::Ref<Engine::Button> closeButton;                           // optional: back to the main menu
+  Engine::Ref<Engine::Button> playButton;                            // plays the selected level
+  Engine::Ref<Engine::ScreenRect> selectedItemHighlight;             // frame over the selected cell
+  Engine::Color m_lockedItemColor{0.5f, 0.5f, 0.5f, 1};              // icons of locked levels
+  Engine::Color activeItemBackgroundColor = Engine::Color::White();  // the active level's cell
+  // gallery screen (run-time)
+  bool initialized = false;                            // the cells are built for the configuration in force
+  float itemAspectRatio = 1;                           // cell height over width, from the first level's icon
+  std::vector<Engine::Ref<GalleryItem>> galleryItems;  // one cell per level, empty until built
+  Engine::Ref<GalleryItem> selectedItem;
+  // The highlight rides on the selected cell as its last child: it scrolls with the cell, draws over
+  // it, and the grid, which places every child of its own, never moves it. Before the cells go it
+  // goes back under the object the data put it under.
+  Engine::Ref<Engine::SceneObject> _highlightHome;
 };
 
 }  // namespace KelTemplateNamespace

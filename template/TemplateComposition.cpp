@@ -1,6 +1,8 @@
 #include "template/TemplateComposition.h"
 
 #include "core/TemplateRegistration.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/StandInJoint.h"
 #include "platform/scene/EngineTypes.h"
 #include "progression/GalleryConfiguration.h"
 #include "progression/GalleryModule.h"
@@ -25,6 +27,9 @@ void RegisterTypes() {
   GalleryConfiguration::RegisterType();
   GalleryModule::RegisterType();
   ShopModule::RegisterType();
+  // The game's own types, which level scenes name.
+  GameManager::RegisterType();
+  StandInJoint::RegisterType();
 }
 
 }  // namespace KelTemplateNamespace

@@ -287,6 +287,8 @@ struct InterfaceScreen : ScriptedWorld {
     Engine::RegisterEngineTypes();
     Engine::World& world = Test.World();
     world.GetDisplay().SetSize(540, 960);
+    // The test screen alone: the game's level scenes name types an engine world does not know.
+    world.Scenes().SetBuildList({{"UI_Test", "scenes/ui_test.json"}});
     world.Boot(0);
     world.Scenes().LoadNow(world.Scenes().BuildIndexOf("UI_Test"));
     Canvas = world.Scenes().ActiveScene().GetRoot(0);

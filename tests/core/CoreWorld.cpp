@@ -14,6 +14,7 @@ void RegisterEngineAndCoreTypes() {
 
 CoreContent::CoreContent(const char* storedTemplate) {
   Content.WriteResource("KelTemplate", storedTemplate);
+  Content.Write(EMPTY_FIRST_LEVEL_PATH, EMPTY_SCENE);  // the level flow is not a core type
 }
 
 CoreWorld::CoreWorld(const char* storedTemplate)

@@ -12,6 +12,10 @@ namespace CoreTesting {
 inline constexpr const char* ROOT_ONLY_TEMPLATE =
     R"({"objects": [{"name": "KelTemplate", "components": [{"type": "KelTemplate"}]}]})";
 
+// The first scene of the build list, emptied: the game's level flow is none of the core's types.
+inline constexpr const char* EMPTY_FIRST_LEVEL_PATH = "scenes/Level_1.json";
+inline constexpr const char* EMPTY_SCENE = R"({"objects": []})";
+
 // Holds the content before the world that reads it.
 struct CoreContent {
   explicit CoreContent(const char* storedTemplate);

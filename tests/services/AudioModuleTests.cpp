@@ -133,6 +133,7 @@ TEST_F(Sound, AClipWaitKnowsItsSourceByIdentityAlsoOnceTheSourceIsDestroyed) {
 }
 
 TEST_F(Sound, ButtonClicksPlayOnlyWithSoundAndClicksOn) {
+  Audio().ButtonClickSoundEnabled = true;  // the first level's flow silences clicks
   const size_t before = w.TraceEvents("sound").size();
   Audio().PlayButtonClickAudio(AudioModule::ButtonState::Positive);
   ASSERT_EQ(w.TraceEvents("sound").size(), before + 1);

@@ -196,6 +196,7 @@ TEST(TemplateRoot, LevelCloseKillsTweensWhereTheyAreAndFinishesJobs) {
 
 TEST(TemplateRoot, WithOnlyTheRootAliveALevelCloseReachesTheRootAlone) {
   ContentFixture content;
+  content.Write("scenes/Level_1.json", R"({"objects": []})");  // a level without its flow
   TestWorld w(Booted(content));
   w.Step();
   // The interface module is a plain component: the root clears its celebration for it.

@@ -94,6 +94,7 @@ class Progress : public ::testing::Test {
   Progress() : w(Boot(content)) { w.Step(); }
   static Testing::TestWorldOptions Boot(const Testing::ContentFixture& content) {
     content.WriteResource("KelTemplate", TEMPLATE_WITH_PROGRESS);
+    content.Write("scenes/Level_1.json", R"({"objects": []})");  // no level flow: it would silence the clicks
     content.WriteResource("Default Shop Config", SHOP);
     for (const char* sprite : {"Inactive", "Bonus", "Active", "hat_none", "hat_a", "hat_b"})
       content.WriteResource(std::string("Sprites/") + sprite,

@@ -66,7 +66,7 @@ constexpr const char* TEMPLATE_WITH_MENUS = R"({"objects": [{"id": 1, "name": "K
            {"name": "topSkipLevelButton", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 132, "type": "Button"}]}]}]},
        {"name": "Fade", "components": [{"type": "Canvas"}, {"type": "ScreenRect"}], "children": [
          {"name": "FadeOverlay", "active": false, "components": [{"type": "ScreenRect"}, {"type": "Image"},
-           {"id": 190, "type": "FadeGroup", "fields": {"Alpha": 0}}]}]}]},
+           {"id": 190, "type": "FadeGroup", "fields": {"alpha": 0}}]}]}]},
     {"id": 21, "name": "Shop", "components": [{"id": 20, "type": "ShopModule"}]},
     {"id": 31, "name": "Gallery", "components": [{"id": 30, "type": "GalleryModule"}]},
     {"id": 41, "name": "Ads", "components": [{"id": 40, "type": "AdsModule"}]},

@@ -49,6 +49,7 @@ class Module : public ::testing::Test {
   Module() : w(Boot(content)) { w.Step(); }
   static Testing::TestWorldOptions Boot(const Testing::ContentFixture& content) {
     content.WriteResource("KelTemplate", TEMPLATE_WITH_ELEMENTS);
+    content.Write("scenes/Level_1.json", R"({"objects": []})");  // no level flow showing its menu
     return Testing::Booted({.ContentDirectory = content.Directory()});
   }
   UIModule& UI() { return *KelTemplate::UI(); }

@@ -121,6 +121,8 @@ namespace {
 TEST(ImageData, TheInterfaceTestScreenLoadsEveryImageFieldFromItsFile) {
   Testing::TestWorld w;
   Engine::RegisterEngineTypes();
+  // The test screen alone: the game's level scenes name types an engine world does not know.
+  w.World().Scenes().SetBuildList({{"UI_Test", "scenes/ui_test.json"}});
   w.World().Boot(0);
   Engine::SceneManager& scenes = w.World().Scenes();
   scenes.LoadNow(scenes.BuildIndexOf("UI_Test"));

@@ -95,13 +95,6 @@ TEST(GalleryConfiguration, WithoutAConfigurationTheModuleLogsAndDoesNothing) {
   EXPECT_EQ(gallery.CompletedLevelCount(), 0);
 }
 
-TEST(GalleryConfiguration, OpeningTheGalleryWithAConfigurationLogsNothing) {
-  Game game({.Levels = 2});
-  game.World().ClearCaptures();
-  game.Gallery().OnGalleryOpening();
-  EXPECT_TRUE(game.World().Logs().empty()) << game.World().LogText();
-}
-
 TEST(GalleryConfiguration, AConfigurationWithoutLevelsIsReportedAndNothingBreaks) {
   Game game({.Levels = 0});
   GalleryModule& gallery = game.Gallery();

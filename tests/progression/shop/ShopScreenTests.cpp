@@ -21,6 +21,7 @@
 #include "platform/ui/StateAnimator.h"
 #include "platform/ui/TextLabel.h"
 #include "progression/ShopModule.h"
+#include "services/AdsModule.h"
 #include "services/AnalyticsModule.h"
 #include "tests/progression/shop/ShopTestSupport.h"
 #include "tests/support/ContentFixture.h"
@@ -104,6 +105,7 @@ constexpr const char* CELL_TEMPLATE = R"({"objects": [{"id": 1, "name": "Cell", 
 
 void WriteScreen(const ContentFixture& content, const TestShop& shop) {
   content.WriteResource("KelTemplate", TEMPLATE_WITH_SHOP_SCREEN);
+  content.Write("scenes/Level_1.json", R"({"objects": []})");  // no level flow: it would silence the clicks
   content.WriteResource("Shop Test/Tab", TAB_TEMPLATE);
   content.WriteResource("Shop Test/Cell", CELL_TEMPLATE);
   WriteShop(content, shop);
@@ -603,4 +605,40 @@ TEST(ShopScreen, TheCoinsAdvertPaysTheRemoteRewardOrTheConfiguredDefault) {
     ASSERT_EQ(w.TraceEvents("sound").size(), 2u);
     EXPECT_EQ(w.TraceEvents("sound")[1].value("clip", ""), "button_click_negative");
   }
+}
+
+TEST(ShopScreen, APayingAdvertGetsTheSelectedItemOrTheCoinsReward) {
+  ContentFixture content;
+  WriteScreen(content, StandardShop());
+  TestWorld w(Booted(content));
+  w.Step();
+  ShopModule& shop = Shop();
+  AdsModule& ads = *KelTemplate::Ads();
+  ads.SetRewardedAdAvailable(true);
+  shop.OnShopOpening();
+  shop.OnShopItemClicked(&Cell(3));  // hat_c, 300, with no coins at all
+
+  // The item advert: the item is the player's without paying.
+  Part<Engine::Button>("Advert")->OnClick.Invoke();
+  EXPECT_FALSE(shop.IsCustomizationUnlocked("hat_c")) << "nothing before the advert has paid";
+  ads.SetPendingRewardedAdReward({"coin", 1});
+  w.Step();
+  EXPECT_TRUE(shop.IsCustomizationUnlocked("hat_c"));
+  EXPECT_EQ(shop.Coins(), 0);
+  EXPECT_EQ(shop.GetActiveCustomization("Hat")->ID(), "hat_c");
+
+  // The coins advert: the screen's own reward, whatever the advert says, and the button goes.
+  w.ClearCaptures();
+  Part<Engine::Button>("CoinsAdvert")->OnClick.Invoke();
+  ads.SetPendingRewardedAdReward({"gems", 7});
+  w.Step();
+  EXPECT_EQ(shop.Coins(), 500);
+  EXPECT_EQ(Text("Coins"), "500");
+  EXPECT_FALSE(On("CoinsAdvert"));
+  const std::vector<nlohmann::json> reports = w.TraceEvents("analytics");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].value("id", "").find("rewarded_ad_coins"), std::string::npos) << reports[0].dump();
+  ads.SetPendingRewardedAdReward({"coin", 1});
+  w.Step();
+  EXPECT_EQ(shop.Coins(), 500) << "one advert pays once";
 }
