@@ -631,7 +631,7 @@ def screen_header(title, close_field, fields, extra=()):
 def gallery_menu():
     template = obj("GalleryItem", [comp("ScreenRect"), image("UI/Card", WHITE, sliced=True), button()], [
         obj("Icon", [fill(8, 26, 8, 8), image("UI/Card", PALE_TEAL, sliced=True, raycast=False, preserveAspect=True)]),
-        obj("Score", [fill(0, 0, 0, 74), label("Score: 0%", 13, color=NAVY, outlined=False, font="Fonts/Text")]),
+        obj("Score", [fill(0, 0, 0, 74), label("Score: 0%", 15, color=NAVY, outlined=False, font="Fonts/Text")]),
         obj("Lock", [centred(0, -8, 40, 40)], [obj("Disc", [fill(), image("UI/Circle", NAVY, raycast=False)]),
                                                  obj("Icon", [fill(8, 8, 8, 8), image("UI/Icons/Lock",
                                                                                       raycast=False)])]),
@@ -651,7 +651,7 @@ def gallery_menu():
         comp("GridLayout", CellSize=[100, 100], Spacing=[10, 10], Padding={"Top": 10, "Bottom": 10},
              Constraint="FixedColumnCount", ConstraintCount=3, ChildAlignment="UpperCenter", ResizeToFit=True)]))
     highlight = GALLERY.named("selectedItemHighlight", obj("", [at(0, 0, 100, 100), image(
-        "UI/Highlight", SUN, sliced=True, raycast=False)], active=False))
+        "UI/Highlight", CORAL, sliced=True, raycast=False)], active=False))  # coral: the active cell is sun
     zoom = obj("Zoom", [at(0, 0, view_w / GALLERY_ZOOM, view_h / GALLERY_ZOOM)], [holder, highlight],
                scale=[GALLERY_ZOOM, GALLERY_ZOOM, 1])
     scroll = GALLERY.named("itemsScrollView", obj("", [
@@ -697,7 +697,7 @@ def shop_menu():
     SHOP.named("shopItemTemplate", item)
     SHOP.set("tabActiveSprite", asset("UI/Tab Active"))
     SHOP.set("tabInactiveSprite", asset("UI/Tab Inactive"))
-    SHOP.set("lockedItemColor", [0.55, 0.6, 0.68, 1])
+    SHOP.set("lockedItemColor", [0.72, 0.76, 0.82, 1])
     SHOP.set("randomUnlockSwapCurve", [[0, 0, 0, 0], [0.6, 0.15, 0.6, 0.6], [1, 1, 3, 3]])
 
     # The top of the screen stays open: the patient behind it shows what the player picks.
@@ -740,7 +740,8 @@ def shop_menu():
     templates["children"].remove(highlight)
     holder["children"] = [highlight]  # the screen moves it onto the chosen cell
 
-    buy_label = SHOP.named("buyButtonLabelText", caption("", "BUY", 48, at(0, 6, 340, 60)))
+    buy_label = SHOP.named("buyButtonLabelText", caption("", "BUY", 48, at(20, 6, 300, 60), AutoSize=True,
+                                                         MinFontSize=24))  # "RANDOM UNLOCK" shrinks to fit
     buy_price = SHOP.named("buyButtonPriceText", caption("", "250", 44, at(150, 62, 170, 56), align="Left"))
     buy = SHOP.named("buyButton", obj("", [at(40, 0, 340, 142), image("UI/Button Sun", sliced=True), button()], [
         buy_label, obj("Coin", [at(96, 66, 48, 48), image("UI/Coin", raycast=False)]), buy_price]))
