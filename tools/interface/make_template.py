@@ -34,11 +34,9 @@ CORAL = rgb("#FF6B6B")
 SKY = rgb("#4EA8DE")
 SUN = rgb("#FFC93C")
 GREEN = rgb("#2EC27E")
-DARK_GREEN = rgb("#1F9A62")
 RED = rgb("#E63946")
 MINT = rgb("#BFEBDD")
 PALE_TEAL = rgb("#E6F7F2")
-GREY = rgb("#B8C0CC")
 WHITE = [1, 1, 1]
 BACKDROP = [0, 0, 0, 0.45]
 
@@ -240,13 +238,11 @@ def fade_group(alpha=1.0, **fields):
     return comp("FadeGroup", alpha=alpha, **fields)
 
 
-def states(*pairs, default=None):
-    """A state animator in unscaled time with (state name, clip resource) pairs."""
-    fields = {"States": [{"Name": n, "Clip": asset(ANIMATIONS + "/" + c)} for n, c in pairs],
-              "UnscaledTime": True}
-    if default:
-        fields["DefaultState"] = default
-    return comp("StateAnimator", **fields)
+def states(*pairs):
+    """A state animator in unscaled time with (state name, clip resource) pairs; the first is entered
+    when it is switched on."""
+    return comp("StateAnimator", States=[{"Name": n, "Clip": asset(ANIMATIONS + "/" + c)} for n, c in pairs],
+                UnscaledTime=True)
 
 
 # ----------------------------------------------------------------------------------------------
@@ -718,14 +714,15 @@ def shop_menu():
 
     # Tabs, their background panel and the grid share one parent: the chosen tab sits just in front of
     # the background, the others just behind it.
-    grid_w = 1000
+    # The highlight waits, off, among the cells; the screen moves it onto the chosen cell.
+    highlight = SHOP.named("selectedItemHighlight", obj("", [centred(0, 0, 300, 300), image(
+        "UI/Highlight", SUN, sliced=True, raycast=False)], active=False))
     holder = SHOP.named("itemsHolder", obj("", [
         comp("ScreenRect", anchorMin=[0, 1], anchorMax=[1, 1], pivot=[0.5, 1], anchoredPosition=[0, 0],
              sizeDelta=[0, 0]),
         comp("GridLayout", CellSize=[300, 300], Spacing=[24, 24], Padding={"Top": 24, "Bottom": 24},
-             Constraint="FixedColumnCount", ConstraintCount=3, ChildAlignment="UpperCenter", ResizeToFit=True)]))
-    highlight = SHOP.named("selectedItemHighlight", obj("", [centred(0, 0, 300, 300), image(
-        "UI/Highlight", SUN, sliced=True, raycast=False)], active=False))
+             Constraint="FixedColumnCount", ConstraintCount=3, ChildAlignment="UpperCenter", ResizeToFit=True)],
+        [highlight]))
     scroll = SHOP.named("itemsScrollView", obj("", [
         comp("ScreenRect", anchorMin=[0, 0], anchorMax=[1, 1], pivot=[0.5, 0.5], anchoredPosition=[0, -75],
              sizeDelta=[-40, -190]), image(None, [1, 1, 1, 0.001]), comp("RectMask"),
@@ -736,9 +733,7 @@ def shop_menu():
     tabs = SHOP.named("tabsHolder", obj("", [
         comp("ScreenRect", anchorMin=[0, 0], anchorMax=[1, 0], pivot=[0.5, 0], anchoredPosition=[0, 280],
              sizeDelta=[-40, 1000])], [background, scroll]))
-    templates = obj("Templates", [comp("ScreenRect")], [tab, item, highlight], active=False)
-    templates["children"].remove(highlight)
-    holder["children"] = [highlight]  # the screen moves it onto the chosen cell
+    templates = obj("Templates", [comp("ScreenRect")], [tab, item], active=False)
 
     buy_label = SHOP.named("buyButtonLabelText", caption("", "BUY", 48, at(20, 6, 300, 60), AutoSize=True,
                                                          MinFontSize=24))  # "RANDOM UNLOCK" shrinks to fit
