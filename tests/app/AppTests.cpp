@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -11,6 +9,7 @@
 #include "app/SaveDump.h"
 #include "platform/storage/nrbf/NrbfWriter.h"
 #include "progression/ShopSaveData.h"
+#include "tests/app/GameRun.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -20,19 +19,7 @@ std::optional<App::Options> Parse(std::vector<const char*> args, std::string& er
   return App::ParseOptions(static_cast<int>(args.size()), args.data(), error);
 }
 
-// Runs the game binary and returns its standard output, with its log lines if asked.
-std::string RunGame(const std::string& arguments, int& status, bool withLog = false) {
-  const std::string command =
-      std::string(KELGAME_BINARY) + " " + arguments + (withLog ? " 2>&1" : " 2>/dev/null");
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0)
-    out.append(buf.data(), n);
-  status = pclose(pipe);
-  return out;
-}
+using Testing::RunGame;
 
 }  // namespace
 
