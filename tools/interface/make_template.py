@@ -221,7 +221,7 @@ def backdrop():
 
 def coin_counter(name, x, y, label_node):
     """The coin plate: a dark pill with the coin overlapping its left end and the amount."""
-    return obj(name, [at(x, y, 320, 88), image("UI/Pill", NAVY[:3] + [0.35], sliced=True, raycast=False)], [
+    return obj(name, [at(x, y, 320, 88), image("UI/Pill", NAVY, sliced=True, raycast=False)], [
         obj("Coin", [at(-20, -8, 104, 104), image("UI/Coin", raycast=False)]),
         label_node,
     ])
@@ -421,10 +421,11 @@ def main_menu():
     coins_label = UI.named("mainMenuCoinsText", caption("", "0", 56, counter_rect()))
     top = obj("MainMenuTop", [top_strip(0, 660)], [settings_button, coin_counter("Coins", 720, 70, coins_label), settings])
 
-    title = obj("Title", [centred(0, 560, 1000, 420, anchor=(0.5, 1))], [
-        caption("Crack", "CRACK", 190, at(0, 0, 1000, 210), color=CORAL, OutlineWidth=0.09),
-        caption("Doctor", "DOCTOR", 150, at(0, 190, 1000, 190), color=SKY, OutlineWidth=0.09),
-        text_line("Tagline", "the friendliest clinic in town", 46, at(0, 370, 1000, 60), color=WHITE,
+    # Above the patient's head, so the title and the patient share the screen.
+    title = obj("Title", [centred(0, 400, 1000, 400, anchor=(0.5, 1))], [
+        caption("Crack", "CRACK", 170, at(0, 0, 1000, 190), color=CORAL, OutlineWidth=0.09),
+        caption("Doctor", "DOCTOR", 136, at(0, 176, 1000, 160), color=SKY, OutlineWidth=0.09),
+        text_line("Tagline", "the friendliest clinic in town", 42, at(0, 336, 1000, 56), color=WHITE,
                   OutlineColor=NAVY, OutlineWidth=0.12),
     ])
 
