@@ -205,7 +205,7 @@ def round_button(name, colour, icon_sprite, x, y, back=False):
 
 
 def text_button(name, text, rect, size=48):
-    """A quiet button that is only its words (the "no, thanks" of the result menus)."""
+    """A quiet button that is only its words (the "no, thanks" of the result menus); still a thumb high."""
     return obj(name, [rect, label(text, size, color=[1, 1, 1, 0.92], raycast=True), button()])
 
 
@@ -496,7 +496,7 @@ def failed_menu():
     rewarded = UI.named("levelFailedRestartButtonRewarded", pill_button("", "Green", "RETRY", at(150, 530, 620, 142),
                                                                         "Play", size=64))
     continue_label = label("SKIP LEVEL", 52, raycast=True)
-    cont = obj("levelFailedContinueButton", [at(210, 730, 500, 90), continue_label, button()])
+    cont = obj("levelFailedContinueButton", [at(210, 730, 500, 120), continue_label, button()])
     UI.set("levelFailedContinueButton", ref(cont))
     advanced = clip("Level Failed Appear Advanced", 0.5, pop("Window"),
                     drop("Window/Caption Ribbon", (WINDOW_W - 760) / 2, -20, start=0.05),
@@ -547,7 +547,7 @@ def bonus_menu():
                                                comp("PointerEventListener")],
                 [icon("Play", 36, 21, 88), obj("Caption", [fill(100, 12, 0, 0), label("CLAIM", 64)])])
     UI.set("bonusLevelRewardV1AdButton", ref(ad_v1))
-    cont_v1 = UI.named("bonusLevelRewardV1ContinueButton", text_button("", "NO, THANKS", at(260, 990, 400, 90)))
+    cont_v1 = UI.named("bonusLevelRewardV1ContinueButton", text_button("", "NO, THANKS", at(260, 990, 400, 120)))
     v1 = UI.named("bonusLevelRewardV1", obj("", [fill()], [window(980, [
         ribbon("Caption Ribbon", "BONUS!", "Sun", -20),
         text_line("Hint", "Stop the stick on the best zone!", 46, at(60, 160, 800, 70)),
@@ -564,7 +564,7 @@ def bonus_menu():
     ad_v2 = UI.named("bonusLevelRewardV2AdButton", obj("", [at(150, 450, 620, 142), image("UI/Button Green",
                                                                                           sliced=True), button()],
                                                        [icon("Play", 36, 21, 88), claim]))
-    cont_v2 = UI.named("bonusLevelRewardV2ContinueButton", text_button("", "NO, THANKS", at(260, 650, 400, 90)))
+    cont_v2 = UI.named("bonusLevelRewardV2ContinueButton", text_button("", "NO, THANKS", at(260, 650, 400, 120)))
     v2 = UI.named("bonusLevelRewardV2", obj("", [fill()], [window(640, [
         ribbon("Caption Ribbon", "BONUS!", "Sun", -20),
         obj("Reward", [at((WINDOW_W - 480) / 2, 220, 480, 160)], [
