@@ -418,9 +418,6 @@ def main_menu():
                                                                                  "VIBRATION", 290)))
     settings["scale"] = [0, 0, 1]  # closed until the gear opens it
 
-    coins_label = UI.named("mainMenuCoinsText", caption("", "0", 56, counter_rect()))
-    top = obj("MainMenuTop", [top_strip(0, 660)], [settings_button, coin_counter("Coins", 720, 70, coins_label), settings])
-
     # Above the patient's head, so the title and the patient share the screen.
     title = obj("Title", [centred(0, 400, 1000, 400, anchor=(0.5, 1))], [
         caption("Crack", "CRACK", 170, at(0, 0, 1000, 190), color=CORAL, OutlineWidth=0.09),
@@ -429,11 +426,16 @@ def main_menu():
                   OutlineColor=NAVY, OutlineWidth=0.12),
     ])
 
+    coins_label = UI.named("mainMenuCoinsText", caption("", "0", 56, counter_rect()))
+    # The title rides in the top strip, so the safe area pushes it down with the buttons.
+    top = obj("MainMenuTop", [top_strip(0, 660)], [title, settings_button, coin_counter("Coins", 720, 70, coins_label),
+                                                   settings])
+
     start = UI.named("startLevelButton", pill_button("", "Coral", "PLAY", at(160, 0, 760, 142), "Play", size=80))
     levels = UI.named("galleryButton", pill_button("", "Sky", "LEVELS", at(100, 190, 420, 142), "Levels", size=56))
     shop = UI.named("shopButton", pill_button("", "Sun", "SHOP", at(560, 190, 420, 142), "Shop", size=56))
     bottom = obj("MainMenuBottom", [bottom_strip(80, 340)], [start, levels, shop])
-    return faded_element("MainMenu", fill(), [title, bottom, top]), top, bottom  # the settings panel on top
+    return faded_element("MainMenu", fill(), [bottom, top]), top, bottom  # the settings panel on top
 
 
 # --- result menus -----------------------------------------------------------------------------------
@@ -702,7 +704,7 @@ def shop_menu():
     rank_icon = SHOP.named("rankIcon", obj("", [at(0, 0, 120, 120), image("Items/Icons/Rank Intern", raycast=False,
                                                                           preserveAspect=True)]))
     rank_text = SHOP.named("rankText", caption("", "INTERN", 52, at(140, 0, 420, 70), align="Left"))
-    rank_bar = obj("Rank Bar", [at(140, 76, 420, 40), image("UI/Bar Track", NAVY[:3] + [0.3], sliced=True,
+    rank_bar = obj("Rank Bar", [at(140, 76, 420, 40), image("UI/Bar Track", NAVY[:3] + [0.6], sliced=True,
                                                             raycast=False)], [
         SHOP.named("nextRankProgress", obj("", [fill(5, 5, 5, 5), image("UI/Bar Fill", GREEN, type="Filled",
                                                                        fillMethod="Horizontal", fillAmount=0.3,
@@ -711,7 +713,8 @@ def shop_menu():
                                                 states(("ShopRankUpText", clip("Shop Rank Up Text", 0.35,
                                                                                 *stamp(""))))], active=False))
     rank = SHOP.named("rankProgressRoot", obj("", [at(40, 250, 600, 130)], [rank_icon, rank_text, rank_bar, rank_up]))
-    header = screen_header("SHOP", "closeButton", SHOP, [coin_counter("Coins", 720, 70, coins)])
+    # The rank display rides in the header, so the safe area pushes both down together.
+    header = screen_header("SHOP", "closeButton", SHOP, [coin_counter("Coins", 720, 70, coins), rank])
 
     # Tabs, their background panel and the grid share one parent: the chosen tab sits just in front of
     # the background, the others just behind it.
@@ -751,7 +754,7 @@ def shop_menu():
                                                              ad_coins_text]))
     bottom = obj("Bottom", [bottom_strip(100, 142)], [buy, ad_item, ad_coins])
 
-    content = SHOP.named("shopFadeGroup", obj("", [fill(), fade_group()], [header, rank, tabs, bottom, templates]))
+    content = SHOP.named("shopFadeGroup", obj("", [fill(), fade_group()], [header, tabs, bottom, templates]))
     root = faded_element("ShopMenu", fill(), [
         obj("Lower Backdrop", [comp("ScreenRect", anchorMin=[0, 0], anchorMax=[1, 0.7], sizeDelta=[0, 0]),
                                image(None, MINT)]), content])
