@@ -509,15 +509,24 @@ def failed_menu():
     return faded_element("LevelFailedMenu", fill(), [backdrop(), restart_only, allow_skip])
 
 
+STICK_ZONE_BOUNDS = [15, 35, 60]  # degrees from upright, as painted on UI/Bonus Gauge (which ends at 90)
+
+
 def gauge_labels():
-    """The multipliers painted over the gauge's zones, x5 at the centre down to x2 at the ends."""
-    zones = [(-75, "x2"), (-47.5, "x3"), (-25, "x4"), (0, "x5"), (25, "x4"), (47.5, "x3"), (75, "x2")]
+    """The multipliers over the gauge's zones: x5 within the first bound, one less in each zone
+    further out, mirrored on both sides, each at its zone's middle."""
+    bounds = [0] + STICK_ZONE_BOUNDS + [90]
+    zones = [(0, len(STICK_ZONE_BOUNDS) + 2)]
+    for i in range(1, len(bounds) - 1):
+        middle = (bounds[i] + bounds[i + 1]) / 2
+        zones += [(middle, len(STICK_ZONE_BOUNDS) + 2 - i), (-middle, len(STICK_ZONE_BOUNDS) + 2 - i)]
+    radius = 300  # the middle of the painted half ring
     nodes = []
-    for angle, text in zones:
+    for angle, multiplier in zones:
         a = math.radians(angle)
-        r = 300
-        nodes.append(caption("Zone " + text, text, 48 if text != "x5" else 60,
-                             centred(round(r * math.sin(a), 1), round(-r * math.cos(a) + 0, 1), 120, 70,
+        text = "x%d" % multiplier
+        nodes.append(caption("Zone %s %g" % (text, angle), text, 60 if angle == 0 else 48,
+                             centred(round(radius * math.sin(a), 1), round(-radius * math.cos(a), 1), 120, 70,
                                      anchor=(0.5, 0))))
     return nodes
 
@@ -536,7 +545,7 @@ def stick_beads():
 
 
 def bonus_menu():
-    UI.set("bonusLevelRewardBarStickAngles", [15, 35, 60])
+    UI.set("bonusLevelRewardBarStickAngles", STICK_ZONE_BOUNDS)
     amount_v1 = UI.named("bonusLevelRewardV1Amount", caption("", "100", 72, at(120, 0, 260, 110), align="Left"))
     stick = UI.named("bonusLevelRewardBarStick", obj("", [
         comp("ScreenRect", anchorMin=[0.5, 0], anchorMax=[0.5, 0], pivot=[0.5, 0], anchoredPosition=[0, 0],
