@@ -3,6 +3,7 @@
 #include "core/TemplateRegistration.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/StandInJoint.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/scene/EngineTypes.h"
 #include "progression/GalleryConfiguration.h"
 #include "progression/GalleryModule.h"
@@ -17,6 +18,7 @@ namespace KelTemplateNamespace {
 
 void RegisterTypes() {
   Engine::RegisterEngineTypes();
+  Engine::RegisterPhysicsTypes();
   RegisterCoreTypes();
   // The modules, the root's missing ones among them: it creates those by these names.
   UIModule::RegisterType();

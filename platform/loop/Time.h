@@ -29,6 +29,12 @@ inline uint64_t FrameCount() {
 inline float TimeScale() {
   return Get().TimeScale();
 }
+inline float FixedDeltaTime() {
+  return Get().FixedDeltaTime();
+}
+inline void SetFixedDeltaTime(float seconds) {
+  Mutable().SetFixedDeltaTime(seconds);
+}
 inline void SetTimeScale(float scale) {
   Mutable().SetTimeScale(scale);
 }

@@ -51,6 +51,8 @@ World::~World() {
   _resources.Clear();
   _routines.Clear();
   FreeDestroyed();
+  while (!_extensions.empty())
+    _extensions.pop_back();
   RunHooks(_shutdownHooks);
   Log::RemoveListener(_logListener);
   if (g_current == this) g_current = nullptr;

@@ -50,6 +50,15 @@ struct WorldOptions {
 
 enum class FramePhase { FixedStep, Input, Services, Render };
 
+class World;
+
+// A service of an engine library that stands on this one (the physics world): the world owns it,
+// makes it on first use and destroys it after its objects, in the reverse order of making.
+class WorldExtension {
+ public:
+  virtual ~WorldExtension() = default;
+};
+
 class World {
  public:
   using Hook = std::function<void()>;
@@ -79,6 +88,21 @@ class World {
   AnalyticsService& GetAnalytics() { return _analytics; }
   SocialClient& GetSocial() { return _social; }
   const WorldOptions& Options() const { return _options; }
+
+  // The extension of type T, made now (T(World&)) when there is none yet.
+  template <class T>
+  T& GetExtension() {
+    if (T* found = FindExtension<T>()) return *found;
+    _extensions.push_back(std::make_unique<T>(*this));
+    return static_cast<T&>(*_extensions.back());
+  }
+  template <class T>
+  T* FindExtension() const {
+    for (const auto& e : _extensions) {
+      if (auto* t = dynamic_cast<T*>(e.get())) return t;
+    }
+    return nullptr;
+  }
 
   // Start-up hooks, run by Boot: before the first scene loads, and after its objects exist but
   // before any component starts.
@@ -129,6 +153,7 @@ class World {
   Resources _resources;
   std::vector<Hook> _beforeFirstScene, _afterFirstScene, _shutdownHooks;
   std::vector<Hook> _phaseHooks[4];
+  std::vector<std::unique_ptr<WorldExtension>> _extensions;
   int _logListener = 0;
   bool _booted = false;
   bool _quitRequested = false;

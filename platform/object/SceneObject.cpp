@@ -34,6 +34,15 @@ SceneObject::~SceneObject() {
   _components.clear();
 }
 
+void SceneObject::SetLayer(int layer) {
+  if (layer < 0 || layer >= LAYER_COUNT) {
+    Log::Error("Layer " + std::to_string(layer) + " of '" + Name() + "' is outside 0 to " +
+               std::to_string(LAYER_COUNT - 1) + "; it stays " + std::to_string(_layer));
+    return;
+  }
+  _layer = layer;
+}
+
 bool SceneObject::ActiveInHierarchy() const {
   for (const Node* n = &_node; n; n = n->Parent()) {
     if (!n->GetSceneObject()._activeSelf) return false;

@@ -1,5 +1,5 @@
 #pragma once
-// A named object in a scene: a node, a tag, an active flag and a list of components, which it owns.
+// A named object in a scene: a node, a tag, a layer, an active flag and a list of components, which it owns.
 
 #include <memory>
 #include <string>
@@ -16,6 +16,8 @@ class Scene;
 
 class SceneObject final : public Object {
  public:
+  static constexpr int LAYER_COUNT = 32;  // layers 0 to 31; physics filters contacts and rays by them
+
   // Creates an object at the top level of the active scene (or under `parent`, in its scene).
   // The returned pointer is owned by the scene; keep a Ref to hold on to it across frames.
   static SceneObject* Create(std::string name, Node* parent = nullptr);
@@ -32,6 +34,8 @@ class SceneObject final : public Object {
   const std::string& Tag() const { return _tag; }
   void SetTag(std::string tag) { _tag = std::move(tag); }
   bool CompareTag(const std::string& tag) const { return _tag == tag; }
+  int Layer() const { return _layer; }
+  void SetLayer(int layer);  // outside 0 to LAYER_COUNT - 1: logged, the layer stays
 
   bool ActiveSelf() const { return _activeSelf; }
   bool ActiveInHierarchy() const;
@@ -115,6 +119,7 @@ class SceneObject final : public Object {
   Node _node{*this};
   Scene* _scene = nullptr;
   std::string _tag = "Untagged";
+  int _layer = 0;
   bool _activeSelf = true;
   std::vector<std::unique_ptr<Component>> _components;
 };

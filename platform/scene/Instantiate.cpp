@@ -22,6 +22,7 @@ SceneObject* CopyTree(const SceneObject& original, Scene& scene, CloneContext& c
                       std::vector<Pair>& pairs) {
   SceneObject* copy = SceneObject::CreateIn(scene, original.Name());
   copy->SetTag(original.Tag());
+  copy->SetLayer(original.Layer());
   copy->SetActive(original.ActiveSelf());
   Node& n = copy->GetNode();
   n.SetLocalPosition(original.GetNode().LocalPosition());

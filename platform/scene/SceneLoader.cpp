@@ -43,6 +43,17 @@ void ReadObject(SceneObject& object, DataNode data, LoadContext& ctx) {
   ctx.SetObject(object.Name());
   if (data.Has("id")) ctx.AddLocalId(data.Get("id").AsInt(), object);
   if (data.Has("tag")) object.SetTag(data.Get("tag").AsString());
+  if (data.Has("layer")) {
+    const int64_t layer = data.Get("layer").AsInt();
+    if (layer >= 0 && layer < SceneObject::LAYER_COUNT) {
+      object.SetLayer(static_cast<int>(layer));
+    } else {
+      ctx.SetField("layer");
+      ctx.Error("layer " + std::to_string(layer) + " is outside 0 to " +
+                std::to_string(SceneObject::LAYER_COUNT - 1));
+      ctx.SetField("");
+    }
+  }
   ReadPose(object.GetNode(), data, ctx);
 
   const DataNode components = data.Get("components");

@@ -18,6 +18,7 @@
 #include "services/AudioModule.h"
 #include "tests/support/BootedWorld.h"
 #include "tests/support/ContentFixture.h"
+#include "tests/support/TemplateJson.h"
 #include "tests/support/TestWorld.h"
 #include "ui/UIModule.h"
 
@@ -26,41 +27,37 @@ using namespace KelTemplateNamespace;
 namespace {
 
 // The menus and HUD items the flow shows, each an element with a fade group, and the level caption.
-constexpr const char* TEMPLATE_WITH_FLOW_ELEMENTS = R"({"objects": [{"id": 1, "name": "KelTemplate",
-  "components": [{"id": 2, "type": "KelTemplate", "fields": {
-    "uiModule": {"ref": 10}, "shopModule": {"ref": 20}, "galleryModule": {"ref": 30},
-    "adsModule": {"ref": 40}, "audioModule": {"ref": 50}}}],
-  "children": [
-    {"id": 11, "name": "UI", "components": [{"id": 10, "type": "UIModule", "fields": {
-       "FadeOverlay": {"m_type": "TotalCoinsText", "m_navigationHandler": {"ref": 190}},
-       "UIElements": [
-         {"m_type": "MainMenu", "m_navigationHandler": {"ref": 101}},
-         {"m_type": "LevelCompletedMenu", "m_navigationHandler": {"ref": 102}},
-         {"m_type": "LevelFailedMenu", "m_navigationHandler": {"ref": 103}},
-         {"m_type": "TopRestartButton", "m_navigationHandler": {"ref": 104}},
-         {"m_type": "TopSkipLevelButton", "m_navigationHandler": {"ref": 105}},
-         {"m_type": "TopCurrentLevelText", "m_navigationHandler": {"ref": 106}},
-         {"m_type": "TotalCoinsText", "m_navigationHandler": {"ref": 107}}],
-       "topCurrentLevelText": {"ref": 111}}}],
-     "children": [
-       {"name": "Interface", "components": [{"type": "Canvas"}, {"type": "ScreenRect"}], "children": [
-         {"name": "MainMenu", "components": [{"type": "ScreenRect"}, {"id": 101, "type": "FadeGroup"}]},
-         {"name": "LevelCompletedMenu", "components": [{"type": "ScreenRect"}, {"id": 102, "type": "FadeGroup"}]},
-         {"name": "LevelFailedMenu", "components": [{"type": "ScreenRect"}, {"id": 103, "type": "FadeGroup"}]},
-         {"name": "TopRestartButton", "components": [{"type": "ScreenRect"}, {"id": 104, "type": "FadeGroup"}]},
-         {"name": "TopSkipLevelButton", "components": [{"type": "ScreenRect"}, {"id": 105, "type": "FadeGroup"}]},
-         {"name": "TopCurrentLevelText", "components": [{"type": "ScreenRect"}, {"id": 106, "type": "FadeGroup"}],
-          "children": [
-           {"name": "topCurrentLevelText", "components": [{"type": "ScreenRect"}, {"id": 111, "type": "TextLabel"}]}]},
-         {"name": "TotalCoinsText", "components": [{"type": "ScreenRect"}, {"id": 107, "type": "FadeGroup"}]}]},
-       {"name": "Fade", "components": [{"type": "Canvas"}, {"type": "ScreenRect"}], "children": [
-         {"name": "FadeOverlay", "active": false, "components": [{"type": "ScreenRect"}, {"type": "Image"},
-           {"id": 190, "type": "FadeGroup", "fields": {"alpha": 0}}]}]}]},
-    {"id": 21, "name": "Shop", "components": [{"id": 20, "type": "ShopModule"}]},
-    {"id": 31, "name": "Gallery", "components": [{"id": 30, "type": "GalleryModule"}]},
-    {"id": 41, "name": "Ads", "components": [{"id": 40, "type": "AdsModule"}]},
-    {"id": 51, "name": "Audio", "components": [{"id": 50, "type": "AudioModule", "fields": {
-       "ButtonClickSoundEnabled": true}}]}]}]})";
+std::string TemplateWithFlowElements() {
+  return Testing::TemplateJson({
+      .UI = {.Fields = R"(
+          "FadeOverlay": {"m_type": "TotalCoinsText", "m_navigationHandler": {"ref": 190}},
+          "UIElements": [
+            {"m_type": "MainMenu", "m_navigationHandler": {"ref": 101}},
+            {"m_type": "LevelCompletedMenu", "m_navigationHandler": {"ref": 102}},
+            {"m_type": "LevelFailedMenu", "m_navigationHandler": {"ref": 103}},
+            {"m_type": "TopRestartButton", "m_navigationHandler": {"ref": 104}},
+            {"m_type": "TopSkipLevelButton", "m_navigationHandler": {"ref": 105}},
+            {"m_type": "TopCurrentLevelText", "m_navigationHandler": {"ref": 106}},
+            {"m_type": "TotalCoinsText", "m_navigationHandler": {"ref": 107}}],
+          "topCurrentLevelText": {"ref": 111})",
+             .Children = R"(
+          {"name": "Interface", "components": [{"type": "Canvas"}, {"type": "ScreenRect"}], "children": [
+            {"name": "MainMenu", "components": [{"type": "ScreenRect"}, {"id": 101, "type": "FadeGroup"}]},
+            {"name": "LevelCompletedMenu", "components": [{"type": "ScreenRect"}, {"id": 102, "type": "FadeGroup"}]},
+            {"name": "LevelFailedMenu", "components": [{"type": "ScreenRect"}, {"id": 103, "type": "FadeGroup"}]},
+            {"name": "TopRestartButton", "components": [{"type": "ScreenRect"}, {"id": 104, "type": "FadeGroup"}]},
+            {"name": "TopSkipLevelButton", "components": [{"type": "ScreenRect"}, {"id": 105, "type": "FadeGroup"}]},
+            {"name": "TopCurrentLevelText", "components": [{"type": "ScreenRect"}, {"id": 106, "type": "FadeGroup"}],
+             "children": [
+              {"name": "topCurrentLevelText", "components": [{"type": "ScreenRect"}, {"id": 111, "type": "TextLabel"}]}]},
+            {"name": "TotalCoinsText", "components": [{"type": "ScreenRect"}, {"id": 107, "type": "FadeGroup"}]}]},
+          {"name": "Fade", "components": [{"type": "Canvas"}, {"type": "ScreenRect"}], "children": [
+            {"name": "FadeOverlay", "active": false, "components": [{"type": "ScreenRect"}, {"type": "Image"},
+              {"id": 190, "type": "FadeGroup", "fields": {"alpha": 0}}]}]})"},
+      .Audio = Testing::ModulePart{.Fields = R"(
+          "ButtonClickSoundEnabled": true)"},
+  });
+}
 
 constexpr int LEVELS = 5;
 
@@ -69,7 +66,7 @@ class Flow : public ::testing::Test {
  protected:
   Flow() : w(Boot(content)) { w.Step(); }
   static Testing::TestWorldOptions Boot(const Testing::ContentFixture& content) {
-    content.WriteResource("KelTemplate", TEMPLATE_WITH_FLOW_ELEMENTS);
+    content.WriteResource("KelTemplate", TemplateWithFlowElements());
     content.Write("scenes/level.json",
                   R"({"objects": [{"name": "GameManager", "components": [{"type": "GameManager"}]}]})");
     std::string scenes;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/AnimationModule.h"
 #include "core/KelTemplate.h"
 #include "platform/loop/World.h"
@@ -19,6 +21,7 @@
 #include "services/AudioModule.h"
 #include "tests/support/BootedWorld.h"
 #include "tests/support/ContentFixture.h"
+#include "tests/support/TemplateJson.h"
 #include "tests/support/TestWorld.h"
 #include "ui/UIModule.h"
 
@@ -225,4 +228,34 @@ TEST(TemplateRoot, ModulesCreatedWithoutAUIModuleSurviveSceneChanges) {
     EXPECT_EQ(c.Module->GetSceneObject().GetScene(), persistent) << c.Name;
   }
   EXPECT_NE(KelTemplate::Gallery(), nullptr);
+}
+
+// The root the game's tests write from parts boots clean, each part on its module; the audio module
+// left out is made by the root instead.
+TEST(TemplateRoot, TheTestsTemplateFromPartsBootsWithEachPartOnItsModule) {
+  const struct {
+    std::optional<Testing::ModulePart> Audio;
+    bool ClickSounds;
+  } cases[] = {{Testing::ModulePart{.Fields = R"("ButtonClickSoundEnabled": true)"}, true},
+               {std::nullopt, false}};
+  for (const auto& c : cases) {
+    ContentFixture content;
+    content.WriteResource("KelTemplate",
+                          Testing::TemplateJson({.UI = {.Children = R"({"name": "Interface"})"},
+                                                 .Shop = {.Children = R"({"name": "ShopMenu"})"},
+                                                 .Audio = c.Audio}));
+    content.Write("scenes/Level_1.json", R"({"objects": []})");  // no level flow: it would silence the clicks
+    TestWorld w(Booted(content));
+    w.Step();
+    EXPECT_EQ(w.CountLogs(Engine::LogKind::Error), 0) << w.LogText();
+    EXPECT_EQ(w.CountLogs(Engine::LogKind::Warning), 0) << w.LogText();
+    for (Engine::Component* module : std::initializer_list<Engine::Component*>{
+             KelTemplate::UI(), KelTemplate::Shop(), KelTemplate::Gallery(), KelTemplate::Ads(),
+             KelTemplate::Audio()})
+      ASSERT_NE(module, nullptr);
+    EXPECT_NE(KelTemplate::UI()->GetNode().FindChild("Interface"), nullptr);
+    EXPECT_NE(KelTemplate::Shop()->GetNode().FindChild("ShopMenu"), nullptr);
+    EXPECT_EQ(KelTemplate::Audio()->GetSceneObject().Name(), "Audio");
+    EXPECT_EQ(KelTemplate::Audio()->ButtonClickSoundEnabled, c.ClickSounds);
+  }
 }

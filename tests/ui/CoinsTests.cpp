@@ -19,6 +19,7 @@
 #include "platform/ui/TextLabel.h"
 #include "tests/support/BootedWorld.h"
 #include "tests/support/ContentFixture.h"
+#include "tests/support/TemplateJson.h"
 #include "tests/support/TestWorld.h"
 #include "ui/CurrencyIconHolder.h"
 #include "ui/SpawnedCoin.h"
@@ -32,35 +33,30 @@ namespace {
 // the counter at (400, 900), pulsing through the node above its label, the main menu's counter, and
 // the coins' parent at (50, 60), so a coin's own space is not the screen's. Two currency icons. The
 // counter is shown, which keeps the canvas on.
-constexpr const char* TEMPLATE_WITH_COINS = R"({"objects": [{"id": 1, "name": "KelTemplate",
-  "components": [{"id": 2, "type": "KelTemplate", "fields": {
-    "uiModule": {"ref": 10}, "shopModule": {"ref": 20}, "galleryModule": {"ref": 30},
-    "adsModule": {"ref": 40}, "audioModule": {"ref": 50}}}],
-  "children": [
-    {"id": 11, "name": "UI", "components": [{"id": 10, "type": "UIModule", "fields": {
-        "UIElements": [{"m_type": "TotalCoinsText", "m_navigationHandler": {"ref": 101}}],
-        "totalCoinsText": {"ref": 103}, "mainMenuCoinsText": {"ref": 104}, "totalCoinsTextAnim": {"ref": 102},
-        "collectedCoinsScaleCurve": [[0, 0.5, 0, 0], [1, 1.5, 0, 0]],
-        "spawnedCoinTemplate": {"asset": "Coin"}, "spawnedCoinParent": {"ref": 105}}}],
-     "children": [
-       {"id": 110, "name": "HUD", "components": [{"type": "Canvas"}], "children": [
-         {"id": 111, "name": "TotalCoinsText", "components": [
-             {"type": "ScreenRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
-             {"id": 101, "type": "FadeGroup"}],
-          "children": [
-           {"id": 112, "name": "totalCoinsTextAnim", "components": [{"id": 102, "type": "ScreenRect",
-               "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [400, 900]}}],
-            "children": [
-             {"id": 113, "name": "totalCoinsText", "components": [{"type": "ScreenRect"}, {"id": 103, "type": "TextLabel"}]},
-             {"id": 116, "name": "Icon", "components": [{"type": "Image"}, {"type": "CurrencyIconHolder"}]}]}]},
-         {"id": 114, "name": "mainMenuCoinsText", "components": [{"type": "ScreenRect"}, {"id": 104, "type": "TextLabel"}]},
-         {"id": 117, "name": "MenuIcon", "components": [{"type": "Image"}, {"type": "CurrencyIconHolder"}]},
-         {"id": 115, "name": "spawnedCoinParent", "components": [{"id": 105, "type": "ScreenRect",
-             "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [50, 60]}}]}]}]},
-    {"id": 21, "name": "Shop", "components": [{"id": 20, "type": "ShopModule"}]},
-    {"id": 31, "name": "Gallery", "components": [{"id": 30, "type": "GalleryModule"}]},
-    {"id": 41, "name": "Ads", "components": [{"id": 40, "type": "AdsModule"}]},
-    {"id": 51, "name": "Audio", "components": [{"id": 50, "type": "AudioModule"}]}]}]})";
+std::string TemplateWithCoins() {
+  return Testing::TemplateJson({
+      .UI = {.Fields = R"(
+          "UIElements": [{"m_type": "TotalCoinsText", "m_navigationHandler": {"ref": 101}}],
+          "totalCoinsText": {"ref": 103}, "mainMenuCoinsText": {"ref": 104}, "totalCoinsTextAnim": {"ref": 102},
+          "collectedCoinsScaleCurve": [[0, 0.5, 0, 0], [1, 1.5, 0, 0]],
+          "spawnedCoinTemplate": {"asset": "Coin"}, "spawnedCoinParent": {"ref": 105})",
+             .Children = R"(
+          {"id": 110, "name": "HUD", "components": [{"type": "Canvas"}], "children": [
+            {"id": 111, "name": "TotalCoinsText", "components": [
+                {"type": "ScreenRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+                {"id": 101, "type": "FadeGroup"}],
+             "children": [
+              {"id": 112, "name": "totalCoinsTextAnim", "components": [{"id": 102, "type": "ScreenRect",
+                  "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [400, 900]}}],
+               "children": [
+                {"id": 113, "name": "totalCoinsText", "components": [{"type": "ScreenRect"}, {"id": 103, "type": "TextLabel"}]},
+                {"id": 116, "name": "Icon", "components": [{"type": "Image"}, {"type": "CurrencyIconHolder"}]}]}]},
+            {"id": 114, "name": "mainMenuCoinsText", "components": [{"type": "ScreenRect"}, {"id": 104, "type": "TextLabel"}]},
+            {"id": 117, "name": "MenuIcon", "components": [{"type": "Image"}, {"type": "CurrencyIconHolder"}]},
+            {"id": 115, "name": "spawnedCoinParent", "components": [{"id": 105, "type": "ScreenRect",
+                "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [50, 60]}}]}]})"},
+  });
+}
 
 constexpr const char* COIN_TEMPLATE = R"({"objects": [{"id": 1, "name": "Coin", "components": [
   {"type": "ScreenRect", "fields": {"sizeDelta": [40, 40]}}, {"id": 2, "type": "Image"},
@@ -78,7 +74,7 @@ class Coins : public ::testing::Test {
   }
   ~Coins() override { CurrencyIconHolder::SetIcon(nullptr); }  // the icon is class-wide
   static Testing::TestWorldOptions Boot(const Testing::ContentFixture& content) {
-    content.WriteResource("KelTemplate", TEMPLATE_WITH_COINS);
+    content.WriteResource("KelTemplate", TemplateWithCoins());
     content.WriteResource("Coin", COIN_TEMPLATE);
     content.WriteResource("Sprites/Gem", R"({"type": "Sprite", "fields": {"texture": "gem.png"}})");
     return Testing::Booted({.ContentDirectory = content.Directory()});

@@ -18,6 +18,7 @@
 #include "progression/ShopModule.h"
 #include "tests/support/BootedWorld.h"
 #include "tests/support/ContentFixture.h"
+#include "tests/support/TemplateJson.h"
 #include "tests/support/TestWorld.h"
 #include "ui/UIModule.h"
 
@@ -27,57 +28,53 @@ namespace {
 
 // A HUD with a bar of five slots and its two stage labels; a menu canvas with the next-unlock panel
 // and the completed menu's next-level button. Click sounds are on, so the equip button's is heard.
-constexpr const char* TEMPLATE_WITH_PROGRESS = R"({"objects": [{"id": 1, "name": "KelTemplate",
-  "components": [{"id": 2, "type": "KelTemplate", "fields": {
-    "uiModule": {"ref": 10}, "shopModule": {"ref": 20}, "galleryModule": {"ref": 30},
-    "adsModule": {"ref": 40}, "audioModule": {"ref": 50}}}],
-  "children": [
-    {"id": 11, "name": "UI", "components": [{"id": 10, "type": "UIModule", "fields": {
-        "UIElements": [{"m_type": "Progressbar", "m_navigationHandler": {"ref": 101}},
-                       {"m_type": "NextUnlockPanel", "m_navigationHandler": {"ref": 102}},
-                       {"m_type": "LevelCompletedMenu", "m_navigationHandler": {"ref": 103}}],
-        "currentStageText": {"ref": 111}, "nextStageText": {"ref": 112},
-        "progressbarSlots": [{"ref": 121}, {"ref": 122}, {"ref": 123}, {"ref": 124}, {"ref": 125}],
-        "progressbarInactive": {"asset": "Sprites/Inactive"},
-        "progressbarInactiveBonus": {"asset": "Sprites/Bonus"},
-        "progressbarActive": {"asset": "Sprites/Active"},
-        "nextUnlockIcon": {"ref": 131}, "nextUnlockProgress": {"ref": 132}, "nextUnlockProgressText": {"ref": 133},
-        "nextUnlockUnlockedAnim": {"ref": 134}, "nextUnlockLockIcon": {"ref": 1135},
-        "nextUnlockEquipButton": {"ref": 136}, "levelCompletedNextLevelButton": {"ref": 141}}}],
-     "children": [
-       {"id": 1100, "name": "HUD", "components": [{"type": "Canvas"}], "children": [
-         {"id": 1101, "name": "Progressbar", "components": [{"type": "ScreenRect"}, {"id": 101, "type": "FadeGroup"}],
-          "children": [
-           {"id": 1111, "name": "currentStageText", "components": [{"type": "ScreenRect"},
-               {"id": 111, "type": "TextLabel", "fields": {"m_text": "-"}}]},
-           {"id": 1112, "name": "nextStageText", "components": [{"type": "ScreenRect"},
-               {"id": 112, "type": "TextLabel", "fields": {"m_text": "-"}}]},
-           {"id": 1121, "name": "Slot0", "components": [{"type": "ScreenRect"}, {"id": 121, "type": "Image"}]},
-           {"id": 1122, "name": "Slot1", "components": [{"type": "ScreenRect"}, {"id": 122, "type": "Image"}]},
-           {"id": 1123, "name": "Slot2", "components": [{"type": "ScreenRect"}, {"id": 123, "type": "Image"}]},
-           {"id": 1124, "name": "Slot3", "components": [{"type": "ScreenRect"}, {"id": 124, "type": "Image"}]},
-           {"id": 1125, "name": "Slot4", "components": [{"type": "ScreenRect"}, {"id": 125, "type": "Image"}]}]}]},
-       {"id": 1200, "name": "Menus", "components": [{"type": "Canvas"}], "children": [
-         {"id": 1201, "name": "NextUnlockPanel", "components": [{"type": "ScreenRect"}, {"id": 102, "type": "FadeGroup"}],
-          "children": [
-           {"id": 1131, "name": "nextUnlockIcon", "components": [{"type": "ScreenRect"}, {"id": 131, "type": "Image"}]},
-           {"id": 1132, "name": "nextUnlockProgress", "components": [{"type": "ScreenRect"},
-               {"id": 132, "type": "Image", "fields": {"fillAmount": 0}}]},
-           {"id": 1133, "name": "nextUnlockProgressText", "components": [{"type": "ScreenRect"}, {"id": 133, "type": "TextLabel"}]},
-           {"id": 1134, "name": "nextUnlockUnlockedAnim", "components": [{"type": "ScreenRect"},
-               {"id": 134, "type": "StateAnimator", "fields": {"States": [{"Name": "Idle"}, {"Name": "ItemUnlockedText"}]}}]},
-           {"id": 1135, "name": "nextUnlockLockIcon", "components": [{"type": "ScreenRect"}]},
-           {"id": 1136, "name": "nextUnlockEquipButton", "components": [{"type": "ScreenRect"}, {"type": "Image"},
-               {"id": 136, "type": "Button"}]}]},
-         {"id": 1202, "name": "LevelCompletedMenu", "components": [{"type": "ScreenRect"}, {"id": 103, "type": "FadeGroup"}],
-          "children": [
-           {"id": 1141, "name": "levelCompletedNextLevelButton", "components": [{"type": "ScreenRect"}, {"type": "Image"},
-               {"id": 141, "type": "Button"}]}]}]}]},
-    {"id": 21, "name": "Shop", "components": [{"id": 20, "type": "ShopModule"}]},
-    {"id": 31, "name": "Gallery", "components": [{"id": 30, "type": "GalleryModule"}]},
-    {"id": 41, "name": "Ads", "components": [{"id": 40, "type": "AdsModule"}]},
-    {"id": 51, "name": "Audio", "components": [{"id": 50, "type": "AudioModule", "fields": {
-        "positiveButtonClick": {"asset": "Sounds/button_click_positive"}, "ButtonClickSoundEnabled": true}}]}]}]})";
+std::string TemplateWithProgress() {
+  return Testing::TemplateJson({
+      .UI = {.Fields = R"(
+          "UIElements": [{"m_type": "Progressbar", "m_navigationHandler": {"ref": 101}},
+                         {"m_type": "NextUnlockPanel", "m_navigationHandler": {"ref": 102}},
+                         {"m_type": "LevelCompletedMenu", "m_navigationHandler": {"ref": 103}}],
+          "currentStageText": {"ref": 111}, "nextStageText": {"ref": 112},
+          "progressbarSlots": [{"ref": 121}, {"ref": 122}, {"ref": 123}, {"ref": 124}, {"ref": 125}],
+          "progressbarInactive": {"asset": "Sprites/Inactive"},
+          "progressbarInactiveBonus": {"asset": "Sprites/Bonus"},
+          "progressbarActive": {"asset": "Sprites/Active"},
+          "nextUnlockIcon": {"ref": 131}, "nextUnlockProgress": {"ref": 132}, "nextUnlockProgressText": {"ref": 133},
+          "nextUnlockUnlockedAnim": {"ref": 134}, "nextUnlockLockIcon": {"ref": 1135},
+          "nextUnlockEquipButton": {"ref": 136}, "levelCompletedNextLevelButton": {"ref": 141})",
+             .Children = R"(
+          {"id": 1100, "name": "HUD", "components": [{"type": "Canvas"}], "children": [
+            {"id": 1101, "name": "Progressbar", "components": [{"type": "ScreenRect"}, {"id": 101, "type": "FadeGroup"}],
+             "children": [
+              {"id": 1111, "name": "currentStageText", "components": [{"type": "ScreenRect"},
+                  {"id": 111, "type": "TextLabel", "fields": {"m_text": "-"}}]},
+              {"id": 1112, "name": "nextStageText", "components": [{"type": "ScreenRect"},
+                  {"id": 112, "type": "TextLabel", "fields": {"m_text": "-"}}]},
+              {"id": 1121, "name": "Slot0", "components": [{"type": "ScreenRect"}, {"id": 121, "type": "Image"}]},
+              {"id": 1122, "name": "Slot1", "components": [{"type": "ScreenRect"}, {"id": 122, "type": "Image"}]},
+              {"id": 1123, "name": "Slot2", "components": [{"type": "ScreenRect"}, {"id": 123, "type": "Image"}]},
+              {"id": 1124, "name": "Slot3", "components": [{"type": "ScreenRect"}, {"id": 124, "type": "Image"}]},
+              {"id": 1125, "name": "Slot4", "components": [{"type": "ScreenRect"}, {"id": 125, "type": "Image"}]}]}]},
+          {"id": 1200, "name": "Menus", "components": [{"type": "Canvas"}], "children": [
+            {"id": 1201, "name": "NextUnlockPanel", "components": [{"type": "ScreenRect"}, {"id": 102, "type": "FadeGroup"}],
+             "children": [
+              {"id": 1131, "name": "nextUnlockIcon", "components": [{"type": "ScreenRect"}, {"id": 131, "type": "Image"}]},
+              {"id": 1132, "name": "nextUnlockProgress", "components": [{"type": "ScreenRect"},
+                  {"id": 132, "type": "Image", "fields": {"fillAmount": 0}}]},
+              {"id": 1133, "name": "nextUnlockProgressText", "components": [{"type": "ScreenRect"}, {"id": 133, "type": "TextLabel"}]},
+              {"id": 1134, "name": "nextUnlockUnlockedAnim", "components": [{"type": "ScreenRect"},
+                  {"id": 134, "type": "StateAnimator", "fields": {"States": [{"Name": "Idle"}, {"Name": "ItemUnlockedText"}]}}]},
+              {"id": 1135, "name": "nextUnlockLockIcon", "components": [{"type": "ScreenRect"}]},
+              {"id": 1136, "name": "nextUnlockEquipButton", "components": [{"type": "ScreenRect"}, {"type": "Image"},
+                  {"id": 136, "type": "Button"}]}]},
+            {"id": 1202, "name": "LevelCompletedMenu", "components": [{"type": "ScreenRect"}, {"id": 103, "type": "FadeGroup"}],
+             "children": [
+              {"id": 1141, "name": "levelCompletedNextLevelButton", "components": [{"type": "ScreenRect"}, {"type": "Image"},
+                  {"id": 141, "type": "Button"}]}]}]})"},
+      .Audio = Testing::ModulePart{.Fields = R"(
+          "positiveButtonClick": {"asset": "Sounds/button_click_positive"}, "ButtonClickSoundEnabled": true)"},
+  });
+}
 
 // One tab of hats; the cheaper hat is the next free item. Free unlocks take 4 steps at first.
 constexpr const char* SHOP = R"({"type": "ShopConfiguration", "fields": {"m_tabs": [{"Category": "Hat",
@@ -93,7 +90,7 @@ class Progress : public ::testing::Test {
  protected:
   Progress() : w(Boot(content)) { w.Step(); }
   static Testing::TestWorldOptions Boot(const Testing::ContentFixture& content) {
-    content.WriteResource("KelTemplate", TEMPLATE_WITH_PROGRESS);
+    content.WriteResource("KelTemplate", TemplateWithProgress());
     content.Write("scenes/Level_1.json", R"({"objects": []})");  // no level flow: it would silence the clicks
     content.WriteResource("Default Shop Config", SHOP);
     for (const char* sprite : {"Inactive", "Bonus", "Active", "hat_none", "hat_a", "hat_b"})

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "services/AdsModule.h"
 #include "tests/support/BootedWorld.h"
 #include "tests/support/ContentFixture.h"
+#include "tests/support/TemplateJson.h"
 #include "tests/support/TestWorld.h"
 #include "ui/MenuScreens.h"
 #include "ui/PointerEventListener.h"
@@ -35,74 +37,73 @@ constexpr float RING_SECONDS = 5;       // the countdown ring's default time
 // The result menus on one canvas, every object named after the field that refers to it. The stick
 // bar has the bounds 20, 50 and 80 degrees. The confetti, outside the canvas (which is off while no
 // menu is up), holds two effects of one burst each that die 1 s and 2 s after they start.
-constexpr const char* TEMPLATE_WITH_RESULT_MENUS = R"({"objects": [{"id": 1, "name": "KelTemplate",
-  "components": [{"id": 2, "type": "KelTemplate", "fields": {
-    "uiModule": {"ref": 10}, "shopModule": {"ref": 20}, "galleryModule": {"ref": 30}, "adsModule": {"ref": 40}}}],
-  "children": [
-    {"id": 11, "name": "UI", "components": [{"id": 10, "type": "UIModule", "fields": {
-       "UIElements": [
-         {"m_type": "LevelCompletedMenu", "m_navigationHandler": {"ref": 211}},
-         {"m_type": "LevelFailedMenu", "m_navigationHandler": {"ref": 221}},
-         {"m_type": "BonusLevelRewardMenu", "m_navigationHandler": {"ref": 241}}],
-       "topRestartLevelButton": {"ref": 271}, "topSkipLevelButton": {"ref": 273},
-       "levelCompletedText": {"ref": 213}, "levelCompletedRestartButton": {"ref": 215},
-       "levelCompletedNextLevelButton": {"ref": 217},
-       "levelFailedRestartOnlyModeAnim": {"ref": 223}, "levelFailedAllowSkipModeAnim": {"ref": 225},
-       "levelFailedRestartButton": {"ref": 227}, "levelFailedRestartButtonRewarded": {"ref": 229},
-       "levelFailedContinueButton": {"ref": 231},
-       "levelFailedCountdown": {"ref": 233}, "levelFailedCountdownOutline": {"ref": 235},
-       "bonusLevelRewardV1": {"ref": 242}, "bonusLevelRewardV2": {"ref": 251},
-       "bonusLevelRewardV1Amount": {"ref": 244}, "bonusLevelRewardV1AdButton": {"ref": 246},
-       "bonusLevelRewardV1ContinueButton": {"ref": 248}, "bonusLevelRewardBarStick": {"ref": 250},
-       "bonusLevelRewardBarStickAngles": [20, 50, 80],
-       "bonusLevelRewardV2Amount": {"ref": 253}, "bonusLevelRewardV2ClaimText": {"ref": 255},
-       "bonusLevelRewardV2AdButton": {"ref": 257}, "bonusLevelRewardV2ContinueButton": {"ref": 259},
-       "celebrationParticles": {"ref": 261}, "celebrationParticlesRoot": {"ref": 260}}}],
-     "children": [{"id": 200, "name": "Menus", "components": [{"type": "Canvas"}], "children": [
-       {"id": 210, "name": "LevelCompletedMenu", "components": [{"type": "ScreenRect"}, {"id": 211, "type": "FadeGroup"}],
-        "children": [
-          {"name": "levelCompletedText", "components": [{"id": 213, "type": "TextLabel"}]},
-          {"name": "levelCompletedRestartButton", "components": [{"id": 215, "type": "Button"}]},
-          {"name": "levelCompletedNextLevelButton", "components": [{"id": 217, "type": "Button"}]}]},
-       {"id": 220, "name": "LevelFailedMenu", "components": [{"type": "ScreenRect"}, {"id": 221, "type": "FadeGroup"}],
-        "children": [
-          {"name": "levelFailedRestartOnlyModeAnim", "components": [{"id": 223, "type": "StateAnimator",
-            "fields": {"States": [{"Name": "Idle"}, {"Name": "LevelFailedPanelAppear"}]}}]},
-          {"name": "levelFailedAllowSkipModeAnim", "components": [{"id": 225, "type": "StateAnimator",
-            "fields": {"States": [{"Name": "Idle"},
-              {"Name": "LevelFailedPanelAppearAdvancedVariant", "Clip": {"asset": "Clips/FailedAppear"}}]}}]},
-          {"name": "levelFailedRestartButton", "components": [{"id": 227, "type": "Button"}]},
-          {"name": "levelFailedRestartButtonRewarded", "components": [{"type": "Image"}, {"id": 229, "type": "Button"}]},
-          {"name": "levelFailedContinueButton", "components": [{"type": "TextLabel"}, {"id": 231, "type": "Button"}]},
-          {"name": "levelFailedCountdown", "components": [{"id": 233, "type": "Image"}]},
-          {"name": "levelFailedCountdownOutline", "components": [{"id": 235, "type": "Image"}]}]},
-       {"id": 240, "name": "BonusLevelRewardMenu", "components": [{"type": "ScreenRect"}, {"id": 241, "type": "FadeGroup"}],
-        "children": [
-          {"id": 242, "name": "bonusLevelRewardV1", "children": [
-            {"name": "bonusLevelRewardV1Amount", "components": [{"id": 244, "type": "TextLabel"}]},
-            {"name": "bonusLevelRewardV1AdButton", "components": [{"id": 246, "type": "PointerEventListener"},
-              {"type": "Button"}]},
-            {"name": "bonusLevelRewardV1ContinueButton", "components": [{"id": 248, "type": "Button"}]},
-            {"name": "bonusLevelRewardBarStick", "components": [{"id": 250, "type": "StateAnimator"}]}]},
-          {"id": 251, "name": "bonusLevelRewardV2", "children": [
-            {"name": "bonusLevelRewardV2Amount", "components": [{"id": 253, "type": "TextLabel"}]},
-            {"name": "bonusLevelRewardV2ClaimText", "components": [{"id": 255, "type": "TextLabel"}]},
-            {"name": "bonusLevelRewardV2AdButton", "components": [{"id": 257, "type": "Button"}]},
-            {"name": "bonusLevelRewardV2ContinueButton", "components": [{"id": 259, "type": "Button"}]}]}]},
-       {"name": "topRestartLevelButton", "components": [{"id": 271, "type": "Button"}]},
-       {"name": "topSkipLevelButton", "components": [{"id": 273, "type": "Button"}]}]},
-       {"id": 260, "name": "celebrationParticlesRoot", "active": false,
-        "components": [{"id": 261, "type": "ParticlesHolder", "fields": {"Particles": [{"ref": 263}, {"ref": 265}]}}],
-        "children": [
-          {"name": "Confetti", "components": [{"id": 263, "type": "ParticleSystem", "fields": {
-            "PlayOnAwake": false, "Looping": false, "Duration": 0.5, "EmissionRate": 0,
-            "StartLifetime": {"Min": 1, "Max": 1}, "Bursts": [{"Time": 0, "Count": 5}]}}]},
-          {"name": "Streamers", "components": [{"id": 265, "type": "ParticleSystem", "fields": {
-            "PlayOnAwake": false, "Looping": false, "Duration": 0.5, "EmissionRate": 0,
-            "StartLifetime": {"Min": 2, "Max": 2}, "Bursts": [{"Time": 0, "Count": 5}]}}]}]}]},
-    {"id": 21, "name": "Shop", "components": [{"id": 20, "type": "ShopModule"}]},
-    {"id": 31, "name": "Gallery", "components": [{"id": 30, "type": "GalleryModule"}]},
-    {"id": 41, "name": "Ads", "components": [{"id": 40, "type": "AdsModule"}]}]}]})";
+std::string TemplateWithResultMenus() {
+  return Testing::TemplateJson({
+      .UI = {.Fields = R"(
+          "UIElements": [
+            {"m_type": "LevelCompletedMenu", "m_navigationHandler": {"ref": 211}},
+            {"m_type": "LevelFailedMenu", "m_navigationHandler": {"ref": 221}},
+            {"m_type": "BonusLevelRewardMenu", "m_navigationHandler": {"ref": 241}}],
+          "topRestartLevelButton": {"ref": 271}, "topSkipLevelButton": {"ref": 273},
+          "levelCompletedText": {"ref": 213}, "levelCompletedRestartButton": {"ref": 215},
+          "levelCompletedNextLevelButton": {"ref": 217},
+          "levelFailedRestartOnlyModeAnim": {"ref": 223}, "levelFailedAllowSkipModeAnim": {"ref": 225},
+          "levelFailedRestartButton": {"ref": 227}, "levelFailedRestartButtonRewarded": {"ref": 229},
+          "levelFailedContinueButton": {"ref": 231},
+          "levelFailedCountdown": {"ref": 233}, "levelFailedCountdownOutline": {"ref": 235},
+          "bonusLevelRewardV1": {"ref": 242}, "bonusLevelRewardV2": {"ref": 251},
+          "bonusLevelRewardV1Amount": {"ref": 244}, "bonusLevelRewardV1AdButton": {"ref": 246},
+          "bonusLevelRewardV1ContinueButton": {"ref": 248}, "bonusLevelRewardBarStick": {"ref": 250},
+          "bonusLevelRewardBarStickAngles": [20, 50, 80],
+          "bonusLevelRewardV2Amount": {"ref": 253}, "bonusLevelRewardV2ClaimText": {"ref": 255},
+          "bonusLevelRewardV2AdButton": {"ref": 257}, "bonusLevelRewardV2ContinueButton": {"ref": 259},
+          "celebrationParticles": {"ref": 261}, "celebrationParticlesRoot": {"ref": 260})",
+             .Children = R"(
+          {"id": 200, "name": "Menus", "components": [{"type": "Canvas"}], "children": [
+            {"id": 210, "name": "LevelCompletedMenu", "components": [{"type": "ScreenRect"}, {"id": 211, "type": "FadeGroup"}],
+             "children": [
+               {"name": "levelCompletedText", "components": [{"id": 213, "type": "TextLabel"}]},
+               {"name": "levelCompletedRestartButton", "components": [{"id": 215, "type": "Button"}]},
+               {"name": "levelCompletedNextLevelButton", "components": [{"id": 217, "type": "Button"}]}]},
+            {"id": 220, "name": "LevelFailedMenu", "components": [{"type": "ScreenRect"}, {"id": 221, "type": "FadeGroup"}],
+             "children": [
+               {"name": "levelFailedRestartOnlyModeAnim", "components": [{"id": 223, "type": "StateAnimator",
+                 "fields": {"States": [{"Name": "Idle"}, {"Name": "LevelFailedPanelAppear"}]}}]},
+               {"name": "levelFailedAllowSkipModeAnim", "components": [{"id": 225, "type": "StateAnimator",
+                 "fields": {"States": [{"Name": "Idle"},
+                   {"Name": "LevelFailedPanelAppearAdvancedVariant", "Clip": {"asset": "Clips/FailedAppear"}}]}}]},
+               {"name": "levelFailedRestartButton", "components": [{"id": 227, "type": "Button"}]},
+               {"name": "levelFailedRestartButtonRewarded", "components": [{"type": "Image"}, {"id": 229, "type": "Button"}]},
+               {"name": "levelFailedContinueButton", "components": [{"type": "TextLabel"}, {"id": 231, "type": "Button"}]},
+               {"name": "levelFailedCountdown", "components": [{"id": 233, "type": "Image"}]},
+               {"name": "levelFailedCountdownOutline", "components": [{"id": 235, "type": "Image"}]}]},
+            {"id": 240, "name": "BonusLevelRewardMenu", "components": [{"type": "ScreenRect"}, {"id": 241, "type": "FadeGroup"}],
+             "children": [
+               {"id": 242, "name": "bonusLevelRewardV1", "children": [
+                 {"name": "bonusLevelRewardV1Amount", "components": [{"id": 244, "type": "TextLabel"}]},
+                 {"name": "bonusLevelRewardV1AdButton", "components": [{"id": 246, "type": "PointerEventListener"},
+                   {"type": "Button"}]},
+                 {"name": "bonusLevelRewardV1ContinueButton", "components": [{"id": 248, "type": "Button"}]},
+                 {"name": "bonusLevelRewardBarStick", "components": [{"id": 250, "type": "StateAnimator"}]}]},
+               {"id": 251, "name": "bonusLevelRewardV2", "children": [
+                 {"name": "bonusLevelRewardV2Amount", "components": [{"id": 253, "type": "TextLabel"}]},
+                 {"name": "bonusLevelRewardV2ClaimText", "components": [{"id": 255, "type": "TextLabel"}]},
+                 {"name": "bonusLevelRewardV2AdButton", "components": [{"id": 257, "type": "Button"}]},
+                 {"name": "bonusLevelRewardV2ContinueButton", "components": [{"id": 259, "type": "Button"}]}]}]},
+            {"name": "topRestartLevelButton", "components": [{"id": 271, "type": "Button"}]},
+            {"name": "topSkipLevelButton", "components": [{"id": 273, "type": "Button"}]}]},
+            {"id": 260, "name": "celebrationParticlesRoot", "active": false,
+             "components": [{"id": 261, "type": "ParticlesHolder", "fields": {"Particles": [{"ref": 263}, {"ref": 265}]}}],
+             "children": [
+               {"name": "Confetti", "components": [{"id": 263, "type": "ParticleSystem", "fields": {
+                 "PlayOnAwake": false, "Looping": false, "Duration": 0.5, "EmissionRate": 0,
+                 "StartLifetime": {"Min": 1, "Max": 1}, "Bursts": [{"Time": 0, "Count": 5}]}}]},
+               {"name": "Streamers", "components": [{"id": 265, "type": "ParticleSystem", "fields": {
+                 "PlayOnAwake": false, "Looping": false, "Duration": 0.5, "EmissionRate": 0,
+                 "StartLifetime": {"Min": 2, "Max": 2}, "Bursts": [{"Time": 0, "Count": 5}]}}]}]})"},
+      .Audio = std::nullopt,
+  });
+}
 
 Engine::SceneObject* FindBelow(Engine::Node& node, const std::string& name) {
   for (int i = 0; i < node.ChildCount(); ++i) {
@@ -123,7 +124,7 @@ class ResultMenus : public ::testing::Test {
     };
   }
   static Testing::TestWorldOptions Boot(const Testing::ContentFixture& content) {
-    content.WriteResource("KelTemplate", TEMPLATE_WITH_RESULT_MENUS);
+    content.WriteResource("KelTemplate", TemplateWithResultMenus());
     content.WriteResource("Clips/FailedAppear", R"({"type": "AnimationClip", "fields": {"Length": 0.5}})");
     return Testing::Booted({.ContentDirectory = content.Directory()});
   }

@@ -16,6 +16,7 @@
 #include "services/AudioModule.h"
 #include "tests/support/BootedWorld.h"
 #include "tests/support/ContentFixture.h"
+#include "tests/support/TemplateJson.h"
 #include "tests/support/TestWorld.h"
 #include "ui/UIModule.h"
 
@@ -25,58 +26,53 @@ namespace {
 
 // A main menu with its buttons and settings panel, the level list and shop menus, the top bar's
 // buttons, a dialog and the fade overlay, each element with a fade group of its own.
-constexpr const char* TEMPLATE_WITH_MENUS = R"({"objects": [{"id": 1, "name": "KelTemplate",
-  "components": [{"id": 2, "type": "KelTemplate", "fields": {
-    "uiModule": {"ref": 10}, "shopModule": {"ref": 20}, "galleryModule": {"ref": 30},
-    "adsModule": {"ref": 40}, "audioModule": {"ref": 50}}}],
-  "children": [
-    {"id": 11, "name": "UI", "components": [{"id": 10, "type": "UIModule", "fields": {
-       "FadeOverlay": {"m_type": "TotalCoinsText", "m_navigationHandler": {"ref": 190}},
-       "UIElements": [
-         {"m_type": "MainMenu", "m_navigationHandler": {"ref": 101}},
-         {"m_type": "GalleryMenu", "m_navigationHandler": {"ref": 102}},
-         {"m_type": "ShopMenu", "m_navigationHandler": {"ref": 103}},
-         {"m_type": "Dialog", "m_navigationHandler": {"ref": 104}},
-         {"m_type": "TopRestartButton", "m_navigationHandler": {"ref": 105}},
-         {"m_type": "TopSkipLevelButton", "m_navigationHandler": {"ref": 106}}],
-       "startLevelButton": {"ref": 111}, "galleryButton": {"ref": 112}, "shopButton": {"ref": 113},
-       "settingsButton": {"ref": 114}, "settingsPanel": {"ref": 115},
-       "settingsVibrationButton": {"ref": 116}, "settingsSoundButton": {"ref": 117},
-       "dialogLabel": {"ref": 121}, "dialogYesButton": {"ref": 122}, "dialogNoButton": {"ref": 123},
-       "topRestartLevelButton": {"ref": 131}, "topSkipLevelButton": {"ref": 132}}}],
-     "children": [
-       {"name": "Interface", "components": [{"type": "Canvas"}, {"type": "ScreenRect"}], "children": [
-         {"name": "MainMenu", "components": [{"type": "ScreenRect"}, {"id": 101, "type": "FadeGroup"}], "children": [
-           {"name": "startLevelButton", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 111, "type": "Button"}]},
-           {"name": "galleryButton", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 112, "type": "Button"}]},
-           {"name": "shopButton", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 113, "type": "Button"}]},
-           {"name": "settingsButton", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 114, "type": "Button"}]},
-           {"name": "settingsPanel", "components": [{"id": 115, "type": "ScreenRect"}], "children": [
-             {"name": "settingsVibrationButton", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 116, "type": "Button"}]},
-             {"name": "settingsSoundButton", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 117, "type": "Button"}]}]}]},
-         {"name": "GalleryMenu", "components": [{"type": "ScreenRect"}, {"id": 102, "type": "FadeGroup"}]},
-         {"name": "ShopMenu", "components": [{"type": "ScreenRect"}, {"id": 103, "type": "FadeGroup"}]},
-         {"name": "Dialog", "components": [{"type": "ScreenRect"}, {"id": 104, "type": "FadeGroup"}], "children": [
-           {"name": "dialogLabel", "components": [{"type": "ScreenRect"}, {"id": 121, "type": "TextLabel"}]},
-           {"name": "dialogYesButton", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 122, "type": "Button"}]},
-           {"name": "dialogNoButton", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 123, "type": "Button"}]}]},
-         {"name": "TopRestartButton", "components": [{"type": "ScreenRect"}, {"id": 105, "type": "FadeGroup"}], "children": [
-           {"name": "topRestartLevelButton", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 131, "type": "Button"}]}]},
-         {"name": "TopSkipLevelButton", "components": [{"type": "ScreenRect"}, {"id": 106, "type": "FadeGroup"}], "children": [
-           {"name": "topSkipLevelButton", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 132, "type": "Button"}]}]}]},
-       {"name": "Fade", "components": [{"type": "Canvas"}, {"type": "ScreenRect"}], "children": [
-         {"name": "FadeOverlay", "active": false, "components": [{"type": "ScreenRect"}, {"type": "Image"},
-           {"id": 190, "type": "FadeGroup", "fields": {"alpha": 0}}]}]}]},
-    {"id": 21, "name": "Shop", "components": [{"id": 20, "type": "ShopModule"}]},
-    {"id": 31, "name": "Gallery", "components": [{"id": 30, "type": "GalleryModule"}]},
-    {"id": 41, "name": "Ads", "components": [{"id": 40, "type": "AdsModule"}]},
-    {"id": 51, "name": "Audio", "components": [{"id": 50, "type": "AudioModule"}]}]}]})";
+std::string TemplateWithMenus() {
+  return Testing::TemplateJson({
+      .UI = {.Fields = R"(
+          "FadeOverlay": {"m_type": "TotalCoinsText", "m_navigationHandler": {"ref": 190}},
+          "UIElements": [
+            {"m_type": "MainMenu", "m_navigationHandler": {"ref": 101}},
+            {"m_type": "GalleryMenu", "m_navigationHandler": {"ref": 102}},
+            {"m_type": "ShopMenu", "m_navigationHandler": {"ref": 103}},
+            {"m_type": "Dialog", "m_navigationHandler": {"ref": 104}},
+            {"m_type": "TopRestartButton", "m_navigationHandler": {"ref": 105}},
+            {"m_type": "TopSkipLevelButton", "m_navigationHandler": {"ref": 106}}],
+          "startLevelButton": {"ref": 111}, "galleryButton": {"ref": 112}, "shopButton": {"ref": 113},
+          "settingsButton": {"ref": 114}, "settingsPanel": {"ref": 115},
+          "settingsVibrationButton": {"ref": 116}, "settingsSoundButton": {"ref": 117},
+          "dialogLabel": {"ref": 121}, "dialogYesButton": {"ref": 122}, "dialogNoButton": {"ref": 123},
+          "topRestartLevelButton": {"ref": 131}, "topSkipLevelButton": {"ref": 132})",
+             .Children = R"(
+          {"name": "Interface", "components": [{"type": "Canvas"}, {"type": "ScreenRect"}], "children": [
+            {"name": "MainMenu", "components": [{"type": "ScreenRect"}, {"id": 101, "type": "FadeGroup"}], "children": [
+              {"name": "startLevelButton", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 111, "type": "Button"}]},
+              {"name": "galleryButton", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 112, "type": "Button"}]},
+              {"name": "shopButton", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 113, "type": "Button"}]},
+              {"name": "settingsButton", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 114, "type": "Button"}]},
+              {"name": "settingsPanel", "components": [{"id": 115, "type": "ScreenRect"}], "children": [
+                {"name": "settingsVibrationButton", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 116, "type": "Button"}]},
+                {"name": "settingsSoundButton", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 117, "type": "Button"}]}]}]},
+            {"name": "GalleryMenu", "components": [{"type": "ScreenRect"}, {"id": 102, "type": "FadeGroup"}]},
+            {"name": "ShopMenu", "components": [{"type": "ScreenRect"}, {"id": 103, "type": "FadeGroup"}]},
+            {"name": "Dialog", "components": [{"type": "ScreenRect"}, {"id": 104, "type": "FadeGroup"}], "children": [
+              {"name": "dialogLabel", "components": [{"type": "ScreenRect"}, {"id": 121, "type": "TextLabel"}]},
+              {"name": "dialogYesButton", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 122, "type": "Button"}]},
+              {"name": "dialogNoButton", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 123, "type": "Button"}]}]},
+            {"name": "TopRestartButton", "components": [{"type": "ScreenRect"}, {"id": 105, "type": "FadeGroup"}], "children": [
+              {"name": "topRestartLevelButton", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 131, "type": "Button"}]}]},
+            {"name": "TopSkipLevelButton", "components": [{"type": "ScreenRect"}, {"id": 106, "type": "FadeGroup"}], "children": [
+              {"name": "topSkipLevelButton", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 132, "type": "Button"}]}]}]},
+          {"name": "Fade", "components": [{"type": "Canvas"}, {"type": "ScreenRect"}], "children": [
+            {"name": "FadeOverlay", "active": false, "components": [{"type": "ScreenRect"}, {"type": "Image"},
+              {"id": 190, "type": "FadeGroup", "fields": {"alpha": 0}}]}]})"},
+  });
+}
 
 class Menus : public ::testing::Test {
  protected:
   Menus() : w(Boot(content)) { w.Step(); }
   static Testing::TestWorldOptions Boot(const Testing::ContentFixture& content) {
-    content.WriteResource("KelTemplate", TEMPLATE_WITH_MENUS);
+    content.WriteResource("KelTemplate", TemplateWithMenus());
     content.Write("scenes/level.json", R"({"objects": [{"name": "Level"}]})");
     content.Write("build_list.json", R"({"scenes": [{"name": "Level_A", "path": "scenes/level.json"},
                                                    {"name": "Level_B", "path": "scenes/level.json"}]})");
@@ -92,7 +88,8 @@ class Menus : public ::testing::Test {
   static Engine::SceneObject* FindUnder(Engine::SceneObject& o, const std::string& name) {
     if (o.Name() == name) return &o;
     for (int i = 0; i < o.GetNode().ChildCount(); ++i) {
-      if (Engine::SceneObject* found = FindUnder(o.GetNode().GetChild(i).GetSceneObject(), name)) return found;
+      if (Engine::SceneObject* found = FindUnder(o.GetNode().GetChild(i).GetSceneObject(), name))
+        return found;
     }
     return nullptr;
   }

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/KelBehaviour.h"
 #include "core/KelTemplate.h"
 #include "tests/support/BootedWorld.h"
 #include "tests/support/ContentFixture.h"
+#include "tests/support/TemplateJson.h"
 #include "tests/support/TestWorld.h"
 #include "ui/UIElement.h"
 #include "ui/UIElementCanvas.h"
@@ -21,34 +23,30 @@ namespace {
 // The project's template with an interface of two root canvases: a HUD with the coin counter and the
 // main menu, and one with the dialog; plus an element without a driving component (dropped) and one
 // whose object has no canvas above it (registered, never initialised).
-constexpr const char* TEMPLATE_WITH_ELEMENTS = R"({"objects": [{"id": 1, "name": "KelTemplate",
-  "components": [{"id": 2, "type": "KelTemplate", "fields": {
-    "uiModule": {"ref": 10}, "shopModule": {"ref": 20}, "galleryModule": {"ref": 30},
-    "adsModule": {"ref": 40}, "audioModule": {"ref": 50}}}],
-  "children": [
-    {"id": 11, "name": "UI", "components": [{"id": 10, "type": "UIModule", "fields": {"UIElements": [
-        {"m_type": "TotalCoinsText", "m_navigationHandler": {"ref": 101}},
-        {"m_type": "Progressbar"},
-        {"m_type": "MainMenu", "m_navigationHandler": {"ref": 102}, "ShowAnimation": "unused"},
-        {"m_type": "Dialog", "m_navigationHandler": {"ref": 103}},
-        {"m_type": "CalloutText", "m_navigationHandler": {"ref": 104}}]}}],
-     "children": [
-       {"id": 110, "name": "HUD", "components": [{"type": "Canvas"}], "children": [
-         {"id": 111, "name": "TotalCoinsText", "components": [{"type": "ScreenRect"}, {"id": 101, "type": "FadeGroup"}]},
-         {"id": 112, "name": "MainMenu", "components": [{"type": "ScreenRect"}, {"id": 102, "type": "FadeGroup"}]}]},
-       {"id": 120, "name": "Dialogs", "components": [{"type": "Canvas"}], "children": [
-         {"id": 121, "name": "Dialog", "components": [{"type": "ScreenRect"}, {"id": 103, "type": "FadeGroup"}]}]},
-       {"id": 130, "name": "CalloutText", "components": [{"id": 104, "type": "FadeGroup"}]}]},
-    {"id": 21, "name": "Shop", "components": [{"id": 20, "type": "ShopModule"}]},
-    {"id": 31, "name": "Gallery", "components": [{"id": 30, "type": "GalleryModule"}]},
-    {"id": 41, "name": "Ads", "components": [{"id": 40, "type": "AdsModule"}]},
-    {"id": 51, "name": "Audio", "components": [{"id": 50, "type": "AudioModule"}]}]}]})";
+std::string TemplateWithElements() {
+  return Testing::TemplateJson({
+      .UI = {.Fields = R"(
+          "UIElements": [
+            {"m_type": "TotalCoinsText", "m_navigationHandler": {"ref": 101}},
+            {"m_type": "Progressbar"},
+            {"m_type": "MainMenu", "m_navigationHandler": {"ref": 102}, "ShowAnimation": "unused"},
+            {"m_type": "Dialog", "m_navigationHandler": {"ref": 103}},
+            {"m_type": "CalloutText", "m_navigationHandler": {"ref": 104}}])",
+             .Children = R"(
+          {"id": 110, "name": "HUD", "components": [{"type": "Canvas"}], "children": [
+            {"id": 111, "name": "TotalCoinsText", "components": [{"type": "ScreenRect"}, {"id": 101, "type": "FadeGroup"}]},
+            {"id": 112, "name": "MainMenu", "components": [{"type": "ScreenRect"}, {"id": 102, "type": "FadeGroup"}]}]},
+          {"id": 120, "name": "Dialogs", "components": [{"type": "Canvas"}], "children": [
+            {"id": 121, "name": "Dialog", "components": [{"type": "ScreenRect"}, {"id": 103, "type": "FadeGroup"}]}]},
+          {"id": 130, "name": "CalloutText", "components": [{"id": 104, "type": "FadeGroup"}]})"},
+  });
+}
 
 class Module : public ::testing::Test {
  protected:
   Module() : w(Boot(content)) { w.Step(); }
   static Testing::TestWorldOptions Boot(const Testing::ContentFixture& content) {
-    content.WriteResource("KelTemplate", TEMPLATE_WITH_ELEMENTS);
+    content.WriteResource("KelTemplate", TemplateWithElements());
     content.Write("scenes/Level_1.json", R"({"objects": []})");  // no level flow showing its menu
     return Testing::Booted({.ContentDirectory = content.Directory()});
   }

@@ -163,6 +163,49 @@ TEST_F(ClockTest, TargetFrameRateAndFixedStepAreSettings) {
   EXPECT_FLOAT_EQ(w.World().GetClock().FixedStep(), FRAME);
 }
 
+struct FixedStepCase {
+  float FixedDeltaTime;
+  double Frame;
+  int Frames;
+  float TimeScale;
+  int ExpectedSteps;
+};
+
+class FixedStepTest : public ClockTest, public ::testing::WithParamInterface<FixedStepCase> {};
+
+// The physics steps follow game time: whole steps only, the remainder carried to later frames.
+TEST_P(FixedStepTest, FramesOweTheStepsThatGameTimeHasPassed) {
+  const FixedStepCase c = GetParam();
+  Clock& clock = w.World().GetClock();
+  clock.SetFixedDeltaTime(c.FixedDeltaTime);
+  Time::SetTimeScale(c.TimeScale);
+  int steps = 0;
+  for (int i = 0; i < c.Frames; ++i) {
+    w.World().Frame(c.Frame);
+    EXPECT_GE(clock.FixedStepsThisFrame(), 0);
+    steps += clock.FixedStepsThisFrame();
+  }
+  EXPECT_EQ(steps, c.ExpectedSteps);
+  EXPECT_LE(clock.FixedTime(), clock.Time() + 1e-6);
+  EXPECT_GT(clock.FixedTime() + c.FixedDeltaTime, clock.Time());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, FixedStepTest,
+                         ::testing::Values(FixedStepCase{0.02f, 1.0 / 60, 60, 1, 50},  // 50 Hz at 60 frames
+                                           FixedStepCase{0.02f, 0.02, 50, 1, 50},      // exactly one each
+                                           FixedStepCase{0.02f, 0.1, 10, 1, 50},       // five per frame
+                                           FixedStepCase{0.02f, 1.0 / 60, 60, 0.5f, 25},
+                                           FixedStepCase{0.02f, 1.0 / 60, 60, 0, 0},  // paused
+                                           FixedStepCase{0.01f, 1.0 / 30, 30, 1, 100}));
+
+TEST_F(ClockTest, TheFixedDeltaTimeIsFiftyHertzUnlessSet) {
+  EXPECT_FLOAT_EQ(Time::FixedDeltaTime(), 0.02f);
+  Time::SetFixedDeltaTime(0.01f);
+  EXPECT_FLOAT_EQ(Time::FixedDeltaTime(), 0.01f);
+  Time::SetFixedDeltaTime(0);
+  EXPECT_FLOAT_EQ(Time::FixedDeltaTime(), 0.02f) << "a step must last";
+}
+
 TEST_F(ClockTest, AQuitRequestStopsStepping) {
   w.Step(2);
   w.World().RequestQuit();

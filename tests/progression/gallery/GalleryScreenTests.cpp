@@ -15,6 +15,7 @@
 #include "progression/GalleryItem.h"
 #include "services/AudioModule.h"
 #include "tests/progression/gallery/GalleryTestSupport.h"
+#include "tests/support/TemplateJson.h"
 #include "ui/UIModule.h"
 
 using namespace GalleryTesting;
@@ -24,56 +25,54 @@ namespace {
 
 // The main menu and the level list on one canvas. The list scrolls a content rectangle that holds the
 // grid of cells; the selection highlight waits in the grid, the cell template switched off beside it.
-constexpr const char* TEMPLATE_WITH_LEVEL_LIST = R"({"objects": [{"id": 1, "name": "KelTemplate",
-  "components": [{"id": 2, "type": "KelTemplate", "fields": {
-    "uiModule": {"ref": 10}, "shopModule": {"ref": 20}, "galleryModule": {"ref": 30},
-    "adsModule": {"ref": 40}, "audioModule": {"ref": 50}}}],
-  "children": [
-    {"id": 11, "name": "UI", "components": [{"id": 10, "type": "UIModule", "fields": {"UIElements": [
-        {"m_type": "MainMenu", "m_navigationHandler": {"ref": 101}},
-        {"m_type": "GalleryMenu", "m_navigationHandler": {"ref": 102}}]}}],
-     "children": [
-       {"name": "Interface", "components": [{"type": "Canvas"}, {"type": "ScreenRect"}], "children": [
-         {"name": "MainMenu", "components": [{"type": "ScreenRect"}, {"id": 101, "type": "FadeGroup"}]},
-         {"name": "GalleryMenu", "components": [
-             {"type": "ScreenRect", "fields": {"sizeDelta": [400, 600]}}, {"id": 102, "type": "FadeGroup"}],
-          "children": [
-           {"name": "itemsScrollView", "components": [
-               {"type": "ScreenRect", "fields": {"sizeDelta": [330, 220]}}, {"type": "RectMask"},
-               {"id": 301, "type": "ScrollView", "fields": {"Content": {"ref": 302}}}],
-            "children": [
-             {"name": "Content", "components": [
-                 {"id": 302, "type": "ScreenRect", "fields": {"anchorMin": [0, 1], "anchorMax": [1, 1],
-                   "pivot": [0.5, 1], "sizeDelta": [0, 700]}}],
-              "children": [
-               {"name": "itemsHolder", "components": [
-                   {"type": "ScreenRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
-                   {"id": 303, "type": "GridLayout", "fields": {"Spacing": [10, 10],
-                     "Constraint": "FixedColumnCount", "ConstraintCount": 3}}],
-                "children": [
-                 {"name": "selectedItemHighlight", "active": false, "components": [
-                   {"id": 304, "type": "ScreenRect", "fields": {"pivot": [0, 0]}}, {"type": "Image"}]}]}]}]},
-           {"name": "playButton", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 305, "type": "Button"}]},
-           {"name": "closeButton", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 306, "type": "Button"}]},
-           {"name": "galleryItemTemplate", "active": false, "components": [
-               {"type": "ScreenRect"}, {"id": 311, "type": "Image"}, {"type": "Button"},
-               {"id": 310, "type": "GalleryItem", "fields": {"m_background": {"ref": 311},
-                 "icon": {"ref": 312}, "highscoreText": {"ref": 313}, "lockIcon": {"ref": 314}}}],
-            "children": [
-             {"name": "icon", "components": [{"type": "ScreenRect"}, {"id": 312, "type": "Image"}]},
-             {"name": "highscoreText", "components": [{"type": "ScreenRect"}, {"id": 313, "type": "TextLabel"}]},
-             {"id": 314, "name": "lockIcon", "components": [{"type": "ScreenRect"}, {"type": "Image"}]}]}]}]}]},
-    {"id": 21, "name": "Shop", "components": [{"id": 20, "type": "ShopModule"}]},
-    {"id": 31, "name": "Gallery", "components": [{"id": 30, "type": "GalleryModule", "fields": {
-       "galleryItemTemplate": {"ref": 310}, "itemsScrollView": {"ref": 301}, "itemsHolder": {"ref": 303},
-       "closeButton": {"ref": 306}, "playButton": {"ref": 305}, "selectedItemHighlight": {"ref": 304},
-       "m_lockedItemColor": [0.2, 0.2, 0.2, 1], "activeItemBackgroundColor": [1, 0.8, 0, 1]}}]},
-    {"id": 41, "name": "Ads", "components": [{"id": 40, "type": "AdsModule"}]},
-    {"id": 51, "name": "Audio", "components": [{"id": 50, "type": "AudioModule", "fields": {
-       "neutralButtonClick": {"asset": "Sounds/button_click_neutral"},
-       "positiveButtonClick": {"asset": "Sounds/button_click_positive"},
-       "negativeButtonClick": {"asset": "Sounds/button_click_negative"},
-       "ButtonClickSoundEnabled": true}}]}]}]})";
+std::string TemplateWithLevelList() {
+  return Testing::TemplateJson({
+      .UI = {.Fields = R"(
+          "UIElements": [
+            {"m_type": "MainMenu", "m_navigationHandler": {"ref": 101}},
+            {"m_type": "GalleryMenu", "m_navigationHandler": {"ref": 102}}])",
+             .Children = R"(
+          {"name": "Interface", "components": [{"type": "Canvas"}, {"type": "ScreenRect"}], "children": [
+            {"name": "MainMenu", "components": [{"type": "ScreenRect"}, {"id": 101, "type": "FadeGroup"}]},
+            {"name": "GalleryMenu", "components": [
+                {"type": "ScreenRect", "fields": {"sizeDelta": [400, 600]}}, {"id": 102, "type": "FadeGroup"}],
+             "children": [
+              {"name": "itemsScrollView", "components": [
+                  {"type": "ScreenRect", "fields": {"sizeDelta": [330, 220]}}, {"type": "RectMask"},
+                  {"id": 301, "type": "ScrollView", "fields": {"Content": {"ref": 302}}}],
+               "children": [
+                {"name": "Content", "components": [
+                    {"id": 302, "type": "ScreenRect", "fields": {"anchorMin": [0, 1], "anchorMax": [1, 1],
+                      "pivot": [0.5, 1], "sizeDelta": [0, 700]}}],
+                 "children": [
+                  {"name": "itemsHolder", "components": [
+                      {"type": "ScreenRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+                      {"id": 303, "type": "GridLayout", "fields": {"Spacing": [10, 10],
+                        "Constraint": "FixedColumnCount", "ConstraintCount": 3}}],
+                   "children": [
+                    {"name": "selectedItemHighlight", "active": false, "components": [
+                      {"id": 304, "type": "ScreenRect", "fields": {"pivot": [0, 0]}}, {"type": "Image"}]}]}]}]},
+              {"name": "playButton", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 305, "type": "Button"}]},
+              {"name": "closeButton", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 306, "type": "Button"}]},
+              {"name": "galleryItemTemplate", "active": false, "components": [
+                  {"type": "ScreenRect"}, {"id": 311, "type": "Image"}, {"type": "Button"},
+                  {"id": 310, "type": "GalleryItem", "fields": {"m_background": {"ref": 311},
+                    "icon": {"ref": 312}, "highscoreText": {"ref": 313}, "lockIcon": {"ref": 314}}}],
+               "children": [
+                {"name": "icon", "components": [{"type": "ScreenRect"}, {"id": 312, "type": "Image"}]},
+                {"name": "highscoreText", "components": [{"type": "ScreenRect"}, {"id": 313, "type": "TextLabel"}]},
+                {"id": 314, "name": "lockIcon", "components": [{"type": "ScreenRect"}, {"type": "Image"}]}]}]}]})"},
+      .Gallery = {.Fields = R"(
+          "galleryItemTemplate": {"ref": 310}, "itemsScrollView": {"ref": 301}, "itemsHolder": {"ref": 303},
+          "closeButton": {"ref": 306}, "playButton": {"ref": 305}, "selectedItemHighlight": {"ref": 304},
+          "m_lockedItemColor": [0.2, 0.2, 0.2, 1], "activeItemBackgroundColor": [1, 0.8, 0, 1])"},
+      .Audio = Testing::ModulePart{.Fields = R"(
+          "neutralButtonClick": {"asset": "Sounds/button_click_neutral"},
+          "positiveButtonClick": {"asset": "Sounds/button_click_positive"},
+          "negativeButtonClick": {"asset": "Sounds/button_click_negative"},
+          "ButtonClickSoundEnabled": true)"},
+  });
+}
 
 const Engine::Color LOCKED{0.2f, 0.2f, 0.2f, 1};
 const Engine::Color ACTIVE{1, 0.8f, 0, 1};
@@ -91,7 +90,7 @@ Engine::SceneObject* FindUnder(Engine::SceneObject& o, const std::string& name) 
 class LevelList : public ::testing::Test {
  protected:
   void Boot(const SaveData* save = nullptr, bool configured = true,
-            const char* storedTemplate = TEMPLATE_WITH_LEVEL_LIST) {
+            const std::string& storedTemplate = TemplateWithLevelList()) {
     content.WriteResource("KelTemplate", storedTemplate);
     content.Write("scenes/Level_1.json", R"({"objects": []})");  // no level flow showing its menu
     if (configured) {

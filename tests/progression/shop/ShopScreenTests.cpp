@@ -25,6 +25,7 @@
 #include "services/AnalyticsModule.h"
 #include "tests/progression/shop/ShopTestSupport.h"
 #include "tests/support/ContentFixture.h"
+#include "tests/support/TemplateJson.h"
 #include "tests/support/TestWorld.h"
 #include "ui/UIModule.h"
 
@@ -37,57 +38,57 @@ namespace {
 
 // The project's template with a shop screen: the tab strip with its panel, a scrolled grid with the
 // highlight, the buttons and labels, and the rank display. The tab and cell templates are resources.
-constexpr const char* TEMPLATE_WITH_SHOP_SCREEN = R"({"objects": [{"id": 1, "name": "KelTemplate",
-  "components": [{"id": 2, "type": "KelTemplate", "fields": {
-    "uiModule": {"ref": 10}, "shopModule": {"ref": 20}, "galleryModule": {"ref": 30},
-    "adsModule": {"ref": 40}, "audioModule": {"ref": 50}}}],
-  "children": [
-    {"id": 11, "name": "UI", "components": [{"id": 10, "type": "UIModule", "fields": {"UIElements": [
-        {"m_type": "MainMenu", "m_navigationHandler": {"ref": 101}},
-        {"m_type": "ShopMenu", "m_navigationHandler": {"ref": 200}}]}}],
-     "children": [{"name": "Menus", "components": [{"type": "Canvas"}], "children": [
-       {"name": "MainMenu", "components": [{"type": "ScreenRect"}, {"id": 101, "type": "FadeGroup"}]}]}]},
-    {"id": 21, "name": "Shop", "components": [{"id": 20, "type": "ShopModule", "fields": {
-        "shopTabTemplate": {"asset": "Shop Test/Tab"}, "shopItemTemplate": {"asset": "Shop Test/Cell"},
-        "background": {"ref": 203}, "itemsScrollView": {"ref": 204}, "tabsHolder": {"ref": 201},
-        "itemsHolder": {"ref": 205}, "closeButton": {"ref": 217}, "buyButton": {"ref": 210}, "watchVideoAdButton": {"ref": 211},
-        "watchVideoAdForCoinsButton": {"ref": 212}, "watchVideoAdForCoinsButtonText": {"ref": 213},
-        "coinsText": {"ref": 214}, "buyButtonLabelText": {"ref": 215}, "buyButtonPriceText": {"ref": 216},
-        "selectedItemHighlight": {"ref": 206}, "tabActiveSprite": {"asset": "UI/Pill"},
-        "tabInactiveSprite": {"asset": "UI/Card"}, "lockedItemColor": [0.25, 0.25, 0.25, 1],
-        "randomUnlockSwapCurve": [[0, 0], [1, 1, 1, 1]], "rankProgressRoot": {"ref": 220},
-        "rankIcon": {"ref": 221}, "rankText": {"ref": 222}, "nextRankProgress": {"ref": 223},
-        "rankUpAnim": {"ref": 224}, "shopFadeGroup": {"ref": 200}}}],
-     "children": [{"id": 199, "name": "ShopMenu", "components": [{"type": "Canvas"}, {"type": "ScreenRect"},
-        {"id": 200, "type": "FadeGroup"}], "children": [
-       {"name": "Tabs", "components": [{"id": 201, "type": "ScreenRect", "fields": {"sizeDelta": [540, 100]}}],
-        "children": [{"name": "Panel", "components": [{"id": 203, "type": "ScreenRect"}, {"type": "Image"}]}]},
-       {"name": "Scroll", "components": [{"id": 204, "type": "ScrollView", "fields": {"Content": {"ref": 250}}},
-          {"type": "ScreenRect", "fields": {"sizeDelta": [540, 400]}}],
-        "children": [{"id": 250, "name": "Grid", "components": [{"type": "ScreenRect", "fields": {"pivot": [0.5, 1],
-            "sizeDelta": [540, 1000]}}, {"id": 205, "type": "GridLayout"}]},
-          {"name": "Highlight", "components": [{"id": 206, "type": "ScreenRect"}, {"type": "Image"}]}]},
-       {"name": "Close", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 217, "type": "Button"}]},
-       {"name": "Buy", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 210, "type": "Button"}]},
-       {"name": "Advert", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 211, "type": "Button"}]},
-       {"name": "CoinsAdvert", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 212, "type": "Button"}],
-        "children": [{"name": "Reward", "components": [{"type": "ScreenRect"}, {"id": 213, "type": "TextLabel"}]}]},
-       {"name": "Coins", "components": [{"type": "ScreenRect"}, {"id": 214, "type": "TextLabel"}]},
-       {"name": "BuyLabel", "components": [{"type": "ScreenRect"}, {"id": 215, "type": "TextLabel"}]},
-       {"name": "BuyPrice", "components": [{"type": "ScreenRect"}, {"id": 216, "type": "TextLabel"}]},
-       {"id": 220, "name": "Rank", "components": [{"type": "ScreenRect"}], "children": [
-         {"name": "RankIcon", "components": [{"type": "ScreenRect"}, {"id": 221, "type": "Image"}]},
-         {"name": "RankText", "components": [{"type": "ScreenRect"}, {"id": 222, "type": "TextLabel"}]},
-         {"name": "RankBar", "components": [{"type": "ScreenRect"}, {"id": 223, "type": "Image",
-           "fields": {"type": "Filled", "fillMethod": "Horizontal"}}]},
-         {"name": "RankUp", "components": [{"type": "ScreenRect"}, {"id": 224, "type": "StateAnimator",
-           "fields": {"States": [{"Name": "Idle"}, {"Name": "ShopRankUpText"}]}}]}]}]}]},
-    {"id": 31, "name": "Gallery", "components": [{"id": 30, "type": "GalleryModule"}]},
-    {"id": 41, "name": "Ads", "components": [{"id": 40, "type": "AdsModule"}]},
-    {"id": 51, "name": "Audio", "components": [{"id": 50, "type": "AudioModule", "fields": {
-      "neutralButtonClick": {"asset": "Sounds/button_click_neutral"},
-      "positiveButtonClick": {"asset": "Sounds/button_click_positive"},
-      "negativeButtonClick": {"asset": "Sounds/button_click_negative"}, "ButtonClickSoundEnabled": true}}]}]}]})";
+std::string TemplateWithShopScreen() {
+  return Testing::TemplateJson({
+      .UI = {.Fields = R"(
+          "UIElements": [
+            {"m_type": "MainMenu", "m_navigationHandler": {"ref": 101}},
+            {"m_type": "ShopMenu", "m_navigationHandler": {"ref": 200}}])",
+             .Children = R"(
+          {"name": "Menus", "components": [{"type": "Canvas"}], "children": [
+            {"name": "MainMenu", "components": [{"type": "ScreenRect"}, {"id": 101, "type": "FadeGroup"}]}]})"},
+      .Shop = {.Fields = R"(
+          "shopTabTemplate": {"asset": "Shop Test/Tab"}, "shopItemTemplate": {"asset": "Shop Test/Cell"},
+          "background": {"ref": 203}, "itemsScrollView": {"ref": 204}, "tabsHolder": {"ref": 201},
+          "itemsHolder": {"ref": 205}, "closeButton": {"ref": 217}, "buyButton": {"ref": 210}, "watchVideoAdButton": {"ref": 211},
+          "watchVideoAdForCoinsButton": {"ref": 212}, "watchVideoAdForCoinsButtonText": {"ref": 213},
+          "coinsText": {"ref": 214}, "buyButtonLabelText": {"ref": 215}, "buyButtonPriceText": {"ref": 216},
+          "selectedItemHighlight": {"ref": 206}, "tabActiveSprite": {"asset": "UI/Pill"},
+          "tabInactiveSprite": {"asset": "UI/Card"}, "lockedItemColor": [0.25, 0.25, 0.25, 1],
+          "randomUnlockSwapCurve": [[0, 0], [1, 1, 1, 1]], "rankProgressRoot": {"ref": 220},
+          "rankIcon": {"ref": 221}, "rankText": {"ref": 222}, "nextRankProgress": {"ref": 223},
+          "rankUpAnim": {"ref": 224}, "shopFadeGroup": {"ref": 200})",
+               .Children = R"(
+          {"id": 199, "name": "ShopMenu", "components": [{"type": "Canvas"}, {"type": "ScreenRect"},
+             {"id": 200, "type": "FadeGroup"}], "children": [
+            {"name": "Tabs", "components": [{"id": 201, "type": "ScreenRect", "fields": {"sizeDelta": [540, 100]}}],
+             "children": [{"name": "Panel", "components": [{"id": 203, "type": "ScreenRect"}, {"type": "Image"}]}]},
+            {"name": "Scroll", "components": [{"id": 204, "type": "ScrollView", "fields": {"Content": {"ref": 250}}},
+               {"type": "ScreenRect", "fields": {"sizeDelta": [540, 400]}}],
+             "children": [{"id": 250, "name": "Grid", "components": [{"type": "ScreenRect", "fields": {"pivot": [0.5, 1],
+                 "sizeDelta": [540, 1000]}}, {"id": 205, "type": "GridLayout"}]},
+               {"name": "Highlight", "components": [{"id": 206, "type": "ScreenRect"}, {"type": "Image"}]}]},
+            {"name": "Close", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 217, "type": "Button"}]},
+            {"name": "Buy", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 210, "type": "Button"}]},
+            {"name": "Advert", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 211, "type": "Button"}]},
+            {"name": "CoinsAdvert", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"id": 212, "type": "Button"}],
+             "children": [{"name": "Reward", "components": [{"type": "ScreenRect"}, {"id": 213, "type": "TextLabel"}]}]},
+            {"name": "Coins", "components": [{"type": "ScreenRect"}, {"id": 214, "type": "TextLabel"}]},
+            {"name": "BuyLabel", "components": [{"type": "ScreenRect"}, {"id": 215, "type": "TextLabel"}]},
+            {"name": "BuyPrice", "components": [{"type": "ScreenRect"}, {"id": 216, "type": "TextLabel"}]},
+            {"id": 220, "name": "Rank", "components": [{"type": "ScreenRect"}], "children": [
+              {"name": "RankIcon", "components": [{"type": "ScreenRect"}, {"id": 221, "type": "Image"}]},
+              {"name": "RankText", "components": [{"type": "ScreenRect"}, {"id": 222, "type": "TextLabel"}]},
+              {"name": "RankBar", "components": [{"type": "ScreenRect"}, {"id": 223, "type": "Image",
+                "fields": {"type": "Filled", "fillMethod": "Horizontal"}}]},
+              {"name": "RankUp", "components": [{"type": "ScreenRect"}, {"id": 224, "type": "StateAnimator",
+                "fields": {"States": [{"Name": "Idle"}, {"Name": "ShopRankUpText"}]}}]}]}]})"},
+      .Audio = Testing::ModulePart{.Fields = R"(
+          "neutralButtonClick": {"asset": "Sounds/button_click_neutral"},
+          "positiveButtonClick": {"asset": "Sounds/button_click_positive"},
+          "negativeButtonClick": {"asset": "Sounds/button_click_negative"}, "ButtonClickSoundEnabled": true)"},
+  });
+}
 
 constexpr const char* TAB_TEMPLATE = R"({"objects": [{"id": 1, "name": "Tab", "components": [
     {"type": "ScreenRect"}, {"id": 2, "type": "Image"}, {"id": 3, "type": "Button"},
@@ -104,7 +105,7 @@ constexpr const char* CELL_TEMPLATE = R"({"objects": [{"id": 1, "name": "Cell", 
     {"id": 40, "name": "Coin", "components": [{"type": "ScreenRect"}]}]}]})";
 
 void WriteScreen(const ContentFixture& content, const TestShop& shop) {
-  content.WriteResource("KelTemplate", TEMPLATE_WITH_SHOP_SCREEN);
+  content.WriteResource("KelTemplate", TemplateWithShopScreen());
   content.Write("scenes/Level_1.json", R"({"objects": []})");  // no level flow: it would silence the clicks
   content.WriteResource("Shop Test/Tab", TAB_TEMPLATE);
   content.WriteResource("Shop Test/Cell", CELL_TEMPLATE);
