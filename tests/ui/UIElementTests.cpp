@@ -17,6 +17,7 @@
 #include "platform/ui/ScreenRect.h"
 #include "platform/ui/StateAnimator.h"
 #include "tests/support/BootedWorld.h"
+#include "tests/support/ContentFixture.h"
 #include "tests/support/TestWorld.h"
 #include "ui/UIElement.h"
 #include "ui/UIElementCanvas.h"
@@ -30,7 +31,7 @@ constexpr float CLIP_LENGTH = 1;  // seconds, of both the show and the hide clip
 
 class Elements : public ::testing::Test {
  protected:
-  Elements() : w(Testing::Booted()) {
+  Elements() : w(Boot(content)) {
     w.Step();
     canvasObject = Engine::SceneObject::Create("Canvas");
     canvasObject->AddComponent<Engine::Canvas>();
@@ -77,6 +78,12 @@ class Elements : public ::testing::Test {
     return element;
   }
 
+  // The game's template without a level flow, whose main menu would fade in beside the tests' jobs.
+  static Testing::TestWorldOptions Boot(const Testing::ContentFixture& content) {
+    content.Write("scenes/Level_1.json", R"({"objects": []})");
+    return Testing::Booted({.ContentDirectory = content.Directory()});
+  }
+
   static bool On(const UIElement& e) { return e.NavigationHandler()->GetSceneObject().ActiveSelf(); }
   bool CanvasOn() const { return canvasObject->ActiveSelf(); }
   static float Alpha(const UIElement& e) {
@@ -89,6 +96,7 @@ class Elements : public ::testing::Test {
     return static_cast<Engine::StateAnimator*>(e.NavigationHandler())->Speed;
   }
 
+  Testing::ContentFixture content;
   Testing::TestWorld w;
   Engine::SceneObject* canvasObject = nullptr;
 };

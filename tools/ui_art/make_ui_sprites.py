@@ -53,6 +53,13 @@ SPRITES = [
     ("Coin", "coin.svg", "coin.png", None),
     ("Confetti Strip", "confetti_strip.svg", "confetti_strip.png", [10, 10, 10, 10]),
     ("Confetti Star", "confetti_star.svg", "confetti_star.png", None),
+    ("Highlight", "highlight.svg", "highlight.png", [48, 48, 48, 48]),
+    ("Tab Active", "tab_active.svg", "tab_active.png", [46, 20, 46, 50]),
+    ("Tab Inactive", "tab_inactive.svg", "tab_inactive.png", [46, 20, 46, 60]),
+    ("Progress Slot", "progress_slot.svg", "progress_slot.png", None),
+    ("Progress Slot Active", "progress_slot_active.svg", "progress_slot_active.png", None),
+    ("Progress Slot Bonus", "progress_slot_bonus.svg", "progress_slot_bonus.png", None),
+    ("Bonus Gauge", "bonus_gauge.svg", "bonus_gauge.png", None),
 ]
 
 ICONS = {  # asset name under "UI/Icons/": source under svg/icons/ (and picture under ui/icons/)

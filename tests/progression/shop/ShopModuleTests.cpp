@@ -438,10 +438,10 @@ TEST(ShopModule, ClosingTheShopSavesTheWornItems) {
   WriteShop(content, StandardShop());
   TestWorld w(Booted(content));
   ShopModule& shop = Shop();
+  shop.OnShopOpening();  // the screen previews the worn items as it opens; closing is what is watched
   std::vector<std::vector<std::string>> changes;
   shop.OnCustomizationChanged.Add(
       [&](const ShopModule::ItemList& items) { changes.push_back(IdsOf(items)); });
-  shop.OnShopOpening();
   shop.UnlockCustomizationItem(shop.GetCustomizationByID("hat_c"), false);
   shop.EquipCustomizationItem(shop.GetCustomizationByID("hat_c"), false);
   EXPECT_EQ(ShopSaves(w), 0);

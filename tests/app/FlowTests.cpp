@@ -1,0 +1,188 @@
+// The game's main flows end to end: the real executable and content, scripted taps by object name,
+// checked through the trace and the save files.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/app/GameRun.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+// One headless run of a script: its status and the trace's events, in order.
+struct Played {
+  int Status = 0;
+  std::vector<Json> Trace;
+
+  // Events of that kind, with `value` in field `key` when a key is given.
+  std::vector<Json> Events(const std::string& ev, const std::string& key = "",
+                           const std::string& value = "") const {
+    std::vector<Json> found;
+    for (const Json& e : Trace) {
+      if (e.value("ev", "") != ev) continue;
+      if (!key.empty() && e.value(key, "") != value) continue;
+      found.push_back(e);
+    }
+    return found;
+  }
+  int Count(const std::string& ev, const std::string& key = "", const std::string& value = "") const {
+    return static_cast<int>(Events(ev, key, value).size());
+  }
+  // Seconds of the first such event; -1 when there is none.
+  double FirstTime(const std::string& ev, const std::string& key, const std::string& value) const {
+    const std::vector<Json> found = Events(ev, key, value);
+    return found.empty() ? -1 : found.front().value("t", -1.0);
+  }
+  std::string Dump() const {
+    std::string text;
+    for (const Json& e : Trace)
+      text += e.dump() + "\n";
+    return text;
+  }
+};
+
+Played Play(const Testing::TempDirectory& data, const std::string& script) {
+  const auto scriptFile = data.Path() / "play.txt";
+  std::ofstream(scriptFile) << script;
+  Played played;
+  const std::string out = Testing::RunGame(
+      "--headless --seed 1 --script " + scriptFile.string() + " --trace - --data-dir " + data.Path().string(),
+      played.Status);
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.front() == '{') played.Trace.push_back(Json::parse(line));
+  }
+  return played;
+}
+
+// A save file as the game's own dump reads it.
+Json DumpSave(const Testing::TempDirectory& data, const std::string& file) {
+  int status = 0;
+  const std::string dump = Testing::RunGame("--dump-save " + (data.Path() / file).string(), status);
+  EXPECT_EQ(status, 0) << dump;
+  return Json::parse(dump, nullptr, false);
+}
+
+void ExpectNoErrors(const Played& run) {
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Count("log", "kind", "error"), 0) << run.Dump();
+  EXPECT_EQ(run.Count("log", "kind", "exception"), 0) << run.Dump();
+}
+
+TEST(Flow, StartThenSkipWithoutAnAdvertThenRestart) {
+  Testing::TempDirectory data("flow-restart");
+  const Played run = Play(data,
+                          "wait 0.5\n"
+                          "click startLevelButton\n"
+                          "wait 0.5\n"
+                          "click topSkipLevelButton\n"
+                          "wait 2.1\n"  // the skip holds the top bar for 2 s
+                          "click topRestartLevelButton\n"
+                          "wait 1\n");
+  ExpectNoErrors(run);
+  EXPECT_EQ(run.Count("analytics", "id", "Start:Level_1_started"), 1) << run.Dump();
+  for (const char* type : {"TopRestartButton", "TopSkipLevelButton", "TopCurrentLevelText", "TotalCoinsText"})
+    EXPECT_EQ(run.Count("show", "type", type), 1) << type;
+  // The skip is reported and an advert asked for; none is there, so the level goes on.
+  EXPECT_EQ(run.Count("analytics", "id", "Complete:Level_0_skipped"), 1) << "by the level's position";
+  EXPECT_GE(run.Count("ad", "kind", "rewarded"), 1) << run.Dump();
+  EXPECT_EQ(run.Count("show", "type", "LevelCompletedMenu"), 0);
+  // The restart fades out and loads the same level, whose flow shows the main menu again.
+  const std::vector<Json> scenes = run.Events("scene", "name", "Level_1");
+  ASSERT_EQ(scenes.size(), 2u) << run.Dump();
+  EXPECT_GT(scenes[1].value("t", 0.0), run.FirstTime("click", "name", "topRestartLevelButton") + 0.25);
+  EXPECT_EQ(run.Count("show", "type", "MainMenu"), 2);
+}
+
+TEST(Flow, AGoodCrackPaysCompletesAndMovesOnToTheNextLevel) {
+  Testing::TempDirectory data("flow-complete");
+  const Played run = Play(data,
+                          "wait 0.5\n"
+                          "click startLevelButton\n"
+                          "wait 0.5\n"
+                          "click goodCrackButton\n"
+                          "wait 5\n");
+  ExpectNoErrors(run);
+  const double crack = run.FirstTime("click", "name", "goodCrackButton");
+  EXPECT_NEAR(run.FirstTime("show", "type", "LevelCompletedMenu") - crack, 3, 0.05) << run.Dump();
+  EXPECT_EQ(run.Count("analytics", "id", "Complete:Level_1_completed"), 1);
+  const std::vector<Json> coins = run.Events("coins");
+  ASSERT_EQ(coins.size(), 1u) << run.Dump();
+  const int64_t paid = coins[0].value("total", int64_t{-1});
+  EXPECT_GE(paid, 50);
+  EXPECT_LE(paid, 149);
+  // A second after the menu shows, the next level loads behind a fade.
+  EXPECT_NEAR(run.FirstTime("scene", "name", "Level_2") - run.FirstTime("show", "type", "LevelCompletedMenu"),
+              1.3, 0.1);
+  EXPECT_EQ(DumpSave(data, "configuration.dat").value("coins", int64_t{-1}), paid);
+  const Json levels = DumpSave(data, "levels.dat");
+  EXPECT_EQ(levels.value("activeLevelID", ""), "Level_2") << levels.dump();
+  EXPECT_EQ(levels.value("activeLevelIndex", -1), 1);
+  EXPECT_EQ(levels.value("totalPlayedLevelCount", -1), 1);
+}
+
+TEST(Flow, ABadCrackFailsAndTheFailedMenuRestartsTheLevel) {
+  Testing::TempDirectory data("flow-fail");
+  const Played run = Play(data,
+                          "wait 0.5\n"
+                          "click startLevelButton\n"
+                          "wait 0.5\n"
+                          "click badCrackButton\n"
+                          "wait 7.8\n"
+                          "click levelFailedRestartButton\n"
+                          "wait 1\n");
+  ExpectNoErrors(run);
+  const double crack = run.FirstTime("click", "name", "badCrackButton");
+  EXPECT_NEAR(run.FirstTime("show", "type", "LevelFailedMenu") - crack, 7, 0.05) << run.Dump();
+  EXPECT_EQ(run.Count("analytics", "id", "Fail:Level_1_failed"), 1);
+  EXPECT_EQ(run.Count("coins"), 0) << "a failed level pays nothing";
+  EXPECT_EQ(run.Count("scene", "name", "Level_1"), 2) << run.Dump();
+  EXPECT_EQ(run.Count("scene", "name", "Level_2"), 0);
+}
+
+TEST(Flow, TheSettingsTogglesAreStored) {
+  Testing::TempDirectory data("flow-settings");
+  const Played run = Play(data,
+                          "wait 0.5\n"
+                          "click settingsButton\n"
+                          "wait 0.4\n"
+                          "click settingsSoundButton\n"
+                          "click settingsVibrationButton\n"
+                          "wait 0.2\n");
+  ExpectNoErrors(run);
+  std::ifstream in(data.Path() / "settings.json");
+  const Json settings = Json::parse(in, nullptr, false);
+  EXPECT_EQ(settings["ints"].value("AudioEnabled", -1), 0) << settings.dump();
+  EXPECT_EQ(settings["ints"].value("VibrationEnabled", -1), 0) << settings.dump();
+  EXPECT_EQ(run.Count("settings"), 3) << "at start-up, then once per toggle";
+}
+
+TEST(Flow, TheLevelListOpensAndClosesBackToTheMainMenu) {
+  Testing::TempDirectory data("flow-gallery");
+  const Played run = Play(data,
+                          "wait 0.5\n"
+                          "click galleryButton\n"
+                          "wait 0.6\n"
+                          "click closeButton\n"
+                          "wait 0.6\n"
+                          "click galleryButton\n"
+                          "wait 0.6\n"
+                          "back\n"
+                          "wait 0.6\n");
+  ExpectNoErrors(run);
+  EXPECT_EQ(run.Count("show", "type", "GalleryMenu"), 2) << run.Dump();
+  EXPECT_EQ(run.Count("hide", "type", "GalleryMenu"), 2) << "the close button, then the back key";
+  EXPECT_EQ(run.Count("show", "type", "MainMenu"), 3);
+  EXPECT_EQ(run.Count("analytics", "id", "open_menu:menu_gallery"), 2);
+}
+
+}  // namespace
