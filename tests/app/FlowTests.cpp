@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/storage/nrbf/NrbfWriter.h"
+#include "progression/ShopSaveData.h"
 #include "tests/app/GameRun.h"
 #include "tests/support/TestWorld.h"
 
@@ -183,6 +187,62 @@ TEST(Flow, TheLevelListOpensAndClosesBackToTheMainMenu) {
   EXPECT_EQ(run.Count("hide", "type", "GalleryMenu"), 2) << "the close button, then the back key";
   EXPECT_EQ(run.Count("show", "type", "MainMenu"), 3);
   EXPECT_EQ(run.Count("analytics", "id", "open_menu:menu_gallery"), 2);
+}
+
+// Purchases in the shop: the first coin-priced cell of the skins tab, then a random unlock of the
+// gowns tab, on a balance of 1000 coins; then the shop closes back to the main menu. The screen is
+// 540x960: the tabs and cells are copies with one name each, so they are tapped by place.
+TEST(Flow, TheShopSellsAnItemAndARandomUnlockAndSavesThem) {
+  Testing::TempDirectory data("flow-shop");
+  const auto record = Engine::Nrbf::WriteRecord(KelTemplateNamespace::ShopSaveData{.Coins = 1000}.ToRecord());
+  Testing::WriteFile(data.Path() / "configuration.dat",
+                     std::string(reinterpret_cast<const char*>(record.data()), record.size()));
+  const Played run = Play(data,
+                          "wait 0.5\n"
+                          "click shopButton\n"
+                          "wait 0.8\n"
+                          "tap 270 469\n"  // the skins tab's second cell
+                          "wait 0.3\n"
+                          "click buyButton\n"
+                          "wait 2\n"       // the rank bar fills, and the screen takes no taps until it has
+                          "tap 443 602\n"  // the gowns tab: random unlocks
+                          "wait 0.5\n"
+                          "click buyButton\n"
+                          "wait 8\n"  // the highlight hops over the locked cells, slowing down
+                          "click closeButton\n"
+                          "wait 0.8\n");
+  ExpectNoErrors(run);
+  std::vector<std::string> bought;
+  for (const Json& e : run.Events("analytics")) {
+    const std::string id = e.value("id", "");
+    if (id.rfind("shop:buy_", 0) != 0) continue;
+    // The event names the item asset ("Skin Tan"); the save file keeps its ID ("skin_tan").
+    std::string item = id.substr(id.rfind(':') + 1);
+    std::transform(item.begin(), item.end(), item.begin(),
+                   [](char c) { return c == ' ' ? '_' : std::tolower(c); });
+    bought.push_back(item);
+  }
+  ASSERT_EQ(bought.size(), 2u) << run.Dump();
+  EXPECT_EQ(bought[0].rfind("skin_", 0), 0u) << bought[0];
+  EXPECT_EQ(bought[1].rfind("gown_", 0), 0u) << bought[1];
+  const std::vector<Json> balance = run.Events("coins");
+  ASSERT_EQ(balance.size(), 2u) << run.Dump();
+  EXPECT_LT(balance[1].value("total", int64_t{-1}), balance[0].value("total", int64_t{-1}));
+  EXPECT_LT(balance[0].value("total", int64_t{-1}), 1000);
+  EXPECT_EQ(run.Count("haptic", "kind", "Success"), 2) << "a purchase and the end of the random unlock";
+  EXPECT_GE(run.Count("haptic", "kind", "Selection"), 15) << "one per hop, at least fifteen";
+  EXPECT_EQ(run.Count("hide", "type", "ShopMenu"), 1);
+  EXPECT_EQ(run.Count("show", "type", "MainMenu"), 2);
+
+  const Json saved = DumpSave(data, "configuration.dat");
+  EXPECT_EQ(saved.value("coins", int64_t{-1}), balance[1].value("total", int64_t{-2}));
+  const std::vector<std::string> owned = saved.value("unlockedItems", std::vector<std::string>{});
+  for (const std::string& id : bought)
+    EXPECT_NE(std::find(owned.begin(), owned.end(), id), owned.end()) << id << " in " << saved.dump();
+  const std::vector<std::string> worn = saved.value("equippedItems", std::vector<std::string>{});
+  for (const std::string& id : bought)
+    EXPECT_NE(std::find(worn.begin(), worn.end(), id), worn.end())
+        << "bought items are worn: " << saved.dump();
 }
 
 }  // namespace
