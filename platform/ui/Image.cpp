@@ -12,8 +12,9 @@ namespace {
 
 const DrawTexture NO_TEXTURE;
 
-// A screen rectangle and the texture coordinates at its lower-left and upper-right corners; points
-// inside map linearly, which is how fills cut the sprite along with the rectangle.
+// A rectangle in the element's own space and the texture coordinates at its lower-left and
+// upper-right corners; points inside map linearly, which is how fills cut the sprite along with the
+// rectangle.
 struct Mapping {
   Engine::Rect Screen;
   Vector2 UvLowerLeft{0, 1};
@@ -25,19 +26,29 @@ struct Mapping {
   }
 };
 
-// What every piece of one image is drawn with.
+// What every piece of one image is drawn with. The pieces are cut in the element's own space and
+// placed on the screen by its layout, so a turned or scaled element draws turned or scaled, and
+// sliced borders scale with the canvas.
 struct Brush {
   DrawList& List;
   Engine::Color Tint;
   const DrawTexture& Texture;
   Engine::Rect Clip;
+  const Matrix4x4& ToScreen;
+
+  Vector2 Place(Vector2 local) const {
+    const Vector3 p = ToScreen.MultiplyPoint3x4({local.x, local.y, 0});
+    return {p.x, p.y};
+  }
 };
 
 void AddRect(const Brush& brush, const Mapping& mapping, const Engine::Rect& part) {
-  const Vector2 corners[4] = {
+  const Vector2 local[4] = {
       {part.x, part.y}, {part.XMax(), part.y}, {part.XMax(), part.YMax()}, {part.x, part.YMax()}};
-  const Vector2 uvs[4] = {mapping.UvAt(corners[0]), mapping.UvAt(corners[1]), mapping.UvAt(corners[2]),
-                          mapping.UvAt(corners[3])};
+  const Vector2 uvs[4] = {mapping.UvAt(local[0]), mapping.UvAt(local[1]), mapping.UvAt(local[2]),
+                          mapping.UvAt(local[3])};
+  const Vector2 corners[4] = {brush.Place(local[0]), brush.Place(local[1]), brush.Place(local[2]),
+                              brush.Place(local[3])};
   brush.List.AddQuad(corners, uvs, brush.Tint, brush.Texture, DrawShading::Sprite, {}, brush.Clip);
 }
 
@@ -88,7 +99,7 @@ void AddRadial(const Brush& brush, const Mapping& mapping, int origin, bool cloc
   const Engine::Rect& r = mapping.Screen;
   DrawVertex vertices[7];
   uint32_t count = 0;
-  auto add = [&](Vector2 p) { vertices[count++] = {p, mapping.UvAt(p), brush.Tint}; };
+  auto add = [&](Vector2 p) { vertices[count++] = {brush.Place(p), mapping.UvAt(p), brush.Tint}; };
   add(r.Center());
   add(OutlinePoint(r, start));
   for (int i = 0; i < passedCount; ++i)
@@ -124,8 +135,9 @@ void AddFilled(const Brush& brush, const Mapping& mapping, Image::Fill method, i
   }
 }
 
-// Nine pieces: the borders keep their pixel size (shrunk in proportion when the rectangle is smaller
-// than two borders), the edges stretch along one axis and the centre along both.
+// Nine pieces: the borders keep their size in the element's units, one unit a sprite pixel (shrunk in
+// proportion when the rectangle is smaller than two borders), the edges stretch along one axis and
+// the centre along both.
 void AddSliced(const Brush& brush, const Engine::Rect& r, const Engine::Sprite& sprite) {
   const Engine::Rect source = sprite.PixelRect();
   const auto [left, bottom, right, top] = sprite.Border;
@@ -140,7 +152,7 @@ void AddSliced(const Brush& brush, const Engine::Rect& r, const Engine::Sprite& 
   for (int row = 0; row < 4; ++row) {
     for (int column = 0; column < 4; ++column) {
       vertices[row * 4 + column] = {
-          {xs[column], ys[row]}, sprite.Uv({sourceXs[column], sourceYs[row]}), brush.Tint};
+          brush.Place({xs[column], ys[row]}), sprite.Uv({sourceXs[column], sourceYs[row]}), brush.Tint};
     }
   }
   uint32_t indices[54];
@@ -160,10 +172,12 @@ void AddSliced(const Brush& brush, const Engine::Rect& r, const Engine::Sprite& 
 void Image::PopulateDrawList(DrawList& list, const GraphicDrawContext& context) const {
   const ScreenRect* screenRect = GetComponent<ScreenRect>();
   if (!screenRect) return;
-  Engine::Rect r = screenRect->ScreenRectangle();
+  const LayoutFrame& frame = screenRect->CurrentLayout();
+  Engine::Rect r = frame.Rect;
   if (r.width <= 0 || r.height <= 0) return;
   const Engine::Sprite* picture = Sprite.Get();
-  const Brush brush{list, DrawColor(context), picture ? picture->GetDrawTexture() : NO_TEXTURE, context.Clip};
+  const Brush brush{list, DrawColor(context), picture ? picture->GetDrawTexture() : NO_TEXTURE, context.Clip,
+                    frame.LocalToWorld};
 
   if (Type == Image::Kind::Sliced && picture && picture->HasBorder()) return AddSliced(brush, r, *picture);
   if (PreserveAspect && picture && Type != Image::Kind::Sliced)

@@ -765,8 +765,7 @@ def shop_menu():
 
     content = SHOP.named("shopFadeGroup", obj("", [fill(), fade_group()], [header, tabs, bottom, templates]))
     root = faded_element("ShopMenu", fill(), [
-        obj("Lower Backdrop", [comp("ScreenRect", anchorMin=[0, 0], anchorMax=[1, 0.7], sizeDelta=[0, 0]),
-                               image(None, MINT)]), content])
+        obj("Backdrop", [fill(), image(None, MINT)]), content])
     return root, header, bottom
 
 

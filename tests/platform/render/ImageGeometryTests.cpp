@@ -268,3 +268,37 @@ TEST(ImageGeometry, ASpriteWhoseImageCannotBeReadLogsItOnceAndStillDraws) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pieces are cut in the element's own space and placed by its layout: a node turned a quarter turn
+// draws its corners turned about the pivot, and an element scaled to half size halves sliced borders.
+TEST(ImageGeometry, ATurnedElementDrawsTurnedAboutItsPivot) {
+  Testing::CanvasFixture f;
+  Image* turned = f.AddImage({100, 100, 80, 40});
+  turned->GetNode().SetLocalRotation(Engine::Quaternion::Euler(0, 0, 90));
+  const DrawList list = Draw(*turned);
+  ASSERT_EQ(list.Vertices().size(), 4u);
+  // The pivot (its lower left) stays at (100, 100); the 80-wide edge now runs up the screen.
+  ExpectNear(list.Vertices()[0].Position, {100, 100}, "pivot corner");
+  ExpectNear(list.Vertices()[1].Position, {100, 180}, "along the width");
+  ExpectNear(list.Vertices()[3].Position, {60, 100}, "along the height");
+}
+
+TEST(ImageGeometry, SlicedBordersScaleWithTheCanvas) {
+  Testing::CanvasFixture g;
+  Image* holder = g.AddImage({0, 0, 400, 400}, nullptr, "Half");  // what a canvas scaler does at half size
+  holder->GetNode().SetLocalScale({0.5f, 0.5f, 1});
+  Image* sliced = g.AddImage({0, 0, 200, 100}, &holder->GetSceneObject());
+  Engine::Sprite* sprite = g.MakeSprite({100, 100});
+  sprite->Border = {10, 20, 30, 40};
+  sliced->Sprite = sprite;
+  sliced->Type = Image::Kind::Sliced;
+  const DrawList half = Draw(*sliced);
+  ASSERT_EQ(half.Vertices().size(), 16u);
+  ExpectNear(half.Vertices()[1].Position - half.Vertices()[0].Position, {5, 0}, "left border at half size");
+  ExpectNear(half.Vertices()[4].Position - half.Vertices()[0].Position, {0, 10},
+             "bottom border at half size");
+}
+
+}  // namespace
