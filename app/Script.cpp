@@ -59,6 +59,7 @@ constexpr Grammar GRAMMAR[] = {
     {"drag", ScriptVerb::Drag, "X1 Y1 X2 Y2 S"},
     {"click", ScriptVerb::Click, "NAME", true},
     {"back", ScriptVerb::Back, ""},
+    {"show", ScriptVerb::Show, "TYPE", true},
     {"screenshot", ScriptVerb::Screenshot, "FILE", true},
     {"quit", ScriptVerb::Quit, ""},
 };

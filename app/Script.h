@@ -9,6 +9,8 @@
 //   tap X Y                down, then up the next frame
 //   drag X1 Y1 X2 Y2 S     down, a move every frame along the line for S seconds, then up
 //   click NAME             a tap at the centre of the interface object of that name
+//   back                   the phone's back key for one frame
+//   show TYPE              shows the interface element of that type, as the level flow would
 //   screenshot FILE        writes this frame as a PNG file
 //   quit                   ends the run
 //
@@ -24,7 +26,7 @@
 namespace App {
 
 // The pointer commands, Down to Click, are kept together: IsPointer() relies on it.
-enum class ScriptVerb { Wait, Finger, Down, Move, Up, Tap, Drag, Click, Back, Screenshot, Quit };
+enum class ScriptVerb { Wait, Finger, Down, Move, Up, Tap, Drag, Click, Back, Show, Screenshot, Quit };
 
 struct ScriptCommand {
   ScriptVerb Verb = ScriptVerb::Quit;
@@ -33,7 +35,7 @@ struct ScriptCommand {
   int Finger = 0;
   Engine::Vector2 From;  // the pointer commands' point; a drag's start
   Engine::Vector2 To;    // a drag's end
-  std::string Text;      // click: the object's name; screenshot: the file
+  std::string Text;      // click: the object's name; show: the element type; screenshot: the file
 
   bool IsPointer() const { return Verb >= ScriptVerb::Down && Verb <= ScriptVerb::Click; }
 };

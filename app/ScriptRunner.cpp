@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/KelTemplate.h"
 #include "platform/loop/World.h"
 #include "platform/object/Scene.h"
 #include "platform/object/SceneObject.h"
 #include "platform/services/Log.h"
 #include "platform/ui/ScreenRect.h"
+#include "ui/UIElementType.h"
+#include "ui/UIModule.h"
 
 namespace App {
 
@@ -95,6 +98,8 @@ bool ScriptRunner::Execute(const ScriptCommand& command, double now) {
     case ScriptVerb::Back:
       _world.GetInput().PressBack();  // the phone's back key, as the window's Escape
       return true;
+    case ScriptVerb::Show:
+      return ShowElement(command);
     case ScriptVerb::Screenshot:
       if (!_screenshots) return Fail(command, "screenshots are unavailable in this run");
       _screenshotsDue.push_back(_next - 1);
@@ -105,6 +110,20 @@ bool ScriptRunner::Execute(const ScriptCommand& command, double now) {
       return true;
   }
   return true;
+}
+
+// Screens no flow of the game reaches (the bonus menu, the other result-menu variants) can still be
+// looked at and screenshotted.
+bool ScriptRunner::ShowElement(const ScriptCommand& command) {
+  const std::string what = "show '" + command.Text + "': ";
+  KelTemplateNamespace::UIModule* ui = KelTemplateNamespace::KelTemplate::UI();
+  if (!ui) return Fail(command, what + "this run has no interface module");
+  for (const UIElementTypeEntry& entry : UI_ELEMENT_TYPES) {
+    if (command.Text != entry.Name) continue;
+    ui->Show(entry.Type);
+    return true;
+  }
+  return Fail(command, what + "no interface element has that type");
 }
 
 bool ScriptRunner::Click(const ScriptCommand& command, double now) {

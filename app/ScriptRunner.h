@@ -61,6 +61,7 @@ class ScriptRunner {
 
   bool Execute(const ScriptCommand& command, double now);
   bool Click(const ScriptCommand& command, double now);
+  bool ShowElement(const ScriptCommand& command);
   void ContinueGesture(double now);
   void StartGesture(ScriptVerb verb, Engine::Vector2 from, Engine::Vector2 to, double now, double seconds);
   bool Fail(const ScriptCommand& command, std::string_view reason);  // always false

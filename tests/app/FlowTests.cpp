@@ -189,6 +189,20 @@ TEST(Flow, TheLevelListOpensAndClosesBackToTheMainMenu) {
   EXPECT_EQ(run.Count("analytics", "id", "open_menu:menu_gallery"), 2);
 }
 
+// Screens that no flow of this game reaches can be shown by a script, to be looked at.
+TEST(Flow, AScriptShowsAnElementNoFlowReaches) {
+  Testing::TempDirectory data("flow-show");
+  const Played run = Play(data,
+                          "wait 0.5\n"
+                          "show BonusLevelRewardMenu\n"
+                          "wait 2\n");
+  ExpectNoErrors(run);
+  EXPECT_EQ(run.Count("show", "type", "BonusLevelRewardMenu"), 1) << run.Dump();
+  const Played unknown = Play(data, "show Bonus\n");
+  EXPECT_NE(unknown.Status, 0);
+  EXPECT_EQ(unknown.Count("log", "kind", "error"), 1) << unknown.Dump();
+}
+
 // Purchases in the shop: the first coin-priced cell of the skins tab, then a random unlock of the
 // gowns tab, on a balance of 1000 coins; then the shop closes back to the main menu. The screen is
 // 540x960: the tabs and cells are copies with one name each, so they are tapped by place.

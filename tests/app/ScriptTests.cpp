@@ -94,6 +94,7 @@ TEST(ScriptParse, EveryBadLineGetsOneMessageWithItsLineNumber) {
       {"finger 1.5", "bad number '1.5' for N"},
       {"finger 99999999999", "bad number '99999999999' for N"},
       {"click", "missing NAME (click NAME)"},
+      {"show", "missing TYPE (show TYPE)"},
       {"click   # only a comment", "missing NAME"},
       {"screenshot", "missing FILE (screenshot FILE)"},
   };
@@ -245,6 +246,7 @@ TEST(ScriptRunner, ALineThatCannotRunEndsTheScriptWithItsLineNumber) {
       {"down 3 3\ntap 2 2\ntap 1 1", "s.txt:2: finger 0 is down already"},
       {"wait 0\nscreenshot a.png\ntap 1 1", "s.txt:2: screenshots are unavailable"},
       {"wait 0\nclick Button\ntap 1 1", "s.txt:2: click 'Button': this run has no interface hit test"},
+      {"wait 0\nshow MainMenu\ntap 1 1", "s.txt:2: show 'MainMenu': this run has no interface module"},
   };
   for (const Case& c : cases) {
     ScriptedWorld w;

@@ -531,17 +531,10 @@ def gauge_labels():
     return nodes
 
 
-def stick_beads():
-    """The stick as a row of beads from the hub to the tip. Interface pictures are drawn upright, so a
-    turned capsule would not follow the swing; beads look the same at any angle."""
-    beads = []
-    for i in range(10):
-        y, d = 60 + i * 37, 26 + i * 2.4
-        beads.append(obj("Bead %d" % (i + 1), [centred(0, 0, d + 14, d + 14, anchor=(0.5, 0))], [
-            obj("Rim", [fill(), image("UI/Circle", NAVY, raycast=False)]),
-            obj("Face", [fill(7, 7, 7, 7), image("UI/Circle", WHITE, raycast=False)])]))
-        beads[-1]["components"][0]["fields"]["anchoredPosition"] = [0, y]
-    return beads
+def stick_capsule():
+    """The stick: a white capsule with a navy outline from the hub to the tip, turned by its swing."""
+    return [obj("Outline", [fill(), image("UI/Pill", NAVY, sliced=True, raycast=False)]),
+            obj("Face", [fill(8, 8, 8, 8), image("UI/Pill", WHITE, sliced=True, raycast=False)])]
 
 
 def bonus_menu():
@@ -551,7 +544,7 @@ def bonus_menu():
         comp("ScreenRect", anchorMin=[0.5, 0], anchorMax=[0.5, 0], pivot=[0.5, 0], anchoredPosition=[0, 0],
              sizeDelta=[44, 420]),
         states(("Swing", "Stick Swing")),
-    ], stick_beads()))
+    ], stick_capsule()))
     clip("Stick Swing", 2.0, track("", "Rotation", keys((0, 0)), keys((0, 0)),
                                    [[0, 75, 0, 0], [1.0, -75, 0, 0], [2.0, 75, 0, 0]], smooth=True), loop=True)
     ad_v1 = obj("bonusLevelRewardV1AdButton", [at(150, 790, 620, 142), image("UI/Button Green", sliced=True), button(),
