@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/NullRenderBackend.h"
 #include "platform/backend/gl/EglOffscreenContext.h"
 #include "platform/backend/gl/GlRenderBackend.h"
 #include "platform/loop/World.h"
@@ -63,20 +64,9 @@ std::unique_ptr<Engine::World> MakeScreen(bool grouped) {
   return world;
 }
 
-// The renderer needs a backend to exist; this one draws nothing.
-class NullBackend final : public Engine::RenderBackend {
- public:
-  void BeginFrame(int, int, Engine::Color) override {}
-  void DrawScene(const Engine::SceneDrawList&) override {}
-  void Draw(const Engine::DrawList&) override {}
-  void EndFrame() override {}
-  bool ReadPixels(Engine::PixelImage&) override { return false; }
-  int DrawCalls() const override { return 0; }
-};
-
 void BM_FillDrawList(benchmark::State& state) {
   auto world = MakeScreen(state.range(0) == 1);
-  NullBackend backend;
+  Bench::NullRenderBackend backend;
   Engine::FrameRenderer renderer(backend);
   Engine::DrawList list;
   renderer.PopulateInterface(world->Scenes(), list);  // the first frame grows the buffers

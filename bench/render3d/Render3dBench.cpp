@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/NullRenderBackend.h"
 #include "platform/backend/gl/EglOffscreenContext.h"
 #include "platform/backend/gl/GlRenderBackend.h"
 #include "platform/loop/World.h"
@@ -149,21 +150,10 @@ std::vector<Tube> MakeScene(Engine::World& world, int tubeCount) {
   return tubes;
 }
 
-// The renderer needs a backend to exist; this one draws nothing.
-class NullBackend final : public Engine::RenderBackend {
- public:
-  void BeginFrame(int, int, Engine::Color) override {}
-  void DrawScene(const Engine::SceneDrawList&) override {}
-  void Draw(const Engine::DrawList&) override {}
-  void EndFrame() override {}
-  bool ReadPixels(Engine::PixelImage&) override { return false; }
-  int DrawCalls() const override { return 0; }
-};
-
 void BM_PopulateScene(benchmark::State& state) {
   auto world = MakeWorld();
   std::vector<Tube> tubes = MakeScene(*world, 10);
-  NullBackend backend;
+  Bench::NullRenderBackend backend;
   Engine::FrameRenderer renderer(backend);
   Engine::SceneDrawList scene;
   int frame = 1;

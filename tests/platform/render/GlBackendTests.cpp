@@ -19,6 +19,7 @@
 #include "platform/backend/gl/PngFile.h"
 #include "platform/render/FrameRenderer.h"
 #include "platform/scene/Resources.h"
+#include "tests/platform/render/GoldenImage.h"
 #include "tests/platform/render/RenderTestSupport.h"
 
 namespace {
@@ -110,26 +111,7 @@ TEST_F(GlBackend, ASmallTestScreenMatchesItsGoldenImage) {
   PixelImage actual;
   ASSERT_TRUE(backend->ReadPixels(actual));
 
-  const std::string golden = std::string(KEL_GOLDEN_DIR) + "/small_screen.png";
-  if (std::getenv("KEL_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(Engine::WritePng(golden, actual));
-    GTEST_SKIP() << "wrote " << golden;
-  }
-  PixelImage expected;
-  std::string error;
-  ASSERT_TRUE(Engine::ReadPng(golden, expected, error)) << error;
-  ASSERT_EQ(actual.Width, expected.Width);
-  ASSERT_EQ(actual.Height, expected.Height);
-  // Rasterizers may differ by a little on edges; a wrong shape or colour differs by far more.
-  int largest = 0;
-  long total = 0;
-  for (size_t i = 0; i < actual.Pixels.size(); ++i) {
-    const int difference = std::abs(int(actual.Pixels[i]) - int(expected.Pixels[i]));
-    largest = std::max(largest, difference);
-    total += difference;
-  }
-  EXPECT_LE(largest, 48);
-  EXPECT_LE(static_cast<double>(total) / static_cast<double>(actual.Pixels.size()), 1.0);
+  Testing::ExpectMatchesGolden(actual, "small_screen.png", 48);
   EXPECT_EQ(fixture.World().CountLogs(Engine::LogKind::Error), 0) << fixture.World().LogText();
 }
 

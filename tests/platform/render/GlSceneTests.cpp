@@ -19,6 +19,7 @@
 #include "platform/render/Model.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/EngineTypes.h"
+#include "tests/platform/render/GoldenImage.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -115,27 +116,7 @@ TEST_F(GlScene, ALitBoxWithItsShadowOnAPlaneMatchesItsGoldenImage) {
   const PixelImage actual = Render();
   EXPECT_GT(backend->SceneSamples(), 1) << "the scene is multisampled";
 
-  const std::string golden = std::string(KEL_GOLDEN_DIR) + "/lit_box_shadow.png";
-  if (std::getenv("KEL_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(Engine::WritePng(golden, actual));
-    GTEST_SKIP() << "wrote " << golden;
-  }
-  PixelImage expected;
-  std::string error;
-  ASSERT_TRUE(Engine::ReadPng(golden, expected, error)) << error;
-  ASSERT_EQ(actual.Width, expected.Width);
-  ASSERT_EQ(actual.Height, expected.Height);
-  // Rasterizers and shadow filtering may differ by a little on edges; a wrong shape, light or
-  // shadow differs by far more.
-  int largest = 0;
-  long total = 0;
-  for (size_t i = 0; i < actual.Pixels.size(); ++i) {
-    const int difference = std::abs(int(actual.Pixels[i]) - int(expected.Pixels[i]));
-    largest = std::max(largest, difference);
-    total += difference;
-  }
-  EXPECT_LE(largest, 64);
-  EXPECT_LE(static_cast<double>(total) / static_cast<double>(actual.Pixels.size()), 1.0);
+  Testing::ExpectMatchesGolden(actual, "lit_box_shadow.png", 64);
   EXPECT_EQ(world.CountLogs(Engine::LogKind::Error), 0) << world.LogText();
 }
 
