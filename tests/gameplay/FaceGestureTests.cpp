@@ -1,0 +1,110 @@
+// Face gestures: strength set at once and clamped, the played expression over time in game time, a
+// face already at full, and mirrored shapes that follow in the same frame.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CharacterTestSupport.h"
+#include "gameplay/FaceGesture.h"
+#include "platform/loop/Time.h"
+
+namespace CharacterTests {
+namespace {
+
+// Shapes 0 and 1 make the expression; 2 and 3 belong to other expressions and must not move. The
+// beard mirrors the face's shape 1 onto its own shape 2.
+class Face : public CharacterWorld {
+ protected:
+  Face() {
+    Load(Skin("Face", 2, "[0, 50, 0, 30]") + "," + Skin("Beard", 12, "[0, 0, 0]") + "," +
+         R"({"name": "Fear", "components": [{"type": "FaceGesture", "fields": {
+              "faceMesh": {"ref": 2}, "BlendShapeIndexes": [0, 1], "GestureLength": 1}}]},
+            {"name": "Mirror", "components": [{"type": "BlendShapeEqualler", "fields": {
+              "TargetSkin": {"ref": 2}, "TargetBlendShapeIndex": 1, "MySkin": {"ref": 12}, "MyBlendShapeIndex": 2}}]})");
+  }
+  FaceGesture& Fear() { return Get<FaceGesture>("Fear"); }
+};
+
+TEST_F(Face, ChangeGestureSetsTheListedShapesAtOnceClamped) {
+  struct Case {
+    float Value01;
+    float Weight;
+  };
+  for (const Case c : {Case{2, 100}, Case{-1, 0}, Case{0.25f, 25}, Case{1, 100}, Case{0, 0}}) {
+    Fear().ChangeGesture(c.Value01);
+    EXPECT_EQ(Weights("Face"), (std::vector<float>{c.Weight, c.Weight, 0, 30})) << "value " << c.Value01;
+  }
+}
+
+TEST_F(Face, DoGestureEasesEveryShapeFromItsOwnWeightToFullOverTheLength) {
+  Fear().DoGesture();
+  struct Sample {
+    int Frames;   // since the call, at 60 frames a second
+    float Eased;  // out-quad share of the way at that time
+  };
+  int stepped = 0;
+  for (const Sample s :
+       {Sample{15, 0.4375f}, Sample{30, 0.75f}, Sample{45, 0.9375f}, Sample{60, 1}, Sample{90, 1}}) {
+    w.Step(s.Frames - stepped);
+    stepped = s.Frames;
+    const std::vector<float> weights = Weights("Face");
+    EXPECT_NEAR(weights[0], 100 * s.Eased, 1.5f) << s.Frames << " frames";
+    EXPECT_NEAR(weights[1], 50 + 50 * s.Eased, 1) << s.Frames << " frames";
+    EXPECT_EQ(weights[2], 0);
+    EXPECT_EQ(weights[3], 30);
+  }
+}
+
+TEST_F(Face, DoGestureRunsInGameTime) {
+  Engine::Time::SetTimeScale(0);
+  Fear().DoGesture();
+  w.StepSeconds(2);
+  EXPECT_EQ(Weights("Face"), (std::vector<float>{0, 50, 0, 30})) << "paused";
+  Engine::Time::SetTimeScale(1);
+  w.StepSeconds(1.1);
+  EXPECT_EQ(Weights("Face"), (std::vector<float>{100, 100, 0, 30}));
+}
+
+TEST_F(Face, DoGestureOnAFaceAlreadyAtFullChangesNothing) {
+  Fear().ChangeGesture(1);
+  Fear().DoGesture();
+  for (int frame = 0; frame < 70; ++frame) {
+    w.Step();
+    ASSERT_EQ(Weights("Face"), (std::vector<float>{100, 100, 0, 30})) << "frame " << frame;
+  }
+}
+
+TEST_F(Face, AGestureWithoutAFaceSaysSoOnceAndDoesNothing) {
+  Load(
+      R"({"name": "Faceless", "components": [{"type": "FaceGesture", "fields": {"BlendShapeIndexes": [0]}}]})");
+  auto& faceless = Get<FaceGesture>("Faceless");
+  faceless.DoGesture();
+  faceless.ChangeGesture(1);
+  w.Step();
+  EXPECT_EQ(w.CountLogs(Engine::LogKind::Error), 1) << w.LogText();
+  EXPECT_TRUE(w.HasLogContaining(Engine::LogKind::Error, "'Faceless' has no faceMesh")) << w.LogText();
+}
+
+TEST_F(Face, TheEquallerCopiesTheTargetShapeInTheFrameItChanges) {
+  Fear().DoGesture();
+  for (int frame = 0; frame < 40; ++frame) {
+    w.Step();
+    const float face = Weights("Face")[1];
+    ASSERT_EQ(Weights("Beard"), (std::vector<float>{0, 0, face})) << "frame " << frame;
+  }
+  EXPECT_GT(Weights("Beard")[2], 90);
+}
+
+TEST_F(Face, AnEquallerWithoutBothSkinsSaysSoOnce) {
+  Load(
+      R"({"name": "HalfMirror", "components": [{"type": "BlendShapeEqualler", "fields": {"MyBlendShapeIndex": 1}}]})");
+  w.Step(3);
+  EXPECT_EQ(w.CountLogs(Engine::LogKind::Error), 1) << w.LogText();
+  EXPECT_TRUE(w.HasLogContaining(Engine::LogKind::Error, "'HalfMirror' needs both TargetSkin and MySkin"))
+      << w.LogText();
+}
+
+}  // namespace
+}  // namespace CharacterTests
