@@ -76,6 +76,24 @@ TEST_F(Face, DoGestureOnAFaceAlreadyAtFullChangesNothing) {
   }
 }
 
+// A model's skinned mesh, as the patient's face will be: the column's "Bulge" shape by its index.
+TEST_F(Face, AGestureDrivesTheBlendShapesOfAModelsMesh) {
+  Engine::SceneObject* column = Load(R"({"id": 1, "name": "Column", "model": "models/column.glb"},
+          {"name": "Swell", "components": [{"type": "FaceGesture", "fields": {
+            "faceMesh": {"ref": 1, "path": "Body"}, "BlendShapeIndexes": [0], "GestureLength": 0.5}}]})")[0];
+  auto& swell = Get<FaceGesture>("Swell");
+  Engine::Node* body = column->GetNode().Find("Body");
+  auto* mesh = body ? body->GetSceneObject().GetComponent<Engine::SkinnedMeshRenderer>() : nullptr;
+  ASSERT_NE(mesh, nullptr) << w.LogText();
+  ASSERT_EQ(mesh->GetBlendShapeIndex("Bulge"), 0);
+  const float lean = mesh->GetBlendShapeWeight(1);
+  swell.DoGesture();
+  w.StepSeconds(0.6);
+  EXPECT_EQ(mesh->GetBlendShapeWeight(0), 100);
+  EXPECT_EQ(mesh->GetBlendShapeWeight(1), lean) << "the other shape keeps its weight";
+  EXPECT_EQ(w.CountLogs(Engine::LogKind::Error), 0) << w.LogText();
+}
+
 TEST_F(Face, AGestureWithoutAFaceSaysSoOnceAndDoesNothing) {
   Load(
       R"({"name": "Faceless", "components": [{"type": "FaceGesture", "fields": {"BlendShapeIndexes": [0]}}]})");
