@@ -1,17 +1,21 @@
 #include "gameplay/BlendShapeEqualler.h"
 
+#include "gameplay/BlendShapeIndex.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/services/Log.h"
 
 void BlendShapeEqualler::LateUpdate() {
-  if (!TargetSkin || !MySkin) {
-    if (!_missingSkinReported) {
+  if (!_checked) {
+    _checked = true;
+    if (!TargetSkin || !MySkin) {
       Engine::Log::Error("BlendShapeEqualler on '" + GetSceneObject().Name() +
                          "' needs both TargetSkin and MySkin");
-      _missingSkinReported = true;
+    } else {
+      CheckBlendShapeIndex(*TargetSkin, TargetBlendShapeIndex, *this, "TargetBlendShapeIndex");
+      CheckBlendShapeIndex(*MySkin, MyBlendShapeIndex, *this, "MyBlendShapeIndex");
     }
-    return;
   }
+  if (!TargetSkin || !MySkin) return;
   MySkin->SetBlendShapeWeight(MyBlendShapeIndex, TargetSkin->GetBlendShapeWeight(TargetBlendShapeIndex));
 }
 

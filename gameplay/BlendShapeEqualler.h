@@ -22,5 +22,5 @@ class BlendShapeEqualler : public Engine::Component {
   void LateUpdate() override;
 
  private:
-  bool _missingSkinReported = false;
+  bool _checked = false;  // the data, at the first step
 };

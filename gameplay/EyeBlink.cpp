@@ -1,6 +1,7 @@
 #include "gameplay/EyeBlink.h"
 
 #include "core/PooledWaits.h"
+#include "gameplay/BlendShapeIndex.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
@@ -11,7 +12,8 @@ void EyeBlink::OnEnable() {
     Engine::Log::Error("EyeBlink on '" + GetSceneObject().Name() + "' has no eye; it does not blink");
     return;
   }
-  _blinking = StartRoutine(BlinkForever());
+  if (CheckBlendShapeIndex(*eye, BlendShapeIndex, *this, "BlendShapeIndex"))
+    _blinking = StartRoutine(BlinkForever());
 }
 
 void EyeBlink::OnDisable() {

@@ -25,9 +25,9 @@ class FaceGesture : public Engine::Component {
   static void RegisterType();
 
  private:
-  bool HasFace();  // logs once when the face is missing
+  bool CheckFace();  // whether there is a face; the first call logs what is wrong with the data
 
   Engine::Ref<Engine::SkinnedMeshRenderer> faceMesh;  // editor-set
 
-  bool _missingFaceReported = false;
+  bool _checked = false;
 };

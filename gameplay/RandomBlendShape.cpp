@@ -1,5 +1,6 @@
 #include "gameplay/RandomBlendShape.h"
 
+#include "gameplay/BlendShapeIndex.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
@@ -7,11 +8,11 @@
 void RandomBlendShape::SetRandomBlendShape() {
   const float amount = Engine::Random::Range(0.0f, MAX_WEIGHT);
   for (const RandomBlendShapeData& shape : randomBlendShapes) {
-    if (shape.SkinnedMesh) {
-      shape.SkinnedMesh->SetBlendShapeWeight(shape.Index, amount);
-    } else {
+    if (!shape.SkinnedMesh) {
       Engine::Log::Error("RandomBlendShape on '" + GetSceneObject().Name() +
                          "' lists a shape without a skinnedMesh");
+    } else if (CheckBlendShapeIndex(*shape.SkinnedMesh, shape.Index, *this, "randomBlendShapes index")) {
+      shape.SkinnedMesh->SetBlendShapeWeight(shape.Index, amount);
     }
   }
 }

@@ -124,5 +124,38 @@ TEST_F(Face, AnEquallerWithoutBothSkinsSaysSoOnce) {
       << w.LogText();
 }
 
+// Each component that names blend shapes by index says once which index its mesh does not have.
+TEST(BlendShapeIndexes, AnIndexTheMeshDoesNotHaveIsNamedOnce) {
+  struct Case {
+    std::string Objects;  // besides "Eye", a skin of two shapes with component id 2
+    std::string Message;
+  };
+  const std::vector<Case> cases = {
+      {R"({"name": "Gesture", "components": [{"type": "FaceGesture", "fields": {"faceMesh": {"ref": 2}, "BlendShapeIndexes": [1, 5]}}]})",
+       "FaceGesture on 'Gesture': BlendShapeIndexes 5 is no blend shape of 'Eye', which has 2"},
+      {R"({"name": "Blinker", "components": [{"type": "EyeBlink", "fields": {"eye": {"ref": 2}, "BlendShapeIndex": 2}}]})",
+       "EyeBlink on 'Blinker': BlendShapeIndex 2 is no blend shape of 'Eye', which has 2"},
+      {R"({"name": "Mirror", "components": [{"type": "BlendShapeEqualler", "fields": {"TargetSkin": {"ref": 2},
+            "TargetBlendShapeIndex": -1, "MySkin": {"ref": 2}, "MyBlendShapeIndex": 1}}]})",
+       "BlendShapeEqualler on 'Mirror': TargetBlendShapeIndex -1 is no blend shape of 'Eye', which has 2"},
+      {R"({"name": "Variation", "components": [{"type": "RandomBlendShape", "fields": {
+            "randomBlendShapes": [{"skinnedMesh": {"ref": 2}, "index": 3}]}}]})",
+       "RandomBlendShape on 'Variation': randomBlendShapes index 3 is no blend shape of 'Eye', which has 2"},
+  };
+  for (const Case& c : cases) {
+    Testing::TestWorld w(Testing::Booted());
+    w.Step();
+    Engine::SceneObject* user = Load(Skin("Eye", 2, "[0, 0]") + "," + c.Objects)[1];
+    w.Step(2);
+    if (auto* gesture = user->GetComponent<FaceGesture>()) {
+      gesture->DoGesture();
+      gesture->ChangeGesture(1);
+    }
+    w.Step(2);
+    EXPECT_EQ(w.CountLogs(Engine::LogKind::Error), 1) << w.LogText();
+    EXPECT_TRUE(w.HasLogContaining(Engine::LogKind::Error, c.Message)) << w.LogText();
+  }
+}
+
 }  // namespace
 }  // namespace CharacterTests
