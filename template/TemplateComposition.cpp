@@ -1,7 +1,14 @@
 #include "template/TemplateComposition.h"
 
 #include "core/TemplateRegistration.h"
+#include "gameplay/BlendShapeEqualler.h"
+#include "gameplay/BrokeableFakeBone.h"
+#include "gameplay/EyeBlink.h"
+#include "gameplay/FaceGesture.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/ObjectRotater.h"
+#include "gameplay/RandomBlendShape.h"
+#include "gameplay/RandomObjectOpener.h"
 #include "gameplay/StandInJoint.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/scene/EngineTypes.h"
@@ -32,6 +39,14 @@ void RegisterTypes() {
   // The game's own types, which level scenes name.
   GameManager::RegisterType();
   StandInJoint::RegisterType();
+  // the patient's expression and variation, and the bone that bursts
+  FaceGesture::RegisterType();
+  EyeBlink::RegisterType();
+  BlendShapeEqualler::RegisterType();
+  RandomBlendShape::RegisterType();
+  RandomObjectOpener::RegisterType();
+  ObjectRotater::RegisterType();
+  BrokeableFakeBone::RegisterType();
 }
 
 }  // namespace KelTemplateNamespace

@@ -195,6 +195,46 @@ def level_failed(rng):
     return finish(lowpass(s, 1600), peak=0.45)  # sustained notes: a lower peak sounds as loud
 
 
+def creak(rng):
+    # A neck turning: the stick-slip of a joint, a run of woody clicks that speeds up and slows down.
+    # About a third of a second, so creaks under a long drag come one after another, never stacked.
+    s = []
+    t = 0.0
+    length = 0.32
+    while t < length:
+        x = t / length
+        swell = math.sin(math.pi * x) ** 0.7
+        f = rng.uniform(380, 470) * (1 + 0.25 * x)
+        click = tone(f, 0.03, decay=0.0045, attack=0.0004, harmonics=((1, 1.0), (2.13, 0.45), (3.4, 0.15)))
+        add(click, noise(0.006, rng, decay=0.0012, highpass=1200, lowpass=5000), gain=0.4)
+        add(s, click, at_seconds=t, gain=swell * rng.uniform(0.7, 1.0))
+        t += rng.uniform(0.006, 0.012) + 0.014 * abs(x - 0.45)  # quickest in the middle of the turn
+    s.extend(silence(0.03))
+    return finish(lowpass(s, 4500), peak=0.5)  # heard again and again while dragging: kept below the crack
+
+
+def bone_burst(rng):
+    # The fake bone giving way: a crunch as it starts to shake (with the heavy haptic), a trembling
+    # crackle that fades with the shake, then the pop as the pieces fly, one second later (as
+    # BrokeableFakeBone pushes them) and their quick scatter.
+    s = noise(0.06, rng, decay=0.012, lowpass=8000, attack=0.0003)
+    add(s, tone(140, 0.2, decay=0.05, attack=0.001, freq_end=70), gain=1.0)
+    t = 0.05
+    while t < 0.95:
+        fade = (1 - t / 0.95) ** 0.5
+        add(s, crackle(rng, rng.uniform(0.2, 0.6)), at_seconds=t, gain=1.1 * fade * rng.uniform(0.5, 1.0))
+        t += rng.uniform(0.015, 0.04)
+    pop = 1.0
+    add(s, noise(0.09, rng, decay=0.014, lowpass=10000, attack=0.0002), at_seconds=pop, gain=1.2)
+    add(s, tone(95, 0.3, decay=0.07, attack=0.001, freq_end=38), at_seconds=pop, gain=1.4)
+    t = pop + 0.03
+    while t < pop + 0.3:
+        add(s, crackle(rng, rng.uniform(0.3, 0.9)), at_seconds=t, gain=0.6 * rng.uniform(0.5, 1.0))
+        t += rng.uniform(0.015, 0.04)
+    s.extend(silence(0.05))
+    return finish(s)
+
+
 SOUNDS = {
     "button_click_neutral": button_click_neutral,
     "button_click_positive": button_click_positive,
@@ -204,6 +244,9 @@ SOUNDS = {
     "coin": coin,
     "level_complete": level_complete,
     "level_failed": level_failed,
+    # new entries go last: each sound's random seed follows its place in this table
+    "creak": creak,
+    "bone_burst": bone_burst,
 }
 
 
