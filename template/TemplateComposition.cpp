@@ -4,6 +4,7 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/StandInJoint.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/rig/RigTypes.h"
 #include "platform/scene/EngineTypes.h"
 #include "progression/GalleryConfiguration.h"
 #include "progression/GalleryModule.h"
@@ -19,6 +20,7 @@ namespace KelTemplateNamespace {
 void RegisterTypes() {
   Engine::RegisterEngineTypes();
   Engine::RegisterPhysicsTypes();
+  Engine::RegisterRigTypes();
   RegisterCoreTypes();
   // The modules, the root's missing ones among them: it creates those by these names.
   UIModule::RegisterType();
