@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "RigTestSupport.h"
 #include "platform/loop/Time.h"
@@ -13,6 +14,7 @@
 #include "platform/rig/CameraAim.h"
 #include "platform/rig/CameraBodyFollow.h"
 #include "platform/rig/CameraBrain.h"
+#include "platform/rig/IKChain.h"
 #include "platform/rig/VirtualCamera.h"
 #include "platform/tween/Tweens.h"
 #include "tests/support/TestWorld.h"
@@ -200,6 +202,47 @@ TEST_F(CameraRig, WithNoVirtualCameraTheMainCameraKeepsItsPose) {
   w.Step(2);
   EXPECT_EQ(brain->LiveCamera(), nullptr);
   ExpectNear(MainAt(), {7, 8, 9}, "kept");
+}
+
+// A patient's arm reaching for a moving target, framed by a damped camera: the poses after a fixed
+// run of frames, bit for bit.
+std::vector<float> RunScriptedRig() {
+  Testing::TestWorld w;
+  Arm arm;
+  auto* chain = SceneObject::Create("Rig")->AddComponent<IKChain>();
+  chain->Root = arm.Shoulder;
+  chain->Tip = arm.Hand;
+  chain->Target = arm.Target;
+  chain->Pole = MakeNode("Pole", {1, -1, 1});
+  chain->Limits.push_back({.Joint = arm.Elbow,
+                           .Kind = JointLimitKind::Hinge,
+                           .HingeAxis = {0, 0, 1},
+                           .MinAngle = 0,
+                           .MaxAngle = 140});
+  SceneObject* main = MakeNode("Main Camera", {0, 0, -3});
+  main->AddComponent<CameraBrain>()->BlendTime = 0.3f;
+  auto* follower = MakeNode("Follower", {})->AddComponent<VirtualCamera>();
+  follower->Follow = arm.Hand;
+  follower->LookAt = arm.Elbow;
+  follower->AddComponent<CameraBodyFollow>()->Damping = {0.4f, 0.2f, 0.7f};
+  follower->AddComponent<CameraAim>()->HorizontalDamping = 0.5f;
+  for (int frame = 0; frame < 120; ++frame) {
+    const float t = static_cast<float>(frame) / 20;
+    arm.Target->GetNode().SetPosition({1.2f * std::cos(t), 0.8f * std::sin(t), 0.5f * std::sin(2 * t)});
+    if (frame == 60) MakeNode("Overview", {0, 3, -6})->AddComponent<VirtualCamera>()->Priority = 20;
+    w.Step();
+  }
+  std::vector<float> pose;
+  for (const SceneObject* o : {arm.Shoulder, arm.Elbow, arm.Hand, main}) {
+    const Vector3 p = o->GetNode().Position();
+    const Quaternion q = o->GetNode().Rotation();
+    pose.insert(pose.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+  }
+  return pose;
+}
+
+TEST(RigReplay, TheSameFramesGiveTheSamePoses) {
+  EXPECT_EQ(RunScriptedRig(), RunScriptedRig());
 }
 
 }  // namespace
