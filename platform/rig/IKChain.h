@@ -7,9 +7,10 @@
 // and the joints after it, then puts the root back and lays the bones out again from it, turning
 // each joint as little as it can and holding it within its limit. It spreads a bend over every joint
 // of a long chain (a spine of vertebrae) and needs few iterations; a target out of reach gives the
-// straight chain pointing at it. A pole bends each middle joint towards the pole's side of the line
-// through its neighbours (an elbow or knee's side). Without a pole the chain keeps the side of its
-// input pose; a straight chain needs a pole to bend.
+// straight chain pointing at it. The joint above a hinge also rolls about its bone to stand the
+// hinge square to the bend (an upper arm turning so that the elbow can fold the way it does). A pole bends
+// each middle joint towards the pole's side of the line through its neighbours (an elbow or knee's side).
+// Without a pole the chain keeps the side of its input pose; a straight chain needs a pole to bend.
 //
 // Solved in the late phase (RigSystem); Weight blends each joint from its input pose to the solution.
 
