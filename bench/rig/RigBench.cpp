@@ -39,7 +39,7 @@ std::unique_ptr<World> MakeWorld() {
 // A target on a small circle in front of the chain's reach, a new point each call.
 Vector3 Wander(int i, Vector3 centre, float radius) {
   const float a = 0.37f * static_cast<float>(i);
-  return centre + Vector3{radius * std::cos(a), radius * std::sin(a), 0.3f * std::sin(2 * a)};
+  return centre + Vector3{radius * std::cos(a), radius * std::sin(a), radius * std::sin(2 * a)};
 }
 
 void BM_ChainSolveFiveJoints(benchmark::State& state) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "RigTestSupport.h"
 #include "platform/object/Component.h"
@@ -115,6 +116,38 @@ TEST_F(ArmChain, AConeLimitKeepsTheBoneNearItsRestDirection) {
   arm.Target->GetNode().SetPosition({0, 5, 0});  // straight up: 90 degrees from rest
   w.Step();
   EXPECT_NEAR(Vector3::Angle(arm.ElbowAt(), {1, 0, 0}), 30, 0.01f);
+}
+
+TEST(IKChainSpine, APoseTheConesAllowIsFoundAgain) {
+  // Five vertebrae, each held within 25 degrees of straight up. The target is where a pose within
+  // the limits puts the tip; from the straight spine the chain finds it.
+  Testing::TestWorld w;
+  std::vector<SceneObject*> vertebrae{MakeNode("Vertebra0", {0, 0, 0})};
+  auto* chain = SceneObject::Create("Spine Rig")->AddComponent<IKChain>();
+  for (int i = 1; i <= 5; ++i) {
+    chain->Limits.push_back({.Joint = vertebrae.back(), .Kind = JointLimitKind::Cone, .ConeAngle = 25});
+    vertebrae.push_back(MakeNode("Vertebra" + std::to_string(i), {0, 0.2f, 0}, vertebrae.back()));
+  }
+  for (const Vector3 bend : {Vector3{0, 0, 20}, Vector3{15, 0, -10}, Vector3{-20, 0, 5}}) {
+    for (int i = 0; i < 5; ++i)
+      vertebrae[i]->GetNode().SetLocalRotation(Quaternion::Euler(bend));
+    const Vector3 reached = vertebrae[5]->GetNode().Position();
+    for (int i = 0; i < 5; ++i)
+      vertebrae[i]->GetNode().SetLocalRotation(Quaternion::Identity());
+    SceneObject* target = MakeNode("Target", reached);
+    chain->Root = vertebrae[0];
+    chain->Tip = vertebrae[5];
+    chain->Target = target;
+    w.Step();
+    EXPECT_LE(Vector3::Distance(vertebrae[5]->GetNode().Position(), reached), 0.01f)
+        << ::testing::PrintToString(bend) << " reached "
+        << ::testing::PrintToString(vertebrae[5]->GetNode().Position());
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_LE(Vector3::Angle(vertebrae[i]->GetNode().LocalRotation() * Vector3::Up(), Vector3::Up()),
+                25.01f);
+    }
+    Object::Destroy(target);
+  }
 }
 
 TEST_F(ArmChain, HalfTheWeightTurnsEachJointHalfway) {
