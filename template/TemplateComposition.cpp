@@ -11,6 +11,7 @@
 #include "gameplay/RandomObjectOpener.h"
 #include "gameplay/StandInJoint.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/rig/RigTypes.h"
 #include "platform/scene/EngineTypes.h"
 #include "progression/GalleryConfiguration.h"
 #include "progression/GalleryModule.h"
@@ -26,6 +27,7 @@ namespace KelTemplateNamespace {
 void RegisterTypes() {
   Engine::RegisterEngineTypes();
   Engine::RegisterPhysicsTypes();
+  Engine::RegisterRigTypes();
   RegisterCoreTypes();
   // The modules, the root's missing ones among them: it creates those by these names.
   UIModule::RegisterType();

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "platform/assert/Assert.h"
 #include "platform/loop/Time.h"
 #include "platform/object/ObjectTable.h"
 #include "platform/scene/SceneLoader.h"
-#include "platform/assert/Assert.h"
 #include "platform/services/Log.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataDirectory.h"
@@ -114,6 +114,7 @@ void World::Frame(double frameSeconds) {
   _routines.Run(_clock.FrameCount());
   _tweens.Update(_clock.DeltaTime(), _clock.UnscaledDeltaTime());
   _lifecycle.RunLateUpdates();
+  RunHooks(_phaseHooks[static_cast<int>(FramePhase::Late)]);
   Lifecycle::GuardCall([this] { _audio.Update(_clock.UnscaledDeltaTime()); });
   Lifecycle::GuardCall([this] { _analytics.Tick(); });
   RunHooks(_phaseHooks[static_cast<int>(FramePhase::Services)]);

@@ -12,7 +12,8 @@
 //   6. per-frame steps (Update)
 //   7. timed sequences
 //   8. tweens
-//   9. late per-frame steps (LateUpdate)
+//   9. late per-frame steps (LateUpdate), then the engine's late work (frame hooks: Late): rigs
+//      solve and cameras take their poses, after everything that moves their targets
 //  10. services that advance with the frame: audio, analytics upload (frame hooks: Services)
 //  11. rendering                      (frame hooks: Render)
 //  12. end-of-frame destruction: destroyed objects are freed
@@ -48,7 +49,7 @@ struct WorldOptions {
   bool LogToStandardError = true;
 };
 
-enum class FramePhase { FixedStep, Input, Services, Render };
+enum class FramePhase { FixedStep, Input, Late, Services, Render };
 
 class World;
 
@@ -152,7 +153,7 @@ class World {
   EventSystem _events{_scenes, _trace};
   Resources _resources;
   std::vector<Hook> _beforeFirstScene, _afterFirstScene, _shutdownHooks;
-  std::vector<Hook> _phaseHooks[4];
+  std::vector<Hook> _phaseHooks[5];
   std::vector<std::unique_ptr<WorldExtension>> _extensions;
   int _logListener = 0;
   bool _booted = false;

@@ -66,6 +66,7 @@ TEST_F(LoopOrderTest, AFrameRunsItsPhasesInTheDocumentedOrder) {
 
   world.AddFrameHook(FramePhase::FixedStep, [] { Steps().push_back("fixed"); });
   world.AddFrameHook(FramePhase::Input, [] { Steps().push_back("input"); });
+  world.AddFrameHook(FramePhase::Late, [] { Steps().push_back("late hooks"); });
   world.AddFrameHook(FramePhase::Services, [] { Steps().push_back("services"); });
   world.AddFrameHook(FramePhase::Render, [] { Steps().push_back("render"); });
   world.Scenes().ActiveSceneChanged.Add(
@@ -91,10 +92,12 @@ TEST_F(LoopOrderTest, AFrameRunsItsPhasesInTheDocumentedOrder) {
   TakeSteps();
 
   w.Step();
-  EXPECT_THAT(TakeSteps(), ElementsAre("scene loaded in frame 1", "fixed", "input", "start", "update",
-                                       "routine", "tween", "late", "services", "render", "freed"));
+  EXPECT_THAT(TakeSteps(),
+              ElementsAre("scene loaded in frame 1", "fixed", "input", "start", "update", "routine", "tween",
+                          "late", "late hooks", "services", "render", "freed"));
   w.Step();
-  EXPECT_THAT(TakeSteps(), ElementsAre("fixed", "input", "update", "late", "services", "render"));
+  EXPECT_THAT(TakeSteps(),
+              ElementsAre("fixed", "input", "update", "late", "late hooks", "services", "render"));
 }
 
 class ClockTest : public ::testing::Test {
