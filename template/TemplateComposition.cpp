@@ -3,6 +3,8 @@
 #include "core/TemplateRegistration.h"
 #include "gameplay/BlendShapeEqualler.h"
 #include "gameplay/BrokeableFakeBone.h"
+#include "gameplay/CameraController.h"
+#include "gameplay/CameraLocation.h"
 #include "gameplay/EyeBlink.h"
 #include "gameplay/FaceGesture.h"
 #include "gameplay/GameManager.h"
@@ -49,6 +51,9 @@ void RegisterTypes() {
   RandomObjectOpener::RegisterType();
   ObjectRotater::RegisterType();
   BrokeableFakeBone::RegisterType();
+  // the level camera
+  CameraLocation::RegisterType();
+  CameraController::RegisterType();
 }
 
 }  // namespace KelTemplateNamespace
