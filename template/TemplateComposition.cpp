@@ -1,8 +1,15 @@
 #include "template/TemplateComposition.h"
 
 #include "core/TemplateRegistration.h"
+#include "gameplay/ClickInput.h"
+#include "gameplay/CrackMonitor.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/InputReceiver.h"
+#include "gameplay/OnDragInput.h"
+#include "gameplay/ScreenTrailForTouch.h"
 #include "gameplay/StandInJoint.h"
+#include "gameplay/SwipeFourDirection.h"
+#include "gameplay/Tutorial.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/scene/EngineTypes.h"
 #include "progression/GalleryConfiguration.h"
@@ -31,6 +38,13 @@ void RegisterTypes() {
   ShopModule::RegisterType();
   // The game's own types, which level scenes name.
   GameManager::RegisterType();
+  CrackMonitor::RegisterType();
+  OnDragInput::RegisterType();
+  ClickInput::RegisterType();
+  InputReceiver::RegisterType();
+  SwipeFourDirection::RegisterType();
+  ScreenTrailForTouch::RegisterType();
+  Tutorial::RegisterType();
   StandInJoint::RegisterType();
 }
 
