@@ -4,6 +4,7 @@
 
 #include "gameplay/GameManager.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/services/Display.h"
 #include "platform/ui/ScreenRect.h"
 
 namespace {
@@ -32,7 +33,9 @@ void StandInJoint::Update() {
 
 void StandInJoint::OnDrag(const Engine::PointerEventData& event) {
   if (!PlayedLevel()) return;
-  _stickPosition = std::clamp(_stickPosition + event.Delta.x / DRAG_PIXELS_PER_FULL_STICK, -1.0f, 1.0f);
+  const float fullStick = FULL_STICK_SCREEN_FRACTION * static_cast<float>(Engine::Display::Current().Width());
+  if (fullStick <= 0) return;
+  _stickPosition = std::clamp(_stickPosition + event.Delta.x / fullStick, -1.0f, 1.0f);
 }
 
 void StandInJoint::OnCrackScore(int score) {

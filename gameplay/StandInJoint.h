@@ -13,7 +13,7 @@ class StandInJoint : public Engine::Component {
  public:
   static constexpr float GOOD_CRACK_MENU_DELAY = 3;  // seconds, as the neck's crack waits
   static constexpr float BAD_CRACK_MENU_DELAY = 7;
-  static constexpr float DRAG_PIXELS_PER_FULL_STICK = 400;  // screen pixels of sideways drag
+  static constexpr float FULL_STICK_SCREEN_FRACTION = 0.75f;  // of the screen width, dragged sideways
 
   float StickPosition() const { return _stickPosition; }  // -1 .. 1
 
