@@ -3,6 +3,7 @@
 #include "core/ExtensionFunctions.h"
 #include "platform/input/Input.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/services/Log.h"
 #include "platform/ui/EventSystem.h"
 
 bool InputReceiver::PrimaryPointerOverInterface() {
@@ -17,17 +18,22 @@ bool InputReceiver::PrimaryPointerOverInterface() {
   return mouseInPlay && events.IsPointerOverInterfaceObject(Engine::MOUSE_POINTER_ID);
 }
 
+void InputReceiver::Start() {
+  if (!GameInput)
+    Engine::Log::Warning("InputReceiver '" + GetSceneObject().Name() + "': no GameInput to drive");
+}
+
 void InputReceiver::Update() {
-  if (!gameInput || PrimaryPointerOverInterface()) return;
+  if (!GameInput || PrimaryPointerOverInterface()) return;
   const Engine::Input& input = Engine::Input::Current();
   // independent tests: a press frame is also a held frame
-  if (input.PointerWentDown()) gameInput->MouseButtonDown();
-  if (input.PointerHeld()) gameInput->MouseButton();
-  if (input.PointerWentUp()) gameInput->MouseButtonUp();
+  if (input.PointerWentDown()) GameInput->MouseButtonDown();
+  if (input.PointerHeld()) GameInput->MouseButton();
+  if (input.PointerWentUp()) GameInput->MouseButtonUp();
 }
 
 void InputReceiver::RegisterType() {
   Engine::TypeRegistry::Instance()
       .Component<InputReceiver>("InputReceiver")
-      .Field("gameInput", &InputReceiver::gameInput);
+      .Field("GameInput", &InputReceiver::GameInput);
 }

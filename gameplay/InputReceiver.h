@@ -10,11 +10,12 @@
 
 class InputReceiver : public KelTemplateNamespace::SingletonBehaviour<InputReceiver> {
  public:
-  Engine::Ref<MouseInput> gameInput;  // editor-set, required
+  Engine::Ref<MouseInput> GameInput;  // editor-set, required
 
   static void RegisterType();
 
  protected:
+  void Start() override;  // a receiver without its input says so once
   void Update() override;
 
  private:

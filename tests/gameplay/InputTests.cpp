@@ -130,7 +130,7 @@ class Recorder : public MouseInput {
 TEST_F(Inputs, TheReceiverCallsPressHoldAndReleaseOfThePrimaryPointerButNotOverTheInterface) {
   auto* recorder = canvas->AddComponent<Recorder>();
   auto* receiver = canvas->AddComponent<InputReceiver>();
-  receiver->gameInput = recorder;
+  receiver->GameInput = recorder;
   struct Case {
     const char* Name;
     bool Mouse, OverInterface;
@@ -165,7 +165,7 @@ TEST_F(Inputs, TheReceiverCallsPressHoldAndReleaseOfThePrimaryPointerButNotOverT
 
 TEST_F(Inputs, ASwipeIsAReleaseAQuarterOfTheScreenWidthAwayFromThePressInOneOfFourDirections) {
   auto* swipe = canvas->AddComponent<SwipeFourDirection>();
-  canvas->AddComponent<InputReceiver>()->gameInput = swipe;
+  canvas->AddComponent<InputReceiver>()->GameInput = swipe;
   std::vector<SwipeFourDirection::Direction> swipes;
   swipe->SwipeEvent.Add([&](SwipeFourDirection::Direction d) { swipes.push_back(d); });
   const float q = SwipeFourDirection::MIN_SWIPE_SCREEN_FRACTION * ScreenWidth();
