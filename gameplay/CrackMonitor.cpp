@@ -1,6 +1,7 @@
 #include "gameplay/CrackMonitor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 
