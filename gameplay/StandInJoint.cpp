@@ -1,7 +1,10 @@
 #include "gameplay/StandInJoint.h"
 
+#include <algorithm>
+
 #include "gameplay/GameManager.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/services/Display.h"
 #include "platform/ui/ScreenRect.h"
 
 namespace {
@@ -12,41 +15,45 @@ GameManager* PlayedLevel() {
   return level && level->GameStarted ? level : nullptr;
 }
 
-void SetShown(const Engine::Ref<Engine::Button>& button, bool shown) {
-  if (button && button->GetSceneObject().ActiveSelf() != shown) button->GetSceneObject().SetActive(shown);
-}
-
 }  // namespace
 
-void StandInJoint::Awake() {
-  SetShown(goodCrackButton, false);  // until a level is played
-  SetShown(badCrackButton, false);
-  if (goodCrackButton) goodCrackButton->OnClick.Add(this, &StandInJoint::OnGoodCrack);
-  if (badCrackButton) badCrackButton->OnClick.Add(this, &StandInJoint::OnBadCrack);
+void StandInJoint::OnEnable() {
+  if (dragInput) dragInput->PointerEventDataEvent.Add(this, &StandInJoint::OnDrag);
+  if (crackMonitor) crackMonitor->CrackSuccesedScoreEvent.Add(this, &StandInJoint::OnCrackScore);
+}
+
+void StandInJoint::OnDisable() {
+  if (dragInput) dragInput->PointerEventDataEvent.Remove(this, &StandInJoint::OnDrag);
+  if (crackMonitor) crackMonitor->CrackSuccesedScoreEvent.Remove(this, &StandInJoint::OnCrackScore);
 }
 
 void StandInJoint::Update() {
-  const bool playing = PlayedLevel() != nullptr;
-  SetShown(goodCrackButton, playing);
-  SetShown(badCrackButton, playing);
+  if (crackMonitor) crackMonitor->UpdateStickPosition(_stickPosition);
 }
 
-void StandInJoint::OnGoodCrack() {
+void StandInJoint::OnDrag(const Engine::PointerEventData& event) {
+  if (!PlayedLevel()) return;
+  const float fullStick = FULL_STICK_SCREEN_FRACTION * static_cast<float>(Engine::Display::Current().Width());
+  if (fullStick <= 0) return;
+  _stickPosition = std::clamp(_stickPosition + event.Delta.x / fullStick, -1.0f, 1.0f);
+}
+
+void StandInJoint::OnCrackScore(int score) {
   GameManager* level = PlayedLevel();
-  if (!level) return;  // a second tap in the same frame: the level has ended already
-  const Engine::ScreenRect* rect = goodCrackButton->GetComponent<Engine::ScreenRect>();
-  const Engine::Vector2 point = rect ? rect->ScreenRectangle().Center() : Engine::Vector2{};
+  if (!level || score == 0) return;  // the level has ended already, or no result yet
+  if (score < 0) {
+    level->FailLevel(BAD_CRACK_MENU_DELAY);
+    return;
+  }
+  const Engine::ScreenRect* stick = crackMonitor->Stick.Get();
+  const Engine::Vector2 point = stick ? stick->ScreenRectangle().Center() : Engine::Vector2{};
   level->IncrementCoin({point.x, point.y, 0});
   level->CompleteLevel(GOOD_CRACK_MENU_DELAY);
-}
-
-void StandInJoint::OnBadCrack() {
-  if (GameManager* level = PlayedLevel()) level->FailLevel(BAD_CRACK_MENU_DELAY);
 }
 
 void StandInJoint::RegisterType() {
   Engine::TypeRegistry::Instance()
       .Component<StandInJoint>("StandInJoint")
-      .Field("goodCrackButton", &StandInJoint::goodCrackButton)
-      .Field("badCrackButton", &StandInJoint::badCrackButton);
+      .Field("dragInput", &StandInJoint::dragInput)
+      .Field("crackMonitor", &StandInJoint::crackMonitor);
 }

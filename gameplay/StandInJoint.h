@@ -1,29 +1,36 @@
 #pragma once
-// A stand-in for the crack controllers until the crack levels exist: two buttons on the level
-// scene's canvas end the level as a good crack would (coins from the button, completed after 3 s) or
-// as a bad one would (failed after 7 s), so the result menus can be played. They show only while a
-// level is played. The crack controllers replace this component.
+// A stand-in for the neck controller until the patient exists: a sideways drag on the level's drag
+// surface moves the gauge's stick (it stays where the drag leaves it), and the gauge's dwelled score
+// ends the level as a crack would: a good zone pays coins from the stick and completes the level
+// after 3 s, a bad one fails it after 7 s. Drags count only while a level is played.
 
+#include "gameplay/CrackMonitor.h"
+#include "gameplay/OnDragInput.h"
 #include "platform/object/Component.h"
 #include "platform/object/Ref.h"
-#include "platform/ui/Button.h"
 
 class StandInJoint : public Engine::Component {
  public:
   static constexpr float GOOD_CRACK_MENU_DELAY = 3;  // seconds, as the neck's crack waits
   static constexpr float BAD_CRACK_MENU_DELAY = 7;
+  static constexpr float FULL_STICK_SCREEN_FRACTION = 0.75f;  // of the screen width, dragged sideways
+
+  float StickPosition() const { return _stickPosition; }  // -1 .. 1
 
   static void RegisterType();
 
  protected:
-  void Awake() override;
-  void Update() override;  // the buttons follow GameManager::GameStarted
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;  // writes the stick position to the gauge
 
  private:
-  void OnGoodCrack();
-  void OnBadCrack();
+  void OnDrag(const Engine::PointerEventData& event);
+  void OnCrackScore(int score);
 
   // editor-set
-  Engine::Ref<Engine::Button> goodCrackButton;
-  Engine::Ref<Engine::Button> badCrackButton;
+  Engine::Ref<OnDragInput> dragInput;
+  Engine::Ref<CrackMonitor> crackMonitor;
+
+  float _stickPosition = 0;
 };

@@ -5,13 +5,20 @@
 #include "gameplay/BrokeableFakeBone.h"
 #include "gameplay/CameraController.h"
 #include "gameplay/CameraLocation.h"
+#include "gameplay/ClickInput.h"
+#include "gameplay/CrackMonitor.h"
 #include "gameplay/EyeBlink.h"
 #include "gameplay/FaceGesture.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/InputReceiver.h"
 #include "gameplay/ObjectRotater.h"
+#include "gameplay/OnDragInput.h"
 #include "gameplay/RandomBlendShape.h"
 #include "gameplay/RandomObjectOpener.h"
+#include "gameplay/ScreenTrailForTouch.h"
 #include "gameplay/StandInJoint.h"
+#include "gameplay/SwipeFourDirection.h"
+#include "gameplay/Tutorial.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/rig/RigTypes.h"
 #include "platform/scene/EngineTypes.h"
@@ -42,6 +49,13 @@ void RegisterTypes() {
   ShopModule::RegisterType();
   // The game's own types, which level scenes name.
   GameManager::RegisterType();
+  CrackMonitor::RegisterType();
+  OnDragInput::RegisterType();
+  ClickInput::RegisterType();
+  InputReceiver::RegisterType();
+  SwipeFourDirection::RegisterType();
+  ScreenTrailForTouch::RegisterType();
+  Tutorial::RegisterType();
   StandInJoint::RegisterType();
   // the patient's expression and variation, and the bone that bursts
   FaceGesture::RegisterType();

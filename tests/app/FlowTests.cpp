@@ -107,16 +107,28 @@ TEST(Flow, StartThenSkipWithoutAnAdvertThenRestart) {
   EXPECT_EQ(run.Count("show", "type", "MainMenu"), 2);
 }
 
+// The headless screen is 540 wide, so a full stick of the stand-in gauge is a 405 px drag; Level_1's
+// best zone is 0.5 to 0.69 of a full stick, its red zone beyond 0.81.
 TEST(Flow, AGoodCrackPaysCompletesAndMovesOnToTheNextLevel) {
   Testing::TempDirectory data("flow-complete");
   const Played run = Play(data,
                           "wait 0.5\n"
                           "click startLevelButton\n"
                           "wait 0.5\n"
-                          "click goodCrackButton\n"
-                          "wait 5\n");
+                          "drag 150 480 390 480 0.5\n"  // 0.59 of a full stick, held there
+                          "wait 8\n");
   ExpectNoErrors(run);
-  const double crack = run.FirstTime("click", "name", "goodCrackButton");
+  EXPECT_EQ(run.Count("show", "type", "SwipeTutorial"), 1) << "the first level's start hint";
+  const std::vector<Json> cracks = run.Events("crack");
+  ASSERT_EQ(cracks.size(), 1u) << run.Dump();
+  EXPECT_EQ(cracks[0].value("score", 0), 2) << "the best zone";
+  const double crack = cracks[0].value("t", -1.0);
+  // The stick's last click is its entry into the best zone; the score comes after the dwell.
+  double entered = -1;
+  for (const Json& e : run.Events("sound", "clip", "button_click_neutral")) {
+    if (e.value("t", 0.0) < crack) entered = e.value("t", 0.0);
+  }
+  EXPECT_NEAR(crack - entered, 3, 0.05) << run.Dump();
   EXPECT_NEAR(run.FirstTime("show", "type", "LevelCompletedMenu") - crack, 3, 0.05) << run.Dump();
   EXPECT_EQ(run.Count("analytics", "id", "Complete:Level_1_completed"), 1);
   const std::vector<Json> coins = run.Events("coins");
@@ -140,12 +152,15 @@ TEST(Flow, ABadCrackFailsAndTheFailedMenuRestartsTheLevel) {
                           "wait 0.5\n"
                           "click startLevelButton\n"
                           "wait 0.5\n"
-                          "click badCrackButton\n"
-                          "wait 7.8\n"
+                          "drag 60 480 460 480 0.5\n"  // 0.99 of a full stick: into the red
+                          "wait 10.4\n"
                           "click levelFailedRestartButton\n"
                           "wait 1\n");
   ExpectNoErrors(run);
-  const double crack = run.FirstTime("click", "name", "badCrackButton");
+  const std::vector<Json> cracks = run.Events("crack");
+  ASSERT_EQ(cracks.size(), 1u) << run.Dump();
+  EXPECT_EQ(cracks[0].value("score", 0), -1);
+  const double crack = cracks[0].value("t", -1.0);
   EXPECT_NEAR(run.FirstTime("show", "type", "LevelFailedMenu") - crack, 7, 0.05) << run.Dump();
   EXPECT_EQ(run.Count("analytics", "id", "Fail:Level_1_failed"), 1);
   EXPECT_EQ(run.Count("coins"), 0) << "a failed level pays nothing";

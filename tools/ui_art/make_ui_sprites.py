@@ -46,6 +46,7 @@ SPRITES = [
     ("Toggle On", "toggle_on.svg", "toggle_on.png", None),
     ("Toggle Off", "toggle_off.svg", "toggle_off.png", None),
     ("Bar Track", "bar_track.svg", "bar_track.png", [27, 27, 27, 27]),
+    ("Gauge Stick", "gauge_stick.svg", "gauge_stick.png", [24, 27, 24, 27]),
     ("Bar Fill", "bar_fill.svg", "bar_fill.png", [21, 21, 21, 21]),
     ("Ring", "ring.svg", "ring.png", None),
     ("Star Full", "star_full.svg", "star_full.png", None),
