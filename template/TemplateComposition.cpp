@@ -6,6 +6,7 @@
 #include "gameplay/CameraController.h"
 #include "gameplay/CameraLocation.h"
 #include "gameplay/ClickInput.h"
+#include "gameplay/CrackHeadController.h"
 #include "gameplay/CrackMonitor.h"
 #include "gameplay/EyeBlink.h"
 #include "gameplay/FaceGesture.h"
@@ -65,9 +66,10 @@ void RegisterTypes() {
   RandomObjectOpener::RegisterType();
   ObjectRotater::RegisterType();
   BrokeableFakeBone::RegisterType();
-  // the level camera
+  // the level camera and the neck
   CameraLocation::RegisterType();
   CameraController::RegisterType();
+  CrackHeadController::RegisterType();
 }
 
 }  // namespace KelTemplateNamespace
