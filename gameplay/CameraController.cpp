@@ -15,9 +15,11 @@ namespace {
 
 // The part of the rig an offset lives on; a missing one is named in the log.
 template <class Part>
-Part* RigPart(const Engine::Ref<Engine::VirtualCamera>& camera, const char* part) {
-  Part* found = camera ? camera->GetComponent<Part>() : nullptr;
-  if (!found) Engine::Log::Error(std::string("CameraController: the virtual camera has no ") + part);
+Part* RigPart(const Engine::VirtualCamera& camera, const char* part) {
+  Part* found = camera.GetComponent<Part>();
+  if (!found)
+    Engine::Log::Error("CameraController: the virtual camera '" + camera.GetSceneObject().Name() +
+                       "' has no " + part);
   return found;
 }
 
@@ -31,8 +33,15 @@ Engine::Tween TweenFollowOffset(Engine::CameraBodyFollow& body, Engine::Vector3 
 
 }  // namespace
 
+bool CameraController::HasRig() const {
+  if (!VirtualCamera)
+    Engine::Log::Error("CameraController on '" + GetSceneObject().Name() + "' has no VirtualCamera");
+  return static_cast<bool>(VirtualCamera);
+}
+
 void CameraController::ChangeCameraTransform(Engine::SceneObject& location, float seconds) {
   Engine::World::Current().GetTrace().Write("camera", {{"location", location.Name()}});
+  if (!HasRig()) return;
   VirtualCamera->Follow.Reset();
   VirtualCamera->LookAt.Reset();
   Engine::Node& camera = VirtualCamera->GetNode();
@@ -42,6 +51,7 @@ void CameraController::ChangeCameraTransform(Engine::SceneObject& location, floa
 }
 
 void CameraController::ChangeCameraPosition(Engine::Vector3 position, float seconds, float delay) {
+  if (!HasRig()) return;
   VirtualCamera->Follow.Reset();
   Engine::Tweens::DOMove(VirtualCamera->GetNode(), position, seconds)
       .SetEase(Engine::Ease::Linear)
@@ -49,16 +59,16 @@ void CameraController::ChangeCameraPosition(Engine::Vector3 position, float seco
 }
 
 void CameraController::ChangeCameraFollow(Engine::SceneObject* follow) {
-  VirtualCamera->Follow = follow;
+  if (HasRig()) VirtualCamera->Follow = follow;
 }
 
 void CameraController::ChangeCameraLookAt(Engine::SceneObject* lookAt) {
-  VirtualCamera->LookAt = lookAt;
+  if (HasRig()) VirtualCamera->LookAt = lookAt;
 }
 
 void CameraController::ChangeFollowOffset(Engine::Vector3 newOffset, float transitionDuration,
                                           float oldOffsetDelay) {
-  auto* body = RigPart<Engine::CameraBodyFollow>(VirtualCamera, "CameraBodyFollow");
+  auto* body = HasRig() ? RigPart<Engine::CameraBodyFollow>(*VirtualCamera, "CameraBodyFollow") : nullptr;
   if (!body) return;
   const Engine::Vector3 oldOffset = body->FollowOffset;
   TweenFollowOffset(*body, newOffset, transitionDuration);
@@ -72,7 +82,8 @@ void CameraController::ChangeFollowOffset(Engine::Vector3 newOffset, float trans
 }
 
 void CameraController::ChangeTrackedObjectOffset(Engine::Vector3 offset) {
-  if (auto* aim = RigPart<Engine::CameraAim>(VirtualCamera, "CameraAim")) aim->TrackedObjectOffset = offset;
+  if (!HasRig()) return;
+  if (auto* aim = RigPart<Engine::CameraAim>(*VirtualCamera, "CameraAim")) aim->TrackedObjectOffset = offset;
 }
 
 void CameraController::RegisterType() {

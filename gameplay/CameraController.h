@@ -39,4 +39,7 @@ class CameraController : public KelTemplateNamespace::SingletonBehaviour<CameraC
   Engine::Ref<Engine::VirtualCamera> VirtualCamera;  // editor-set
 
   static void RegisterType();
+
+ private:
+  bool HasRig() const;  // logs when VirtualCamera is missing
 };

@@ -39,10 +39,11 @@ Engine::AudioSource* Play2D(const Engine::Ref<Engine::AudioClipAsset>& clip) {
 }
 
 void CutTo(const Engine::Ref<Engine::SceneObject>& location, float seconds) {
-  if (CameraController* camera = CameraController::Instance())
-    camera->ChangeCameraTransform(*location, seconds);
-  else
+  CameraController* camera = CameraController::Instance();
+  if (!camera)
     Engine::Log::Error("CrackHeadController: the scene has no CameraController for the camera cut");
+  else if (location)  // a location destroyed since the start leaves the camera where it is
+    camera->ChangeCameraTransform(*location, seconds);
 }
 
 }  // namespace
@@ -168,11 +169,10 @@ void CrackHeadController::Crack() {
                                   CRACK_SHAKE_VIBRATO, CRACK_SHAKE_RANDOMNESS, true);
   if (FaceRelaxGesture) FaceRelaxGesture->DoGesture();
   const Engine::Vector3 bone = brokeableFakeNeckBone->GetNode().Position();
-  if (const Engine::Camera* camera = Engine::Camera::Main())
-    level.IncrementCoin(camera->WorldToScreenPoint(bone));
-  else
-    Engine::Log::Error(
-        "CrackHeadController: no main camera to start the coins from; they start at the corner");
+  const Engine::Camera* camera = Engine::Camera::Main();
+  if (!camera)
+    Engine::Log::Error("CrackHeadController: no main camera; the coins start at the screen's corner");
+  level.IncrementCoin(camera ? camera->WorldToScreenPoint(bone) : Engine::Vector3{});
   Engine::Haptics::Current().Play(Engine::HapticKind::SoftImpact);
   Play2D(LevelCompletedClip);
 }
