@@ -54,7 +54,8 @@ std::string NeckJson(float springBack) {
       {"id": 9, "type": "CrackMonitor", "fields": {"Stick": {"ref": 91}, "StickPositionLimit": 100,
         "Cracks": [{"Score": 1, "Position": [20, 80]}, {"Score": -1, "Position": [-80, -20]}]}}],
       "children": [{"name": "Stick", "components": [{"id": 91, "type": "ScreenRect"}]}]},
-    {"name": "Drag Surface", "components": [{"id": 10, "type": "OnDragInput"}]},
+    {"name": "Drag Surface", "components": [{"type": "Canvas"}, {"type": "ScreenRect"}, {"type": "NonDrawingGraphic"},
+      {"id": 10, "type": "OnDragInput"}]},
     {"name": "Neck", "components": [{"type": "CrackHeadController", "fields": {
       "eventSystemInput": {"ref": 10}, "crackMonitor": {"ref": 9}, "IKTarget": {"ref": 5},
       "brokeableFakeNeckBone": {"ref": 8}, "NeckBodyTexture": {"asset": ")" +
@@ -163,6 +164,18 @@ TEST_F(SpringyNeck, TheHeadDriftsBackWhetherPlayingOrNotUntilABreak) {
   const float broken = Yaw();
   w.Step(FPS / 2);
   EXPECT_NEAR(Yaw(), broken, 0.01f) << "the broken neck stays where it is";
+}
+
+TEST_F(Neck, AFingerOnTheDragSurfaceTurnsTheHead) {
+  Engine::Vector2 finger{270, 480};
+  w.PointerDown(finger);
+  for (int i = 0; i < 6; ++i) {
+    finger.x += 10;
+    w.PointerMove(finger);
+  }
+  w.PointerUp(finger);
+  EXPECT_LT(Yaw(), -20) << "a drag to the right turns the head's yaw down, about a degree a pixel";
+  EXPECT_GT(Yaw(), -61);
 }
 
 TEST_F(Neck, HalfTheLimitAlreadyShowsFullFearWhilePlaying) {
