@@ -16,7 +16,7 @@ namespace {
 
 // A virtual camera with both rig parts at (0, 1, -3), following and looking at a patient at the
 // origin, and a location node to cut to.
-class Cut : public CharacterWorld {
+class Cut : public NeckWorld {
  protected:
   Cut() {
     Load(R"({"id": 1, "name": "Patient"},

@@ -71,7 +71,7 @@ std::string NeckJson(float springBack) {
 
 constexpr int FEAR = 0, RELIEF = 1, PAIN = 2;
 
-class Neck : public CharacterWorld {
+class Neck : public NeckWorld {
  protected:
   explicit Neck(float springBack = 0) {
     Load(NeckJson(springBack));

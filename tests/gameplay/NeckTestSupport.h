@@ -14,9 +14,20 @@
 
 namespace NeckTests {
 
-using CharacterTests::CharacterWorld;
 using CharacterTests::Get;
 using CharacterTests::Load;
+
+// A booted game in a level without a patient of its own (the stand-in level), so the fixtures'
+// camera controller and neck are the scene's only ones.
+class NeckWorld : public ::testing::Test {
+ protected:
+  NeckWorld() : w(Testing::Booted()) {
+    Engine::SceneManager::Current().LoadScene(STAND_IN_LEVEL);
+    w.Step(2);
+  }
+  static constexpr const char* STAND_IN_LEVEL = "Level_2";
+  Testing::TestWorld w;
+};
 
 // The last-loaded top-level object of that name.
 inline Engine::SceneObject& Root(const std::string& name) {
