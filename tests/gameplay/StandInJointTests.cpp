@@ -21,10 +21,14 @@ using namespace KelTemplateNamespace;
 
 namespace {
 
-// The game's own first level: best zone (210, 290), good (130, 340), red beyond 340 of a 420 limit.
+// The game's second level, which still plays with the stand-in: best zone (-300, -230), good
+// (-340, -190), red beyond -340 and beyond 260 of a 420 limit, a dwell of 2 s.
 class StandIn : public ::testing::Test {
  protected:
-  StandIn() : w(Testing::Booted()) { w.Step(); }
+  StandIn() : w(Testing::Booted()) {
+    Engine::SceneManager::Current().LoadScene("Level_2");
+    w.Step(2);
+  }
   static Engine::SceneObject& Find(const std::string& name) {
     Engine::Scene& scene = Engine::SceneManager::Current().ActiveScene();
     for (int i = 0; i < scene.RootCount(); ++i) {
@@ -75,8 +79,8 @@ TEST_F(StandIn, HeldInAGoodZoneTheLevelPaysAndCompletesOnce) {
   level.StartLevel();
   w.Step();
   const int64_t coins = KelTemplate::Shop()->Coins();
-  Drag(0.6f);
-  w.StepSeconds(2.5);
+  Drag(-0.63f);  // the best zone
+  w.StepSeconds(1.5);
   EXPECT_TRUE(level.GameStarted) << "the dwell time has not passed";
   w.StepSeconds(1);
   EXPECT_FALSE(level.GameStarted);
@@ -93,7 +97,7 @@ TEST_F(StandIn, HeldInARedZoneTheLevelFailsAndPaysNothing) {
   w.Step();
   const int64_t coins = KelTemplate::Shop()->Coins();
   Drag(0.95f);  // past the good zones into the red one
-  w.StepSeconds(3.5);
+  w.StepSeconds(2.5);
   EXPECT_FALSE(level.GameStarted);
   EXPECT_EQ(Progressions("Fail:Level_1_failed"), 1);
   EXPECT_EQ(Progressions("Complete:Level_1_completed"), 0);
