@@ -107,15 +107,16 @@ TEST(Flow, StartThenSkipWithoutAnAdvertThenRestart) {
   EXPECT_EQ(run.Count("show", "type", "MainMenu"), 2);
 }
 
-// The headless screen is 540 wide, so a full stick of the stand-in gauge is a 405 px drag; Level_1's
-// best zone is 0.5 to 0.69 of a full stick, its red zone beyond 0.81.
+// Level_1 is a neck: a drag turns the head a degree per pixel per second of drag and the head drifts
+// back, so a steady drag of v px/s holds a turn of about v degrees. A full stick is a 90 degree turn;
+// the best zone is 0.5 to 0.69 of it, the red zone beyond 0.81.
 TEST(Flow, AGoodCrackPaysCompletesAndMovesOnToTheNextLevel) {
   Testing::TempDirectory data("flow-complete");
   const Played run = Play(data,
                           "wait 0.5\n"
                           "click startLevelButton\n"
                           "wait 0.5\n"
-                          "drag 150 480 390 480 0.5\n"  // 0.59 of a full stick, held there
+                          "drag 100 480 420 480 5.8\n"  // 55 px/s: 0.61 of a full stick while dragging
                           "wait 8\n");
   ExpectNoErrors(run);
   EXPECT_EQ(run.Count("show", "type", "SwipeTutorial"), 1) << "the first level's start hint";
@@ -152,7 +153,7 @@ TEST(Flow, ABadCrackFailsAndTheFailedMenuRestartsTheLevel) {
                           "wait 0.5\n"
                           "click startLevelButton\n"
                           "wait 0.5\n"
-                          "drag 60 480 460 480 0.5\n"  // 0.99 of a full stick: into the red
+                          "drag 40 480 500 480 5.8\n"  // 79 px/s: 0.88 of a full stick, in the red
                           "wait 10.4\n"
                           "click levelFailedRestartButton\n"
                           "wait 1\n");

@@ -42,7 +42,8 @@ class Inputs : public ::testing::Test {
     w.Step();
     KelTemplate::UI()->HideAllUIElements(0);
     for (Engine::SceneObject* root : Roots()) {
-      if (root->Name() == "StandInJoint") root->SetActive(false);  // the level's drag surface
+      // the level's drag surface: the stand-in's, or the neck's controls
+      if (root->Name() == "StandInJoint" || root->Name() == "Controls") root->SetActive(false);
     }
     canvas = Engine::SceneObject::Create("Test Canvas");
     canvas->AddComponent<Engine::Canvas>()->SortingOrder = 100;
