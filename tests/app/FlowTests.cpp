@@ -169,6 +169,28 @@ TEST(Flow, ABadCrackFailsAndTheFailedMenuRestartsTheLevel) {
   EXPECT_EQ(run.Count("scene", "name", "Level_2"), 0);
 }
 
+TEST(Flow, ATooFarTurnBreaksTheNeckAtOnceOnTheBreaksTimeline) {
+  Testing::TempDirectory data("flow-break");
+  const Played run = Play(data,
+                          "wait 0.5\n"
+                          "click startLevelButton\n"
+                          "wait 0.5\n"
+                          "drag 100 480 500 480 0.8\n"  // 500 px/s: past the 90 degree limit within 0.2 s
+                          "wait 8\n");
+  ExpectNoErrors(run);
+  EXPECT_EQ(run.Count("crack"), 0) << "no dwell: the turn itself breaks the neck";
+  const std::vector<Json> cuts = run.Events("camera");
+  ASSERT_EQ(cuts.size(), 2u) << run.Dump();
+  EXPECT_EQ(cuts[0].value("location", ""), "NeckCameraLocation");
+  EXPECT_EQ(cuts[1].value("location", ""), "NeckBrokenCameraLocation");
+  const double broke = cuts[0].value("t", -1.0);
+  EXPECT_LT(broke - run.FirstTime("click", "name", "startLevelButton"), 1) << run.Dump();
+  EXPECT_NEAR(run.FirstTime("explosion", "bone", "FakeNeckBone") - broke, 1, 0.02) << run.Dump();
+  EXPECT_NEAR(cuts[1].value("t", -1.0) - broke, 3, 0.02);
+  EXPECT_NEAR(run.FirstTime("show", "type", "LevelFailedMenu") - broke, 7, 0.05) << run.Dump();
+  EXPECT_EQ(run.Count("analytics", "id", "Fail:Level_1_failed"), 1);
+}
+
 TEST(Flow, TheSettingsTogglesAreStored) {
   Testing::TempDirectory data("flow-settings");
   const Played run = Play(data,
