@@ -5,6 +5,8 @@
 #include "platform/object/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/ParticleRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Canvas.h"
@@ -48,10 +50,12 @@ void GrowByBox(Bounds& bounds, bool& empty, const Bounds& box, const Matrix4x4& 
   }
 }
 
-// Gathers the renderers, the key light and the ambient light under an object, depth first.
+// Gathers the renderers, the particles, the key light and the ambient light under an object,
+// depth first. Particles face the camera, whose rotation it is given.
 class SceneGatherer {
  public:
-  explicit SceneGatherer(SceneDrawList& scene) : _scene(scene) {}
+  SceneGatherer(SceneDrawList& scene, Quaternion cameraRotation)
+      : _scene(scene), _cameraRotation(cameraRotation) {}
 
   void Visit(const SceneObject& object) {
     if (!object.ActiveSelf()) return;
@@ -60,6 +64,8 @@ class SceneGatherer {
       if (!component.IsActiveAndEnabled()) continue;
       if (auto* renderer = dynamic_cast<Renderer*>(&component)) {
         Add(*renderer);
+      } else if (auto* particles = dynamic_cast<ParticleRenderer*>(&component)) {
+        Add(*particles);
       } else if (auto* light = dynamic_cast<DirectionalLight*>(&component); light && !_scene.HasLight) {
         _scene.HasLight = true;
         _scene.LightDirection = light->GetNode().Forward().Normalized();
@@ -115,7 +121,31 @@ class SceneGatherer {
     }
   }
 
+  void Add(const ParticleRenderer& renderer) {
+    const auto* system = renderer.GetComponent<ParticleSystem>();
+    if (!system || system->ParticleCount() == 0) return;
+    const Matrix4x4 toWorld = system->SimulationSpace == ParticleSpace::Local
+                                  ? renderer.GetNode().LocalToWorldMatrix()
+                                  : Matrix4x4::Identity();
+    MeshDraw draw;
+    draw.Source = &ParticleRenderer::Quad();
+    draw.Shader = MaterialShader::Unlit;
+    draw.CastShadows = false;
+    draw.Transparent = true;
+    const Engine::Texture* texture = renderer.Texture.Get();
+    draw.BaseMap = texture ? texture->GetDrawTexture() : DrawTexture{};
+    for (const Particle& particle : system->Particles()) {
+      const float size = system->SizeOf(particle);
+      draw.World =
+          Matrix4x4::TRS(toWorld.MultiplyPoint3x4(particle.Position),
+                         _cameraRotation * Quaternion::Euler(0, 0, particle.Rotation), {size, size, size});
+      draw.BaseColor = system->ColorOf(particle);
+      _scene.Draws.push_back(draw);
+    }
+  }
+
   SceneDrawList& _scene;
+  Quaternion _cameraRotation;
   bool _hasAmbient = false;
   bool _noCasters = true;
 };
@@ -137,12 +167,20 @@ bool FrameRenderer::PopulateScene(SceneManager& scenes, int width, int height, S
   scene.AmbientIntensity = 1;
   scene.RimIntensity = 0;
   scene.ShadowCasterBounds = {};
-  SceneGatherer gatherer(scene);
+  SceneGatherer gatherer(scene, camera->GetNode().Rotation());
   for (Scene* s : {&scenes.ActiveScene(), &scenes.PersistentScene()}) {
     for (int i = 0; i < s->RootCount(); ++i)
       gatherer.Visit(*s->GetRoot(i));
   }
   if (gatherer.NoCasters()) scene.Shadows = false;
+  // Blended draws go last, the furthest first, so nearer ones blend over them.
+  const auto transparent = std::partition(scene.Draws.begin(), scene.Draws.end(),
+                                          [](const MeshDraw& d) { return !d.Transparent; });
+  const Vector3 eye = scene.CameraPosition;
+  std::sort(transparent, scene.Draws.end(), [eye](const MeshDraw& a, const MeshDraw& b) {
+    return (a.World.MultiplyPoint3x4({}) - eye).SqrMagnitude() >
+           (b.World.MultiplyPoint3x4({}) - eye).SqrMagnitude();
+  });
   return true;
 }
 

@@ -28,6 +28,7 @@ struct MeshDraw {
   Color BaseColor = Color::White();  // sRGB
   DrawTexture BaseMap;               // none: plain colour
   bool CastShadows = true;
+  bool Transparent = false;  // blended over the opaque draws, after them (particles)
 };
 
 struct SceneDrawList {
@@ -49,7 +50,7 @@ struct SceneDrawList {
   float RimIntensity = 0;
 
   Bounds ShadowCasterBounds;  // world space; what the shadow map covers
-  std::vector<MeshDraw> Draws;
+  std::vector<MeshDraw> Draws;  // the opaque ones first, then the transparent ones furthest first
 
   void Clear() { Draws.clear(); }
 };

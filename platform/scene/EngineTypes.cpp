@@ -4,6 +4,7 @@
 #include "platform/audio/engine/AudioSource.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/ParticleRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
@@ -33,6 +34,7 @@ void RegisterEngineTypes() {
   Camera::RegisterType();
   DirectionalLight::RegisterType();
   AmbientLight::RegisterType();
+  ParticleRenderer::RegisterType();
   AudioClipAsset::RegisterType();
   AudioSource::RegisterType();
   Canvas::RegisterType();

@@ -90,7 +90,7 @@ float ShadowVisibility(vec3 n) {
 void main() {
   vec4 base = texture(uTexture, vUv) * uBaseColor;
   if (uUnlit) {
-    fragColor = vec4(base.rgb, 1.0);
+    fragColor = base;  // its opacity counts only for blended draws
     return;
   }
   vec3 n = normalize(vNormal);
@@ -460,7 +460,17 @@ int GlSceneRenderer::Draw(const SceneDrawList& scene, int width, int height, uns
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, _shadowMap);
   glActiveTexture(GL_TEXTURE0);
+  // The list holds the opaque draws first; the blended ones after them neither write depth nor
+  // hide their back faces (a particle square may face either way).
+  bool blending = false;
   for (const MeshDraw& draw : scene.Draws) {
+    if (draw.Transparent && !blending) {
+      blending = true;
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      glDisable(GL_CULL_FACE);
+    }
     const Color base = SrgbToLinear(draw.BaseColor);
     glUniform4f(p.BaseColor, base.r, base.g, base.b, base.a);
     glUniform1i(p.Unlit, draw.Shader == MaterialShader::Unlit ? 1 : 0);
@@ -468,6 +478,10 @@ int GlSceneRenderer::Draw(const SceneDrawList& scene, int width, int height, uns
     SetObjectUniforms(p, draw);
     DrawMesh(draw);
     ++calls;
+  }
+  if (blending) {
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
   }
 
   glBindFramebuffer(GL_READ_FRAMEBUFFER, _framebuffer);

@@ -9,6 +9,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/FrameRenderer.h"
 #include "platform/render/Light.h"
+#include "platform/render/ParticleRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/SceneManager.h"
 #include "tests/platform/render/RenderTestSupport.h"
@@ -132,6 +134,51 @@ TEST(FrameRenderer, TheMainCamerasSceneDrawsBeforeTheInterfaceOneDrawPerSubmesh)
   EXPECT_TRUE(scene.HasLight);
   EXPECT_NEAR(scene.LightDirection.y, -1, 1e-5f);
   EXPECT_EQ(scene.ShadowCasterBounds.Min, (Engine::Vector3{-0.5f, -0.5f, -0.5f}));
+}
+
+TEST(FrameRenderer, ParticlesDrawAfterTheOpaqueSceneFurthestFirstFacingTheCamera) {
+  Testing::CanvasFixture f;
+  RecordingBackend backend;
+  Engine::FrameRenderer renderer(backend);
+  Engine::SceneObject* camera = Engine::SceneObject::Create("Camera");
+  camera->SetTag("MainCamera");
+  camera->AddComponent<Engine::Camera>();
+  camera->GetNode().SetPosition({0, 0, -5});
+  camera->GetNode().SetEulerAngles({0, 30, 0});
+  auto& resources = f.World().World().GetResources();
+  Engine::Mesh* box = resources.Adopt(Engine::Mesh::CreatePrimitive(Engine::PrimitiveShape::Box));
+  Engine::SceneObject* puff = Engine::SceneObject::Create("Puff");
+  auto* system = puff->AddComponent<Engine::ParticleSystem>();
+  system->PlayOnAwake = false;
+  system->SimulationSpace = Engine::ParticleSpace::World;
+  system->StartSpeed = {0, 0};
+  system->StartSize = {0.5f, 0.5f};
+  system->StartColor = {{1, 0, 0, 0.5f}, {1, 0, 0, 0.5f}};
+  system->Shape.Type = Engine::ParticleShape::Kind::Box;
+  system->Shape.Size = {0, 0, 20};  // spread along the view
+  puff->AddComponent<Engine::ParticleRenderer>();
+  system->Emit(5);
+  Engine::SceneObject::Create("Box")->AddComponent<Engine::MeshRenderer>()->SetMesh(box);
+
+  renderer.Render(f.World().World().Scenes(), 320, 480);
+  const Engine::SceneDrawList& scene = renderer.SceneList();
+  ASSERT_EQ(scene.Draws.size(), 6u);
+  EXPECT_FALSE(scene.Draws[0].Transparent) << "the box first";
+  float last = 1e9f;
+  for (size_t i = 1; i < scene.Draws.size(); ++i) {
+    const Engine::MeshDraw& d = scene.Draws[i];
+    EXPECT_TRUE(d.Transparent);
+    EXPECT_FALSE(d.CastShadows);
+    EXPECT_EQ(d.BaseColor, (Color{1, 0, 0, 0.5f}));
+    const Engine::Vector3 at = d.World.MultiplyPoint3x4({});
+    const float distance = (at - scene.CameraPosition).Magnitude();
+    EXPECT_LE(distance, last) << "furthest first";
+    last = distance;
+    // The square's normal points back at the camera's plane: opposite the camera's forward.
+    const Engine::Vector3 normal = d.World.MultiplyVector({0, 0, -1}).Normalized();
+    EXPECT_NEAR(Engine::Vector3::Dot(normal, camera->GetNode().Forward()), -1, 1e-4f);
+    EXPECT_NEAR(d.World.MultiplyVector({1, 0, 0}).Magnitude(), 0.5f, 1e-4f) << "the particle's size";
+  }
 }
 
 TEST(DrawList, BatchesAlikeQuadsAndStartsAfreshAfterClear) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -17,6 +19,8 @@
 #include "platform/render/FrameRenderer.h"
 #include "platform/render/Light.h"
 #include "platform/render/Model.h"
+#include "platform/render/ParticleRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/EngineTypes.h"
 #include "tests/platform/render/GoldenImage.h"
@@ -135,6 +139,40 @@ TEST_F(GlScene, TheShadowDarkensThePlaneBehindTheBoxAwayFromTheLight) {
   light->Shadows = false;
   const PixelImage unshadowed = Render();
   EXPECT_NEAR(Luma(unshadowed, static_cast<int>(shadowed.x), static_cast<int>(shadowed.y)), inLight, 6);
+}
+
+// A half-transparent black particle in front of the lit plane lets half of its light through
+// (blending is in linear light, so the stored sRGB value drops by less than half), and one behind
+// the plane is hidden by it.
+TEST_F(GlScene, ParticlesBlendOverTheSceneAndHideBehindIt) {
+  Add(Engine::PrimitiveShape::Plane, {0.9f, 0.9f, 0.9f, 1}, {0, 0, 0});
+  light->Shadows = false;
+  auto* camera = cameraObject->GetComponent<Engine::Camera>();
+  const Vector3 spot = camera->WorldToScreenPoint({0, 0, 0});
+  const int plain = Luma(Render(), static_cast<int>(spot.x), static_cast<int>(spot.y));
+
+  SceneObject* puff = SceneObject::Create("Puff");
+  auto* system = puff->AddComponent<Engine::ParticleSystem>();
+  system->PlayOnAwake = false;
+  system->SimulationSpace = Engine::ParticleSpace::World;
+  system->StartSpeed = {0, 0};
+  system->StartLifetime = {100, 100};
+  system->StartSize = {1, 1};
+  system->StartColor = {{0, 0, 0, 0.5f}, {0, 0, 0, 0.5f}};
+  system->Shape.Type = Engine::ParticleShape::Kind::Sphere;
+  system->Shape.Radius = 0;
+  puff->AddComponent<Engine::ParticleRenderer>();
+  puff->GetNode().SetPosition({0, 0.5f, 0});
+  system->Emit(1);
+  const int blended = Luma(Render(), static_cast<int>(spot.x), static_cast<int>(spot.y));
+  const double linear = std::pow(plain / 255.0, 2.2) * 0.5;
+  EXPECT_NEAR(blended, 255 * std::pow(linear, 1 / 2.2), 6) << "half of the plane's light shows through";
+
+  system->Clear();
+  puff->GetNode().SetPosition({0, -0.5f, 0});
+  system->Emit(1);
+  EXPECT_NEAR(Luma(Render(), static_cast<int>(spot.x), static_cast<int>(spot.y)), plain, 2)
+      << "behind the plane";
 }
 
 TEST_F(GlScene, MaterialsSampleTheirMainTextureFromAFileAndAMissingOneIsMagentaWithOneLine) {
