@@ -54,13 +54,15 @@ struct Played {
   }
 };
 
-Played Play(const Testing::TempDirectory& data, const std::string& script) {
+// `options` go to the game as they are, such as "--scene Level_2".
+Played Play(const Testing::TempDirectory& data, const std::string& script, const std::string& options = "") {
   const auto scriptFile = data.Path() / "play.txt";
   std::ofstream(scriptFile) << script;
   Played played;
-  const std::string out = Testing::RunGame(
-      "--headless --seed 1 --script " + scriptFile.string() + " --trace - --data-dir " + data.Path().string(),
-      played.Status);
+  const std::string out =
+      Testing::RunGame("--headless --seed 1 --script " + scriptFile.string() + " --trace - --data-dir " +
+                           data.Path().string() + (options.empty() ? "" : " " + options),
+                       played.Status);
   std::istringstream lines(out);
   for (std::string line; std::getline(lines, line);) {
     if (!line.empty() && line.front() == '{') played.Trace.push_back(Json::parse(line));
@@ -189,6 +191,72 @@ TEST(Flow, ATooFarTurnBreaksTheNeckAtOnceOnTheBreaksTimeline) {
   EXPECT_NEAR(cuts[1].value("t", -1.0) - broke, 3, 0.02);
   EXPECT_NEAR(run.FirstTime("show", "type", "LevelFailedMenu") - broke, 7, 0.05) << run.Dump();
   EXPECT_EQ(run.Count("analytics", "id", "Fail:Level_1_failed"), 1);
+}
+
+// The later neck levels, each loaded straight away. A steady drag of v px/s holds about
+// v * TargetRotateSpeed / (60 * BoneReturnFirstRotationLerpModifier) degrees (tools/levels makes the
+// levels and says how); `Drag` holds each level's stick in its best zone. A 500 px/s drag the same way
+// turns past the level's limit and breaks the neck.
+struct NeckLevel {
+  const char* Scene;
+  int Drag;        // px/s, the sign is the direction
+  double Seconds;  // long enough to settle in the best zone and stay for the dwell
+  double Dwell;
+};
+constexpr NeckLevel NECK_LEVELS[] = {
+    {"Level_2", -43, 7, 2.5},
+    {"Level_3", 43, 8, 2},
+    {"Level_4", -61, 5.5, 1.5},
+};
+constexpr int SCREEN_MIDDLE = 540;
+
+std::string DragScript(int pxPerSecond, double seconds) {
+  const int end = SCREEN_MIDDLE + static_cast<int>(pxPerSecond * seconds);
+  return "wait 0.5\nclick startLevelButton\nwait 0.5\n"
+         "drag " +
+         std::to_string(SCREEN_MIDDLE) + " 480 " + std::to_string(end) + " 480 " + std::to_string(seconds) +
+         "\nwait 8\n";
+}
+
+TEST(Flow, EachLaterNeckLevelIsWonByItsSteadyDrag) {
+  for (const NeckLevel& level : NECK_LEVELS) {
+    SCOPED_TRACE(level.Scene);
+    const int end = SCREEN_MIDDLE + static_cast<int>(level.Drag * level.Seconds);
+    EXPECT_GT(end, 0) << "the drag stays on the screen";
+    EXPECT_LT(end, 2 * SCREEN_MIDDLE) << "the drag stays on the screen";
+    Testing::TempDirectory data(std::string("flow-win-") + level.Scene);
+    const Played run =
+        Play(data, DragScript(level.Drag, level.Seconds), std::string("--scene ") + level.Scene);
+    ExpectNoErrors(run);
+    const std::vector<Json> scenes = run.Events("scene");
+    ASSERT_GE(scenes.size(), 2u) << run.Dump();
+    EXPECT_EQ(scenes[1].value("name", ""), level.Scene) << "played after the first scene";
+    const std::vector<Json> cracks = run.Events("crack");
+    ASSERT_EQ(cracks.size(), 1u) << run.Dump();
+    EXPECT_EQ(cracks[0].value("score", 0), 2) << "the best zone";
+    // The stick's last click before the score is its entry into the best zone.
+    const double crack = cracks[0].value("t", -1.0);
+    double entered = -1;
+    for (const Json& e : run.Events("sound", "clip", "button_click_neutral")) {
+      if (e.value("t", 0.0) < crack) entered = e.value("t", 0.0);
+    }
+    EXPECT_NEAR(crack - entered, level.Dwell, 0.05) << run.Dump();
+    EXPECT_EQ(run.Count("show", "type", "LevelCompletedMenu"), 1) << run.Dump();
+    EXPECT_EQ(run.Count("show", "type", "LevelFailedMenu"), 0);
+  }
+}
+
+TEST(Flow, EachLaterNeckLevelBreaksOnATooFarTurn) {
+  for (const NeckLevel& level : NECK_LEVELS) {
+    SCOPED_TRACE(level.Scene);
+    Testing::TempDirectory data(std::string("flow-break-") + level.Scene);
+    const Played run =
+        Play(data, DragScript(level.Drag > 0 ? 500 : -500, 0.8), std::string("--scene ") + level.Scene);
+    ExpectNoErrors(run);
+    EXPECT_EQ(run.Count("crack"), 0) << run.Dump();
+    EXPECT_EQ(run.Count("explosion", "bone", "FakeNeckBone"), 1) << run.Dump();
+    EXPECT_EQ(run.Count("show", "type", "LevelFailedMenu"), 1) << run.Dump();
+  }
 }
 
 TEST(Flow, TheSettingsTogglesAreStored) {

@@ -25,7 +25,7 @@ class NeckWorld : public ::testing::Test {
     Engine::SceneManager::Current().LoadScene(STAND_IN_LEVEL);
     w.Step(2);
   }
-  static constexpr const char* STAND_IN_LEVEL = "Level_2";
+  static constexpr const char* STAND_IN_LEVEL = "StandIn_Test";
   Testing::TestWorld w;
 };
 

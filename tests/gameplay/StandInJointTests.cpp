@@ -21,12 +21,12 @@ using namespace KelTemplateNamespace;
 
 namespace {
 
-// The game's second level, which still plays with the stand-in: best zone (-300, -230), good
+// The stand-in level kept for these tests (StandIn_Test in the build list): best zone (-300, -230), good
 // (-340, -190), red beyond -340 and beyond 260 of a 420 limit, a dwell of 2 s.
 class StandIn : public ::testing::Test {
  protected:
   StandIn() : w(Testing::Booted()) {
-    Engine::SceneManager::Current().LoadScene("Level_2");
+    Engine::SceneManager::Current().LoadScene("StandIn_Test");
     w.Step(2);
   }
   static Engine::SceneObject& Find(const std::string& name) {

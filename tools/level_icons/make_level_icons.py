@@ -6,7 +6,7 @@
 Writes content/ui/levels/<scene>.png (256 x 256) and content/resources/Levels/<scene>.json (the assets
 "Levels/Level_1", ...), which the gallery configuration names. Needs rsvg-convert (Debian:
 librsvg2-bin); the output is committed, so play and tests do not. Each icon is a rounded tile in a
-palette colour with a white glyph of the body part the level works on.
+palette colour with a white glyph of the body part the level works on (all necks so far).
 """
 
 import json
@@ -18,17 +18,15 @@ ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
 SIZE = 256
 
-# A head on a neck, and a column of vertebrae: white on the tile.
+# A head on a neck: white on the tile.
 NECK = """<circle cx="128" cy="96" r="50" fill="#FFFFFF"/>
   <rect x="106" y="136" width="44" height="52" rx="14" fill="#FFFFFF"/>
   <path d="M60 214 Q128 170 196 214 Z" fill="#FFFFFF"/>"""
-SPINE = "\n  ".join(
-    '<rect x="%d" y="%d" width="%d" height="26" rx="12" fill="#FFFFFF"/>' % (128 - w // 2, 44 + 36 * i, w)
-    for i, w in enumerate([64, 80, 96, 80, 64]))
-
 LEVELS = [  # scene name, tile colour, glyph
     ("Level_1", "#4EA8DE", NECK),
-    ("Level_2", "#2EC27E", SPINE),
+    ("Level_2", "#2EC27E", NECK),
+    ("Level_3", "#F4A261", NECK),
+    ("Level_4", "#9B5DE5", NECK),
 ]
 
 
