@@ -69,6 +69,7 @@ def make(level_1, values):
         {"type": "RandomObjectOpener",
          "fields": {"Objects": [{"ref": 2, "path": p} if p else None for p in choice]}}
         for choice in values["looks"]]}
+    scene["objects"] = [o for o in scene["objects"] if o["name"] != "Patient Look"]  # Level_1's own
     scene["objects"].insert(scene["objects"].index(by_name(scene, "Patient")) + 1, looks)
     return scene
 
