@@ -46,6 +46,14 @@ struct Played {
     const std::vector<Json> found = Events(ev, key, value);
     return found.empty() ? -1 : found.front().value("t", -1.0);
   }
+  // Seconds of the gauge's last click (the score under the stick changed) before `t`; -1 when none.
+  double LastGaugeClickBefore(double t) const {
+    double last = -1;
+    for (const Json& e : Events("sound", "clip", "button_click_neutral")) {
+      if (e.value("t", 0.0) < t) last = e.value("t", 0.0);
+    }
+    return last;
+  }
   std::string Dump() const {
     std::string text;
     for (const Json& e : Trace)
@@ -55,6 +63,9 @@ struct Played {
 };
 
 // `options` go to the game as they are, such as "--scene Level_2".
+// The main menu is up half a second after start-up; the level runs half a second after its start.
+constexpr const char* START_LEVEL = "wait 0.5\nclick startLevelButton\nwait 0.5\n";
+
 Played Play(const Testing::TempDirectory& data, const std::string& script, const std::string& options = "") {
   const auto scriptFile = data.Path() / "play.txt";
   std::ofstream(scriptFile) << script;
@@ -87,13 +98,11 @@ void ExpectNoErrors(const Played& run) {
 TEST(Flow, StartThenSkipWithoutAnAdvertThenRestart) {
   Testing::TempDirectory data("flow-restart");
   const Played run = Play(data,
-                          "wait 0.5\n"
-                          "click startLevelButton\n"
-                          "wait 0.5\n"
-                          "click topSkipLevelButton\n"
-                          "wait 2.1\n"  // the skip holds the top bar for 2 s
-                          "click topRestartLevelButton\n"
-                          "wait 1\n");
+                          std::string(START_LEVEL) +
+                              "click topSkipLevelButton\n"
+                              "wait 2.1\n"  // the skip holds the top bar for 2 s
+                              "click topRestartLevelButton\n"
+                              "wait 1\n");
   ExpectNoErrors(run);
   EXPECT_EQ(run.Count("analytics", "id", "Start:Level_1_started"), 1) << run.Dump();
   for (const char* type : {"TopRestartButton", "TopSkipLevelButton", "TopCurrentLevelText", "TotalCoinsText"})
@@ -115,11 +124,9 @@ TEST(Flow, StartThenSkipWithoutAnAdvertThenRestart) {
 TEST(Flow, AGoodCrackPaysCompletesAndMovesOnToTheNextLevel) {
   Testing::TempDirectory data("flow-complete");
   const Played run = Play(data,
-                          "wait 0.5\n"
-                          "click startLevelButton\n"
-                          "wait 0.5\n"
-                          "drag 100 480 420 480 5.8\n"  // 55 px/s: 0.61 of a full stick while dragging
-                          "wait 8\n");
+                          std::string(START_LEVEL) +
+                              "drag 100 480 420 480 5.8\n"  // 55 px/s: 0.61 of a full stick while dragging
+                              "wait 8\n");
   ExpectNoErrors(run);
   EXPECT_EQ(run.Count("show", "type", "SwipeTutorial"), 1) << "the first level's start hint";
   const std::vector<Json> cracks = run.Events("crack");
@@ -127,11 +134,7 @@ TEST(Flow, AGoodCrackPaysCompletesAndMovesOnToTheNextLevel) {
   EXPECT_EQ(cracks[0].value("score", 0), 2) << "the best zone";
   const double crack = cracks[0].value("t", -1.0);
   // The stick's last click is its entry into the best zone; the score comes after the dwell.
-  double entered = -1;
-  for (const Json& e : run.Events("sound", "clip", "button_click_neutral")) {
-    if (e.value("t", 0.0) < crack) entered = e.value("t", 0.0);
-  }
-  EXPECT_NEAR(crack - entered, 3, 0.05) << run.Dump();
+  EXPECT_NEAR(crack - run.LastGaugeClickBefore(crack), 3, 0.05) << run.Dump();
   EXPECT_NEAR(run.FirstTime("show", "type", "LevelCompletedMenu") - crack, 3, 0.05) << run.Dump();
   EXPECT_EQ(run.Count("analytics", "id", "Complete:Level_1_completed"), 1);
   const std::vector<Json> coins = run.Events("coins");
@@ -152,13 +155,11 @@ TEST(Flow, AGoodCrackPaysCompletesAndMovesOnToTheNextLevel) {
 TEST(Flow, ABadCrackFailsAndTheFailedMenuRestartsTheLevel) {
   Testing::TempDirectory data("flow-fail");
   const Played run = Play(data,
-                          "wait 0.5\n"
-                          "click startLevelButton\n"
-                          "wait 0.5\n"
-                          "drag 40 480 500 480 5.8\n"  // 79 px/s: 0.88 of a full stick, in the red
-                          "wait 10.4\n"
-                          "click levelFailedRestartButton\n"
-                          "wait 1\n");
+                          std::string(START_LEVEL) +
+                              "drag 40 480 500 480 5.8\n"  // 79 px/s: 0.88 of a full stick, in the red
+                              "wait 10.4\n"
+                              "click levelFailedRestartButton\n"
+                              "wait 1\n");
   ExpectNoErrors(run);
   const std::vector<Json> cracks = run.Events("crack");
   ASSERT_EQ(cracks.size(), 1u) << run.Dump();
@@ -174,11 +175,9 @@ TEST(Flow, ABadCrackFailsAndTheFailedMenuRestartsTheLevel) {
 TEST(Flow, ATooFarTurnBreaksTheNeckAtOnceOnTheBreaksTimeline) {
   Testing::TempDirectory data("flow-break");
   const Played run = Play(data,
-                          "wait 0.5\n"
-                          "click startLevelButton\n"
-                          "wait 0.5\n"
-                          "drag 100 480 500 480 0.8\n"  // 500 px/s: past the 90 degree limit within 0.2 s
-                          "wait 8\n");
+                          std::string(START_LEVEL) +
+                              "drag 100 480 500 480 0.8\n"  // 500 px/s: past the 90 degree limit within 0.2 s
+                              "wait 8\n");
   ExpectNoErrors(run);
   EXPECT_EQ(run.Count("crack"), 0) << "no dwell: the turn itself breaks the neck";
   const std::vector<Json> cuts = run.Events("camera");
@@ -212,10 +211,8 @@ constexpr int SCREEN_MIDDLE = 540;
 
 std::string DragScript(int pxPerSecond, double seconds) {
   const int end = SCREEN_MIDDLE + static_cast<int>(pxPerSecond * seconds);
-  return "wait 0.5\nclick startLevelButton\nwait 0.5\n"
-         "drag " +
-         std::to_string(SCREEN_MIDDLE) + " 480 " + std::to_string(end) + " 480 " + std::to_string(seconds) +
-         "\nwait 8\n";
+  return std::string(START_LEVEL) + "drag " + std::to_string(SCREEN_MIDDLE) + " 480 " + std::to_string(end) +
+         " 480 " + std::to_string(seconds) + "\nwait 8\n";
 }
 
 TEST(Flow, EachLaterNeckLevelIsWonByItsSteadyDrag) {
@@ -236,11 +233,7 @@ TEST(Flow, EachLaterNeckLevelIsWonByItsSteadyDrag) {
     EXPECT_EQ(cracks[0].value("score", 0), 2) << "the best zone";
     // The stick's last click before the score is its entry into the best zone.
     const double crack = cracks[0].value("t", -1.0);
-    double entered = -1;
-    for (const Json& e : run.Events("sound", "clip", "button_click_neutral")) {
-      if (e.value("t", 0.0) < crack) entered = e.value("t", 0.0);
-    }
-    EXPECT_NEAR(crack - entered, level.Dwell, 0.05) << run.Dump();
+    EXPECT_NEAR(crack - run.LastGaugeClickBefore(crack), level.Dwell, 0.05) << run.Dump();
     EXPECT_EQ(run.Count("show", "type", "LevelCompletedMenu"), 1) << run.Dump();
     EXPECT_EQ(run.Count("show", "type", "LevelFailedMenu"), 0);
   }
