@@ -135,24 +135,28 @@ void AddFilled(const Brush& brush, const Mapping& mapping, Image::Fill method, i
   }
 }
 
-// Nine pieces: the borders keep their size in the element's units, one unit a sprite pixel (shrunk in
+// Nine pieces: the borders keep their size in the element's units, one unit a sprite pixel unless
+// told otherwise (shrunk in
 // proportion when the rectangle is smaller than two borders), the edges stretch along one axis and
 // the centre along both.
-void AddSliced(const Brush& brush, const Engine::Rect& r, const Engine::Sprite& sprite) {
+void AddSliced(const Brush& brush, const Engine::Rect& r, const Engine::Sprite& sprite, float pixelsPerUnit) {
   const Engine::Rect source = sprite.PixelRect();
-  const auto [left, bottom, right, top] = sprite.Border;
+  const auto [borderLeft, borderBottom, borderRight, borderTop] = sprite.Border;
+  const float unit = pixelsPerUnit > 0 ? 1 / pixelsPerUnit : 1;
+  const float left = borderLeft * unit, bottom = borderBottom * unit, right = borderRight * unit,
+              top = borderTop * unit;
   const float scaleX = left + right > r.width ? r.width / (left + right) : 1.0f;
   const float scaleY = bottom + top > r.height ? r.height / (bottom + top) : 1.0f;
   const float xs[4] = {r.x, r.x + left * scaleX, r.XMax() - right * scaleX, r.XMax()};
   const float ys[4] = {r.y, r.y + bottom * scaleY, r.YMax() - top * scaleY, r.YMax()};
-  const float sourceXs[4] = {source.x, source.x + left, source.XMax() - right, source.XMax()};
-  const float sourceYs[4] = {source.y, source.y + bottom, source.YMax() - top, source.YMax()};
+  const float sourceXs[4] = {source.x, source.x + borderLeft, source.XMax() - borderRight, source.XMax()};
+  const float sourceYs[4] = {source.y, source.y + borderBottom, source.YMax() - borderTop, source.YMax()};
 
   DrawVertex vertices[16];
   for (int row = 0; row < 4; ++row) {
     for (int column = 0; column < 4; ++column) {
-      vertices[row * 4 + column] = {
-          brush.Place({xs[column], ys[row]}), sprite.Uv({sourceXs[column], sourceYs[row]}), brush.Tint};
+      vertices[row * 4 + column] = {brush.Place({xs[column], ys[row]}),
+                                    sprite.Uv({sourceXs[column], sourceYs[row]}), brush.Tint};
     }
   }
   uint32_t indices[54];
@@ -179,7 +183,8 @@ void Image::PopulateDrawList(DrawList& list, const GraphicDrawContext& context) 
   const Brush brush{list, DrawColor(context), picture ? picture->GetDrawTexture() : NO_TEXTURE, context.Clip,
                     frame.LocalToWorld};
 
-  if (Type == Image::Kind::Sliced && picture && picture->HasBorder()) return AddSliced(brush, r, *picture);
+  if (Type == Image::Kind::Sliced && picture && picture->HasBorder())
+    return AddSliced(brush, r, *picture, PixelsPerUnitMultiplier);
   if (PreserveAspect && picture && Type != Image::Kind::Sliced)
     r = FitAspect(r, picture->Size(), screenRect->Pivot);
 
@@ -208,7 +213,8 @@ void Image::RegisterType() {
       .Field("fillOrigin", &Image::FillOrigin)
       .Field("fillClockwise", &Image::FillClockwise)
       .Field("fillAmount", &Image::FillAmount)
-      .Field("preserveAspect", &Image::PreserveAspect);
+      .Field("preserveAspect", &Image::PreserveAspect)
+      .Field("pixelsPerUnitMultiplier", &Image::PixelsPerUnitMultiplier);
 }
 
 }  // namespace Engine

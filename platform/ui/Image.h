@@ -64,6 +64,9 @@ class Image : public Graphic {
   bool FillClockwise = true;    // radial fills: the direction the pie grows in
   float FillAmount = 1;         // 0..1, for filled images
   bool PreserveAspect = false;  // Simple and Filled: fit the sprite's proportions inside the rectangle
+  // Sliced: sprite pixels per unit of the element; 2 draws the borders half as large (for elements
+  // inside a scaled-up node that should keep the borders of the screen around them).
+  float PixelsPerUnitMultiplier = 1;
 
   void PopulateDrawList(DrawList& list, const GraphicDrawContext& context) const override;
 

@@ -630,8 +630,11 @@ def screen_header(title, close_field, fields, extra=()):
 
 
 def gallery_menu():
-    template = obj("GalleryItem", [comp("ScreenRect"), image("UI/Card", WHITE, sliced=True), button()], [
-        obj("Icon", [fill(8, 26, 8, 8), image("UI/Card", PALE_TEAL, sliced=True, raycast=False, preserveAspect=True)]),
+    # The cells live in a node scaled by GALLERY_ZOOM; their sliced borders keep the screen's size.
+    zoomed = {"pixelsPerUnitMultiplier": GALLERY_ZOOM}
+    template = obj("GalleryItem", [comp("ScreenRect"), image("UI/Card", WHITE, sliced=True, **zoomed), button()], [
+        obj("Icon", [fill(8, 26, 8, 8), image("UI/Card", PALE_TEAL, sliced=True, raycast=False, preserveAspect=True,
+                                              **zoomed)]),
         obj("Score", [fill(0, 0, 0, 74), label("Score: 0%", 15, color=NAVY, outlined=False, font="Fonts/Text")]),
         obj("Lock", [centred(0, -8, 40, 40)], [obj("Disc", [fill(), image("UI/Circle", NAVY, raycast=False)]),
                                                  obj("Icon", [fill(8, 8, 8, 8), image("UI/Icons/Lock",
@@ -652,7 +655,7 @@ def gallery_menu():
         comp("GridLayout", CellSize=[100, 100], Spacing=[10, 10], Padding={"Top": 10, "Bottom": 10},
              Constraint="FixedColumnCount", ConstraintCount=3, ChildAlignment="UpperCenter", ResizeToFit=True)]))
     highlight = GALLERY.named("selectedItemHighlight", obj("", [at(0, 0, 100, 100), image(
-        "UI/Highlight", CORAL, sliced=True, raycast=False)], active=False))  # coral: the active cell is sun
+        "UI/Highlight", CORAL, sliced=True, raycast=False, **zoomed)], active=False))  # coral: the active cell is sun
     zoom = obj("Zoom", [at(0, 0, view_w / GALLERY_ZOOM, view_h / GALLERY_ZOOM)], [holder, highlight],
                scale=[GALLERY_ZOOM, GALLERY_ZOOM, 1])
     scroll = GALLERY.named("itemsScrollView", obj("", [

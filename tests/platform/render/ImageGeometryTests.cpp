@@ -299,6 +299,11 @@ TEST(ImageGeometry, SlicedBordersScaleWithTheCanvas) {
   ExpectNear(half.Vertices()[1].Position - half.Vertices()[0].Position, {5, 0}, "left border at half size");
   ExpectNear(half.Vertices()[4].Position - half.Vertices()[0].Position, {0, 10},
              "bottom border at half size");
+  sliced->PixelsPerUnitMultiplier = 2;  // two sprite pixels to a unit: borders half as large again
+  const DrawList quarter = Draw(*sliced);
+  ExpectNear(quarter.Vertices()[1].Position - quarter.Vertices()[0].Position, {2.5f, 0},
+             "left border, 2 per unit");
+  ExpectNear(quarter.Vertices()[1].Uv, half.Vertices()[1].Uv, "the sprite is cut where it was");
 }
 
 }  // namespace
