@@ -4,22 +4,16 @@
 #include <string>
 
 #include "core/DelayManager.h"
-#include "core/KelTemplate.h"
 #include "gameplay/BrokeableFakeBone.h"
-#include "gameplay/CameraController.h"
 #include "gameplay/FaceGesture.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/ReferenceCheck.h"
 #include "platform/loop/Time.h"
 #include "platform/math/Mathf.h"
-#include "platform/render/Camera.h"
-#include "platform/render/Material.h"
 #include "platform/services/Haptics.h"
-#include "platform/services/Log.h"
 #include "platform/tween/Tweens.h"
-#include "services/AudioModule.h"
 
 using KelTemplateNamespace::DelayManager;
-using KelTemplateNamespace::KelTemplate;
 
 namespace {
 
@@ -28,27 +22,10 @@ float Signed(float degrees) {
   return degrees > 180 ? degrees - 360 : degrees;
 }
 
-bool LevelPlaying() {
-  const GameManager* level = GameManager::Instance();
-  return level && level->GameStarted;
-}
-
-Engine::AudioSource* Play2D(const Engine::Ref<Engine::AudioClipAsset>& clip) {
-  KelTemplateNamespace::AudioModule* audio = KelTemplate::Audio();
-  return audio ? audio->Play2DClip(clip.Get(), false, 1) : nullptr;
-}
-
-void CutTo(const Engine::Ref<Engine::SceneObject>& location, float seconds) {
-  CameraController* camera = CameraController::Instance();
-  if (!camera)
-    Engine::Log::Error("CrackHeadController: the scene has no CameraController for the camera cut");
-  else if (location)  // a location destroyed since the start leaves the camera where it is
-    camera->ChangeCameraTransform(*location, seconds);
-}
-
 }  // namespace
 
 void CrackHeadController::Start() {
+  CrackController::Start();
   if (!CheckReferences()) {
     SetEnabled(false);  // a neck without its parts would fail at the first frame or score
     return;
@@ -60,21 +37,15 @@ void CrackHeadController::Start() {
 }
 
 bool CrackHeadController::CheckReferences() const {
-  std::string missing;
-  const auto need = [&missing](bool set, const char* field) {
-    if (!set) missing += std::string(missing.empty() ? "" : ", ") + field;
-  };
-  need(static_cast<bool>(IKTarget), "IKTarget");
-  need(static_cast<bool>(brokeableFakeNeckBone), "brokeableFakeNeckBone");
-  need(static_cast<bool>(NeckBodyTexture), "NeckBodyTexture");
-  need(static_cast<bool>(NeckSkinnedMesh), "NeckSkinnedMesh");
-  need(static_cast<bool>(NeckCameraLocation), "NeckCameraLocation");
-  need(static_cast<bool>(NeckBrokenCameraLocation), "NeckBrokenCameraLocation");
-  need(static_cast<bool>(VirtualCameraNode), "VirtualCameraNode");
-  if (missing.empty()) return true;
-  Engine::Log::Error("CrackHeadController on '" + GetSceneObject().Name() + "' is missing " + missing +
-                     "; the neck stays still");
-  return false;
+  return ReferenceCheck("CrackHeadController", *this)
+      .Need(IKTarget, "IKTarget")
+      .Need(brokeableFakeNeckBone, "brokeableFakeNeckBone")
+      .Need(NeckBodyTexture, "NeckBodyTexture")
+      .Need(NeckSkinnedMesh, "NeckSkinnedMesh")
+      .Need(NeckCameraLocation, "NeckCameraLocation")
+      .Need(NeckBrokenCameraLocation, "NeckBrokenCameraLocation")
+      .Need(VirtualCameraNode, "VirtualCameraNode")
+      .Passed("the neck stays still");
 }
 
 void CrackHeadController::Update() {
@@ -111,11 +82,9 @@ void CrackHeadController::UpdateLocation(const Engine::PointerEventData& event) 
     CrackSuccesedScore(-1);  // turned past the limit: the neck breaks at once
     return;
   }
-  const float step = event.Delta.x * TargetRotateSpeed * Engine::Time::DeltaTime();
+  const float step = DragStep(event.Delta.x) * TargetRotateSpeed;
   target.Rotate({0, -step, 0}, Engine::Space::Self);  // a drag to the right moves the stick right
-  const bool creaking = _normalInputClipAudioSource && _normalInputClipAudioSource->IsPlaying();
-  if (!creaking && std::fabs(step) >= NormalInputClipPlayRotateAmount)
-    _normalInputClipAudioSource = Play2D(NormalInputClip);
+  Creak(NormalInputClip, step, NormalInputClipPlayRotateAmount);
 }
 
 void CrackHeadController::CrackSuccesedScore(int score) {
@@ -131,11 +100,7 @@ void CrackHeadController::Break() {
   ChangeControllerEnabling(false);  // the head stays where the break leaves it
   GameManager::Instance()->FailLevel(RESULT_MENU_DELAY_FAILED);
   CutTo(NeckCameraLocation, BREAK_CUT_DURATION);
-  Engine::Material* body = NeckSkinnedMesh->GetMaterial();
-  if (body) {
-    _normalBodyTexture = body->GetTexture(Engine::Material::MAIN_TEXTURE);
-    body->SetTexture(Engine::Material::MAIN_TEXTURE, NeckBodyTexture.Get());
-  }
+  ShowBrokenBody(NeckSkinnedMesh, NeckBodyTexture);
   const Engine::Ref<CrackHeadController> self = this;
   DelayManager::WaitAndInvoke(
       [self] {
@@ -156,8 +121,7 @@ void CrackHeadController::Burst() {
       [self] {
         if (!self) return;
         CutTo(self->NeckBrokenCameraLocation, BROKEN_CUT_DURATION);
-        Engine::Material* body = self->NeckSkinnedMesh ? self->NeckSkinnedMesh->GetMaterial() : nullptr;
-        if (body) body->SetTexture(Engine::Material::MAIN_TEXTURE, self->_normalBodyTexture.Get());
+        self->RestoreBody(self->NeckSkinnedMesh);
       },
       BROKEN_CUT_DELAY);
 }
@@ -168,11 +132,7 @@ void CrackHeadController::Crack() {
   Engine::Tweens::DOShakeRotation(IKTarget->GetNode(), CRACK_SHAKE_DURATION, CRACK_SHAKE_STRENGTH,
                                   CRACK_SHAKE_VIBRATO, CRACK_SHAKE_RANDOMNESS, true);
   if (FaceRelaxGesture) FaceRelaxGesture->DoGesture();
-  const Engine::Vector3 bone = brokeableFakeNeckBone->GetNode().Position();
-  const Engine::Camera* camera = Engine::Camera::Main();
-  if (!camera)
-    Engine::Log::Error("CrackHeadController: no main camera; the coins start at the screen's corner");
-  level.IncrementCoin(camera ? camera->WorldToScreenPoint(bone) : Engine::Vector3{});
+  PayCoinsFrom(brokeableFakeNeckBone->GetNode().Position());
   Engine::Haptics::Current().Play(Engine::HapticKind::SoftImpact);
   Play2D(LevelCompletedClip);
 }

@@ -58,7 +58,7 @@ class CrackHeadController : public CrackController {
   Engine::Ref<Engine::AudioClipAsset> LevelCompletedClip;
   float BoneReturnFirstRotationLerpModifier = 1;  // share of the way back to rest per second
   float TargetMaxRotateLimit = 90;                // degrees: a full stick, and the break beyond it
-  float TargetRotateSpeed = 1;                    // degrees per pixel of drag per second of frame time
+  float TargetRotateSpeed = 1;                    // degrees per drag step (CrackController::DragStep)
   float NormalInputClipPlayRotateAmount = 3;      // degrees: the least turn of a drag event that creaks
 
   static void RegisterType();
@@ -77,6 +77,4 @@ class CrackHeadController : public CrackController {
 
   Engine::Vector3 _boneFirstRotation;  // the target's world Euler angles at start, degrees
   Engine::Quaternion _boneFirstRotationQuaternion;
-  Engine::Ref<Engine::AudioSource> _normalInputClipAudioSource;  // the last creak
-  Engine::Ref<Engine::Texture> _normalBodyTexture;  // the body's own texture, while the broken one shows
 };

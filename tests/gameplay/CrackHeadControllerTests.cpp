@@ -18,6 +18,7 @@
 #include "platform/render/Material.h"
 #include "platform/rig/VirtualCamera.h"
 #include "platform/scene/Resources.h"
+#include "platform/services/Display.h"
 
 namespace NeckTests {
 namespace {
@@ -332,6 +333,36 @@ TEST_F(Neck, ADragCreaksWhenItTurnsFarEnoughAndNoCreakStillPlays) {
   Drag(5);
   w.Step();
   EXPECT_EQ(Sounds(CREAK), 2) << "a finished creak does not hold back the next";
+}
+
+// A drag delivered before the neck's start step (the loop hands out input before the start steps of
+// a scene's first frame) would turn the head before its rest pose is stored.
+TEST_F(NeckWorld, DragsBeforeTheNeckHasStartedAreIgnored) {
+  Load(NeckJson(0));
+  Engine::PointerEventData event;
+  event.Delta = {40, 0};
+  event.Dragging = true;
+  Get<OnDragInput>("Drag Surface").PointerEventDataEvent.Invoke(event);
+  w.Step();
+  EXPECT_NEAR(Root("Head Target").GetNode().LocalEulerAngles().y, 0, 1e-4f);
+  EXPECT_NEAR(Get<CrackHeadController>("Neck").GetStickPositionRaw(), 0, 1e-6f);
+}
+
+// The same share of the screen dragged in the same time turns the head as far whatever the window's
+// height and the frame rate: a slow frame gathers a longer movement into one event.
+TEST(DragStep, CountsPixelsOfATallScreenPerSixtiethOfASecond) {
+  struct Case {
+    int Height;
+    float Pixels, Step;
+  };
+  Testing::TestWorld w(Testing::Booted());
+  for (const Case& c : {Case{1920, 60, 1}, Case{960, 30, 1}, Case{960, 60, 2}, Case{3840, 120, 1},
+                        Case{1920, -6, -0.1f}, Case{0, 60, 1}}) {
+    SCOPED_TRACE("height " + std::to_string(c.Height) + ", " + std::to_string(c.Pixels) + " px");
+    Engine::Display::Current().SetSize(c.Height / 2, c.Height);
+    EXPECT_NEAR(CrackController::DragStep(c.Pixels), c.Step, 1e-5f);
+  }
+  Engine::Display::Current().SetSize(1080, 1920);
 }
 
 TEST(NeckData, MissingPartsAreNamedOnceAndTheNeckStaysStill) {
