@@ -2,6 +2,10 @@
 
 #include "core/TemplateRegistration.h"
 #include "gameplay/BlendShapeEqualler.h"
+#include "gameplay/BoneMonitor.h"
+#include "gameplay/BoneMovementController.h"
+#include "gameplay/BoneTargetPositionChecker.h"
+#include "gameplay/BoneUIFollower.h"
 #include "gameplay/BrokeableFakeBone.h"
 #include "gameplay/CameraController.h"
 #include "gameplay/CameraLocation.h"
@@ -67,6 +71,10 @@ void RegisterTypes() {
   ObjectRotater::RegisterType();
   BrokeableFakeBone::RegisterType();
   // the level camera and the neck
+  BoneMovementController::RegisterType();
+  BoneMonitor::RegisterType();
+  BoneTargetPositionChecker::RegisterType();
+  BoneUIFollower::RegisterType();
   CameraLocation::RegisterType();
   CameraController::RegisterType();
   CrackHeadController::RegisterType();
