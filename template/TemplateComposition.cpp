@@ -10,6 +10,7 @@
 #include "gameplay/CameraController.h"
 #include "gameplay/CameraLocation.h"
 #include "gameplay/ClickInput.h"
+#include "gameplay/CrackArmController.h"
 #include "gameplay/CrackHeadController.h"
 #include "gameplay/CrackMonitor.h"
 #include "gameplay/EyeBlink.h"
@@ -70,14 +71,16 @@ void RegisterTypes() {
   RandomObjectOpener::RegisterType();
   ObjectRotater::RegisterType();
   BrokeableFakeBone::RegisterType();
-  // the level camera and the neck
+  // the bone placement
   BoneMovementController::RegisterType();
   BoneMonitor::RegisterType();
   BoneTargetPositionChecker::RegisterType();
   BoneUIFollower::RegisterType();
+  // the level camera, the neck and the arm
   CameraLocation::RegisterType();
   CameraController::RegisterType();
   CrackHeadController::RegisterType();
+  CrackArmController::RegisterType();
 }
 
 }  // namespace KelTemplateNamespace

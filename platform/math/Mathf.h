@@ -43,6 +43,13 @@ inline float DeltaAngle(float a, float b) {
   float d = Repeat360(b - a);
   return d > 180.0f ? d - 360.0f : d;
 }
+// Rises from 0 to length as t goes from 0 to length, falls back to 0 by twice the length, and so on;
+// negative t mirrors positive. A length of 0 or less gives 0.
+inline float PingPong(float t, float length) {
+  if (length <= 0.0f) return 0.0f;
+  const float r = std::fmod(std::fabs(t), 2.0f * length);
+  return r <= length ? r : 2.0f * length - r;
+}
 inline float MoveTowards(float current, float target, float maxDelta) {
   if (std::fabs(target - current) <= maxDelta) return target;
   return current + (target > current ? maxDelta : -maxDelta);

@@ -247,6 +247,17 @@ TEST(MathfTest, AngleHelpers) {
   EXPECT_FALSE(Mathf::Approximately(1.0f, 1.001f));
 }
 
+TEST(MathfTest, PingPongRisesAndFallsOverItsLength) {
+  struct Case {
+    float T, Length, Expected;
+  };
+  for (const Case& c :
+       {Case{0, 1, 0}, Case{0.25f, 1, 0.25f}, Case{1, 1, 1}, Case{1.5f, 1, 0.5f}, Case{2, 1, 0},
+        Case{2.75f, 1, 0.75f}, Case{-0.25f, 1, 0.25f}, Case{3, 2, 1}, Case{5, 0, 0}}) {
+    EXPECT_NEAR(Mathf::PingPong(c.T, c.Length), c.Expected, 1e-5f) << c.T << " over " << c.Length;
+  }
+}
+
 TEST(Vector3Test, AngleCrossAndNormalize) {
   EXPECT_NEAR(Vector3::Angle({1, 0, 0}, {0, 1, 0}), 90, 1e-4f);
   EXPECT_NEAR(Vector3::Angle({1, 0, 0}, {-3, 0, 0}), 180, 1e-3f);
