@@ -235,6 +235,21 @@ def bone_burst(rng):
     return finish(s)
 
 
+def hammer_thud(rng):
+    # The rubber mallet landing on the arm: a dull wooden knock (a wood block's uneven partials over
+    # a soft low thump), then the smaller knock of its bounce.
+    def knock(gain):
+        k = tone(105, 0.16, decay=0.035, attack=0.001, freq_end=70)
+        add(k, tone(540, 0.1, decay=0.028, attack=0.0006, harmonics=((1, 1.0), (2.57, 0.35), (4.1, 0.12))),
+            gain=0.7)
+        add(k, noise(0.02, rng, decay=0.004, lowpass=3000, highpass=300), gain=0.5)
+        return [x * gain for x in k]
+    s = knock(1.0)
+    add(s, knock(0.35), at_seconds=0.11)
+    s.extend(silence(0.05))
+    return finish(lowpass(s, 5000))
+
+
 SOUNDS = {
     "button_click_neutral": button_click_neutral,
     "button_click_positive": button_click_positive,
@@ -247,6 +262,7 @@ SOUNDS = {
     # new entries go last: each sound's random seed follows its place in this table
     "creak": creak,
     "bone_burst": bone_burst,
+    "hammer_thud": hammer_thud,
 }
 
 
