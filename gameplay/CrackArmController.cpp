@@ -119,6 +119,7 @@ void CrackArmController::Strike(int score) {
   _stopHammer = true;
   TraceHammer("strike", score);
   CrackMonitorUI->SetActive(false);
+  if (TapOnGreenTutorial) TapOnGreenTutorial->Hide();  // the hint goes with the gauge
   const Engine::Ref<CrackArmController> self = this;
   Engine::Tweens::DORotateBy(Hammer->GetNode(), {0, 0, WIND_UP_ANGLE}, WIND_UP_DURATION, Engine::Space::Self)
       .SetEase(Engine::Ease::Linear)

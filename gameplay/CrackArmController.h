@@ -3,11 +3,11 @@
 // angle, and its angle drives the stick (1 at rest, 0 at the far angle). The player taps the tap
 // surface and the zone under the stick counts at once: 0 is a miss that makes the hammer wobble
 // while it swings on; 1 or -1 stop the swing, and the hammer winds up and strikes. A hit on 1:
-//   0 s    the level completes (menu after 3 s), the gauge hides, the wind-up starts
+//   0 s    the level completes (menu after 3 s), the gauge and the tap hint hide, the wind-up starts
 //   1.5 s  the hammer lands: knock, relaxed face, coins from the fake bone, the hand shakes
 // A hit on -1:
 //   0 s    the level fails (menu after 6 s), the camera cuts to the arm, the body shows its broken
-//          texture, the gauge hides
+//          texture, the gauge and the tap hint hide
 //   2.5 s  the hammer lands: knock, pain face, the fake bone bursts, the hand shakes
 //   4.5 s  the camera cuts back and the body's own texture returns
 // The gauge's dwell counts like a tap. A zone of any other score strikes without a result.
@@ -63,7 +63,7 @@ class CrackArmController : public CrackController {
   Engine::Ref<Engine::SceneObject> IKLeftHandTarget;        // shaken by the landing
   Engine::Ref<FaceGesture> FaceRelaxGesture;                // optional, like the two below
   Engine::Ref<FaceGesture> FacePainGesture;
-  Engine::Ref<Tutorial> TapOnGreenTutorial;  // shown when the controller is enabled
+  Engine::Ref<Tutorial> TapOnGreenTutorial;  // shown when the controller is enabled, hidden by the strike
   Engine::Ref<Engine::AudioClipAsset> LevelCompletedClip;
   Engine::Ref<Engine::AudioClipAsset> HammerClip;  // the knock of the landing
   float HammerRotateSpeed = 1;                     // swings from rest to the far angle per second

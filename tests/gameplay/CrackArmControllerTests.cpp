@@ -224,6 +224,7 @@ TEST_F(Arm, AHitOnOneRunsItsTimelineFrameByFrame) {
   const int64_t start = Frame();
   EXPECT_FALSE(Playing());
   EXPECT_FALSE(Root("Gauge").ActiveSelf()) << "the gauge hides at the strike";
+  EXPECT_FALSE(Get<Tutorial>("Hint").IsVisible()) << "and so does the tap hint";
   int64_t windUp = -1, rodShake = -1, handShake = -1, relief = -1;
   float highest = 0;  // the wind-up's angle from where the swing stopped
   for (int64_t frame = 1; frame <= 4 * FPS; ++frame) {
