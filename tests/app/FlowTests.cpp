@@ -252,6 +252,87 @@ TEST(Flow, EachLaterNeckLevelBreaksOnATooFarTurn) {
   }
 }
 
+// The arm levels, each loaded straight away. The drag carries the fake bone from where it floats
+// onto its bed on the forearm, which switches the hammer on; the stick then sweeps the gauge in time
+// with the swing (tools/levels/make_arm_levels.py says how), and a tap `Win` or `Lose` seconds after
+// the drag lands on the middle of the green zone or on red.
+struct ArmLevel {
+  const char* Scene;
+  double Win, Lose;  // seconds from the drag's end to the tap
+};
+constexpr ArmLevel ARM_LEVELS[] = {
+    {"Arm_1", 0.9, 1.75},
+    {"Arm_2", 1.05, 0.8},
+    {"Arm_3", 0.33, 0.53},
+    {"Arm_4", 0.8, 0.62},
+};
+// The bone floats at (150, 534) on the 540x960 screen and its bed lies at (278, 440); the placement
+// hint's grace second is over when the drag starts.
+constexpr const char* ARM_PLACEMENT = "wait 0.6\ndrag 150 534 278 440 0.5\n";
+
+std::string TapScript(double afterDrag, double waitAfter) {
+  return std::string(START_LEVEL) + ARM_PLACEMENT + "wait " + std::to_string(afterDrag) +
+         "\ntap 270 650\nwait " + std::to_string(waitAfter) + "\n";
+}
+
+// The placement's cut, which switches the hammer on; the only cut of a won arm level.
+void ExpectPlaced(const Played& run) {
+  const std::vector<Json> cuts = run.Events("camera");
+  ASSERT_FALSE(cuts.empty()) << run.Dump();
+  EXPECT_EQ(cuts[0].value("location", ""), "CrackCameraLocation");
+  EXPECT_EQ(run.Count("show", "type", "TapToDoStuffTutorial"), 1) << "the tap hint comes with the hammer";
+}
+
+TEST(Flow, EachArmLevelIsWonByATapOnGreen) {
+  for (const ArmLevel& level : ARM_LEVELS) {
+    SCOPED_TRACE(level.Scene);
+    Testing::TempDirectory data(std::string("flow-arm-win-") + level.Scene);
+    const Played run = Play(data, TapScript(level.Win, 4), std::string("--scene ") + level.Scene);
+    ExpectNoErrors(run);
+    ExpectPlaced(run);
+    EXPECT_EQ(run.Count("camera"), 1) << "no cut on a good tap";
+    const std::vector<Json> strikes = run.Events("hammer", "phase", "strike");
+    const std::vector<Json> landings = run.Events("hammer", "phase", "landed");
+    ASSERT_EQ(strikes.size(), 1u) << run.Dump();
+    ASSERT_EQ(landings.size(), 1u) << run.Dump();
+    EXPECT_EQ(strikes[0].value("score", 0), 1);
+    const double strike = strikes[0].value("t", -1.0);
+    EXPECT_NEAR(strike - run.FirstTime("click", "name", "TapSurface"), 0, 1e-6) << "judged at the tap";
+    EXPECT_NEAR(landings[0].value("t", -1.0) - strike, 1.5, 0.02) << run.Dump();
+    const std::vector<Json> coins = run.Events("coins");
+    ASSERT_EQ(coins.size(), 1u) << run.Dump();
+    EXPECT_NEAR(coins[0].value("t", -1.0) - strike, 1.5, 0.02) << "paid as the hammer lands";
+    EXPECT_NEAR(run.FirstTime("show", "type", "LevelCompletedMenu") - strike, 3, 0.05) << run.Dump();
+    EXPECT_EQ(run.Count("explosion"), 0);
+    EXPECT_EQ(DumpSave(data, "configuration.dat").value("coins", int64_t{-1}),
+              coins[0].value("total", int64_t{-2}));
+  }
+}
+
+TEST(Flow, EachArmLevelBreaksOnATapOnRedOnTheBreaksTimeline) {
+  for (const ArmLevel& level : ARM_LEVELS) {
+    SCOPED_TRACE(level.Scene);
+    Testing::TempDirectory data(std::string("flow-arm-lose-") + level.Scene);
+    const Played run = Play(data, TapScript(level.Lose, 7), std::string("--scene ") + level.Scene);
+    ExpectNoErrors(run);
+    ExpectPlaced(run);
+    const std::vector<Json> strikes = run.Events("hammer", "phase", "strike");
+    ASSERT_EQ(strikes.size(), 1u) << run.Dump();
+    EXPECT_EQ(strikes[0].value("score", 0), -1);
+    const double strike = strikes[0].value("t", -1.0);
+    const std::vector<Json> cuts = run.Events("camera");
+    ASSERT_EQ(cuts.size(), 3u) << run.Dump();
+    EXPECT_EQ(cuts[1].value("location", ""), "NearArmCameraLocation");
+    EXPECT_NEAR(cuts[1].value("t", -1.0) - strike, 0, 1e-6) << "the cut to the arm at once";
+    EXPECT_NEAR(run.FirstTime("hammer", "phase", "landed") - strike, 2.5, 0.02) << run.Dump();
+    EXPECT_NEAR(run.FirstTime("explosion", "bone", "FakeArmBone") - strike, 2.5, 0.02) << run.Dump();
+    EXPECT_EQ(cuts[2].value("location", ""), "NormalCameraLocation");
+    EXPECT_NEAR(cuts[2].value("t", -1.0) - strike, 4.5, 0.02) << "back at 4.5 s";
+    EXPECT_NEAR(run.FirstTime("show", "type", "LevelFailedMenu") - strike, 6, 0.05) << run.Dump();
+    EXPECT_EQ(run.Count("coins"), 0) << "a broken arm pays nothing";
+  }
+}
+
 TEST(Flow, TheSettingsTogglesAreStored) {
   Testing::TempDirectory data("flow-settings");
   const Played run = Play(data,
