@@ -105,11 +105,12 @@ def camera_location(id_, name, position, target):
     return obj(name, id_=id_, position=position, rotation=look_at(position, target))
 
 
-# The camera's poses: the side view of the patient for the placement and after a break, a closer
-# view of the arm and the hammer while it swings, and the break's close-up.
+# The camera's poses: the side view of the patient for the placement (square to the plane the bone
+# is dragged in), a closer view from a little ahead while the hammer swings, so the face shows too,
+# to which a break returns, and the break's close-up.
 SIDE_VIEW = ([-2.6, 0.9, 0.12], [-0.2, 0.62, 0.08])
-CRACK_VIEW = ([-1.8, 0.88, -0.02], [-0.2, 0.68, -0.02])
-BREAK_VIEW = ([-1.4, 0.8, 0.25], [-0.2, 0.63, 0.0])
+CRACK_VIEW = ([-1.65, 0.95, 0.85], [-0.2, 0.7, 0.0])
+BREAK_VIEW = ([-1.2, 0.8, 0.65], [-0.2, 0.62, 0.0])
 
 
 def ik(name, root, tip, target, pole):
@@ -225,7 +226,7 @@ def make(level_1, values):
         obj("Camera Controller", [comp("CameraController", VirtualCamera=ref(70))]),
         camera_location(73, "CrackCameraLocation", *CRACK_VIEW),
         camera_location(71, "NearArmCameraLocation", *BREAK_VIEW),
-        camera_location(72, "NormalCameraLocation", *SIDE_VIEW),
+        camera_location(72, "NormalCameraLocation", *CRACK_VIEW),
         obj("Arm", [arm]),
         obj("GameManager", [comp("GameManager")], id_=4),
         obj("Controls", [comp("Canvas", sortingOrder=-1), comp("ScreenRect"),
