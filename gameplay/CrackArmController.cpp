@@ -33,6 +33,11 @@ void CrackArmController::Start() {
     return;
   }
   _hammerFirstLocalEulerAngles = Hammer->GetNode().LocalEulerAngles();
+  // Each angle swings the short way to the far one: the rest reads back in [0, 360), so a rest of
+  // -10 degrees reads 350 and a far angle of -55 lies 45 degrees away, not 405.
+  const Engine::Vector3 from = _hammerFirstLocalEulerAngles, to = HammerMaxLocalEulerAngles;
+  _swingSpan = {Engine::Mathf::DeltaAngle(from.x, to.x), Engine::Mathf::DeltaAngle(from.y, to.y),
+                Engine::Mathf::DeltaAngle(from.z, to.z)};
   _fullSwing = Engine::Quaternion::Angle(Engine::Quaternion::Euler(_hammerFirstLocalEulerAngles),
                                          Engine::Quaternion::Euler(HammerMaxLocalEulerAngles));
   if (_fullSwing == 0) {
@@ -71,8 +76,7 @@ void CrackArmController::ReturnToFirstLocation() {
   // set off from the arm.
   _swingTime += Engine::Time::DeltaTime();
   const float p = Engine::Mathf::Clamp01(Engine::Mathf::PingPong(_swingTime * HammerRotateSpeed, 1));
-  Hammer->GetNode().SetLocalEulerAngles(_hammerFirstLocalEulerAngles +
-                                        (HammerMaxLocalEulerAngles - _hammerFirstLocalEulerAngles) * p);
+  Hammer->GetNode().SetLocalEulerAngles(_hammerFirstLocalEulerAngles + _swingSpan * p);
 }
 
 float CrackArmController::GetStickPositionRaw() {

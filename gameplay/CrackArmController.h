@@ -86,6 +86,7 @@ class CrackArmController : public CrackController {
   Engine::Ref<BrokeableFakeBone> brokeableFakeArmBone;  // editor-set; optional on a break, where coins start
 
   Engine::Vector3 _hammerFirstLocalEulerAngles;  // the rest angle, degrees
+  Engine::Vector3 _swingSpan;                    // from the rest to the far angle, the short way
   float _swingTime = 0;                          // seconds of game time the hammer has swung
   float _fullSwing = 0;                          // degrees between the rest and the far angle
   bool _stopHammer = false;                      // struck: the swing is over for good

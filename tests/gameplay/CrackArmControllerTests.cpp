@@ -172,6 +172,18 @@ TEST_F(FastArm, AtTwiceTheSpeedTheHammerReachesTheFarAngleInHalfASecond) {
   EXPECT_NEAR(StickX(), 100, 0.1f) << "and is back at rest after a second";
 }
 
+// A rest angle below 0 reads back above 180 (-10 as 350); the swing still takes the short way.
+TEST_F(NeckWorld, TheSwingTakesTheShortWayFromARestBelowZero) {
+  Load(ArmJson(1));
+  Engine::Node& hammer = Root("Rod").GetNode().GetChild(0);
+  hammer.SetLocalEulerAngles({0, 0, -10});  // before the arm's start step stores the rest
+  w.Step();
+  Get<CrackArmController>("Arm").ChangeControllerEnabling(true);
+  w.Step(FPS / 2);
+  EXPECT_LT(Engine::Quaternion::Angle(hammer.LocalRotation(), Engine::Quaternion::Euler(0, 0, -45)), 0.01f)
+      << "half way from -10 to -80";
+}
+
 TEST_F(Arm, ATapOverNoZoneWobblesTheHammerAndItSwingsOn) {
   SwingTo(5);  // left of every zone
   const Engine::Vector3 pivot = HammerNode().LocalPosition();
