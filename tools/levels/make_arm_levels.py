@@ -234,7 +234,7 @@ def make(level_1, values):
             [full_below_bar("DragSurface", [comp("OnDragInput", 30)]),
              full_below_bar("TapSurface", [comp("ClickInput", 32)], id_=31),
              gauge(values["cracks"]),
-             hint("Placement Hint", 36, "SwipeTutorial", "DRAG THE BONE ONTO THE GLOW", "ARM_PLACEMENT", True),
+             hint("Placement Hint", 36, "SwipeTutorial", "DRAG THE BONE IN PLACE", "ARM_PLACEMENT", True),
              hint("Tap Hint", 37, "TapToDoStuffTutorial", "TAP ON GREEN", "TAP_ON_GREEN", False)],
             id_=5),
     ]
