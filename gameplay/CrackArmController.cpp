@@ -111,10 +111,9 @@ void CrackArmController::CrackSuccesedScore(int score) {
     CutTo(NearArmCameraLocation, BREAK_CUT_DURATION);
     ShowBrokenBody(ArmSkinnedMesh, ArmBodyTexture);
   } else {
-    Engine::Log::Warning("CrackArmController on '" + GetSceneObject().Name() + "': a zone scores " +
-                         std::to_string(score) +
-                         ", but arm zones score -1, 0 or 1; the hammer strikes "
-                         "without a result");
+    const std::string zone = "a zone scores " + std::to_string(score);
+    Engine::Log::Warning("CrackArmController on '" + GetSceneObject().Name() + "': " + zone +
+                         ", but arm zones score -1, 0 or 1; the hammer strikes without a result");
   }
   Strike(score);
 }
