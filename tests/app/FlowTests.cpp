@@ -333,6 +333,24 @@ TEST(Flow, EachArmLevelBreaksOnATapOnRedOnTheBreaksTimeline) {
   }
 }
 
+// A tap over the grey part of Arm_1's gauge (0.3 s after the drag) is a miss: the hammer swings on,
+// and a tap on green 0.6 s later still mends the arm.
+TEST(Flow, AMissOnAnArmLevelLetsTheHammerSwingOn) {
+  Testing::TempDirectory data("flow-arm-miss");
+  const Played run = Play(data,
+                          std::string(START_LEVEL) + ARM_PLACEMENT + "wait 0.3\ntap 270 650\nwait 0.6\n" +
+                              "tap 270 650\nwait 4\n",
+                          "--scene Arm_1");
+  ExpectNoErrors(run);
+  const std::vector<Json> taps = run.Events("click", "name", "TapSurface");
+  ASSERT_EQ(taps.size(), 2u) << run.Dump();
+  const std::vector<Json> strikes = run.Events("hammer", "phase", "strike");
+  ASSERT_EQ(strikes.size(), 1u) << run.Dump();
+  EXPECT_EQ(strikes[0].value("score", 0), 1);
+  EXPECT_EQ(strikes[0].value("frame", -1), taps[1].value("frame", -2)) << "the second tap strikes";
+  EXPECT_EQ(run.Count("show", "type", "LevelCompletedMenu"), 1);
+}
+
 TEST(Flow, TheSettingsTogglesAreStored) {
   Testing::TempDirectory data("flow-settings");
   const Played run = Play(data,
