@@ -27,15 +27,15 @@ HAIR = [HEAD + "Hair_Short", HEAD + "Hair_Bun", HEAD + "Hair_Curly"]
 STICK_LIMIT = 900  # the gauge's width: the stick runs from its left end (0) to its right end
 
 # Where the patient is put (the root of patient.glb, so that it sits on the stool) and the points its
-# limbs reach for.
-# The engine's axes mirror glTF's x, so the patient's left side and the arm rest lie on -x.
+# limbs reach for. The engine's axes mirror glTF's x, so the patient's left side and the arm rest lie
+# on -x.
 PATIENT_ROOT = [0, -0.31, -0.05]
-WRIST = [-0.2, 0.49, 0.19]       # the left wrist, on the arm rest
-BED = [-0.2, 0.545, 0.065]       # the bone's bed on top of the forearm
+WRIST = [-0.2, 0.49, 0.19]      # the left wrist, on the arm rest
+BED = [-0.2, 0.545, 0.065]      # the bone's bed on top of the forearm
 BONE_START = [-0.2, 0.72, 0.3]  # the fake bone floats above the arm until it is placed
 
 # Per level: the hammer's speed and far angle (degrees about its own z), the zones (score, left,
-# right) and the patient's look; `win` and `lose` are taps (seconds after the bone is placed) on the
+# right) and the patient's look; `win` and `lose` are taps (seconds after the drag that places the bone) on the
 # middle of the green zone and on red, both on the hammer's first way out.
 LEVELS = {
     # A slow swing and a wide green zone in the middle.
