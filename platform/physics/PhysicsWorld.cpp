@@ -89,12 +89,20 @@ btTransform ShapePose(const Collider& collider) {
   return ToBullet(node.Position() + node.Rotation() * centre, node.Rotation());
 }
 
+// A contact bounces by its bouncier side, so a ball bounces off a wall, which has no bounciness of
+// its own (Bullet's default multiplies the two). The rule is process-wide; every world here keeps it.
+btScalar CombinedBounciness(const btCollisionObject* a, const btCollisionObject* b) {
+  return std::max(a->getRestitution(), b->getRestitution());
+}
+
 }  // namespace
 
 // The Bullet world and what it needs, in the order they must be made.
 struct PhysicsScene {
   explicit PhysicsScene(const uint32_t* layerMasks) : Filter(layerMasks) {
     Broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&Filter);
+    gCalculateCombinedRestitutionCallback = &CombinedBounciness;
+    Dynamics.getSolverInfo().m_restitutionVelocityThreshold = RigidBody::RESTING_SPEED;
   }
   btDefaultCollisionConfiguration Configuration;
   btCollisionDispatcher Dispatcher{&Configuration};
@@ -376,7 +384,7 @@ void PhysicsWorld::PlaceOwnObject(Collider& collider) {
 void PhysicsWorld::SyncBody(RigidBody& body) {
   BodyState& s = *body._state;
   if (body.Mass != s.Mass || body.Drag != s.Drag || body.AngularDrag != s.AngularDrag ||
-      body.UseGravity != s.UseGravity || body.IsKinematic != s.Kinematic ||
+      body.Bounciness != s.Bounciness || body.UseGravity != s.UseGravity || body.IsKinematic != s.Kinematic ||
       body.Constraints != s.Constraints || body.GetSceneObject().Layer() != s.Owner.Layer)
     s.Dirty = true;
   if (s.Dirty) {
@@ -453,6 +461,7 @@ void PhysicsWorld::RebuildBody(RigidBody& body) {
                        free(RigidBodyConstraints::FreezeRotationY),
                        free(RigidBodyConstraints::FreezeRotationZ)});
   rb.setSleepingThresholds(SLEEP_THRESHOLD, SLEEP_THRESHOLD);
+  rb.setRestitution(std::clamp(body.Bounciness, 0.0f, 1.0f));
   rb.setFlags(body.UseGravity ? 0 : BT_DISABLE_WORLD_GRAVITY);
   const btTransform pose = ToBullet(position, rotation);
   rb.setWorldTransform(pose);
@@ -474,6 +483,7 @@ void PhysicsWorld::RebuildBody(RigidBody& body) {
   s.Mass = body.Mass;
   s.Drag = body.Drag;
   s.AngularDrag = body.AngularDrag;
+  s.Bounciness = body.Bounciness;
   s.UseGravity = body.UseGravity;
   s.Kinematic = body.IsKinematic;
   s.Constraints = body.Constraints;

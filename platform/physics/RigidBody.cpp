@@ -151,6 +151,7 @@ void RigidBody::RegisterType() {
       .Field("Mass", &RigidBody::Mass)
       .Field("Drag", &RigidBody::Drag)
       .Field("AngularDrag", &RigidBody::AngularDrag)
+      .Field("Bounciness", &RigidBody::Bounciness)
       .Field("UseGravity", &RigidBody::UseGravity)
       .Field("IsKinematic", &RigidBody::IsKinematic)
       .Field("Constraints", &RigidBody::Constraints);

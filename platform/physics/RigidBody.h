@@ -49,9 +49,15 @@ constexpr bool HasAll(RigidBodyConstraints set, RigidBodyConstraints flags) {
 
 class RigidBody final : public Component {
  public:
+  static constexpr float RESTING_SPEED = 0.2f;  // metres per second along the contact normal
+
   float Mass = 1;             // kilograms, above 0
   float Drag = 0;             // per second: with no other force the speed falls by e^-Drag each second
   float AngularDrag = 0.05f;  // the same for the turning speed
+  // Share of the speed into a contact that the body bounces back with, 0 (none) to 1 (all). A contact
+  // bounces by the larger of its two sides' (a collider without a body has 0); slow contacts, under
+  // RESTING_SPEED, do not bounce, so a body comes to rest.
+  float Bounciness = 0;
   bool UseGravity = true;
   bool IsKinematic = false;
   RigidBodyConstraints Constraints = RigidBodyConstraints::None;

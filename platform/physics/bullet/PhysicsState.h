@@ -79,7 +79,7 @@ struct BodyState {
   bool Awake = false;     // was simulated in the last step: its pose goes to the node
   bool Reported = false;  // bad data was logged once
   // the settings it was built with
-  float Mass = 0, Drag = 0, AngularDrag = 0;
+  float Mass = 0, Drag = 0, AngularDrag = 0, Bounciness = 0;
   bool UseGravity = true, Kinematic = false;
   RigidBodyConstraints Constraints = RigidBodyConstraints::None;
   // the node's pose when it was last synced or written

@@ -192,6 +192,40 @@ TEST(RigidBodySettings, GravityDragAndConstraintsApplyFromTheNextStep) {
   EXPECT_LT(floating->Velocity().y, -4);
 }
 
+// A ball dropped 2 m onto a floor without bounciness of its own: the height of its first bounce is
+// the square of its bounciness (the speed comes back by that share), and it comes to rest.
+struct BounceCase {
+  float Bounciness;
+  float FirstBounce;  // metres over the resting height
+};
+
+class BouncinessTest : public ::testing::TestWithParam<BounceCase> {};
+
+TEST_P(BouncinessTest, AFloorReturnsTheBallsShareOfItsSpeed) {
+  const BounceCase& c = GetParam();
+  Testing::TestWorld w;
+  MakeGround();
+  SceneObject* ball = SceneObject::Create("Ball");
+  ball->GetNode().SetPosition({0, 2.25f, 0});
+  ball->AddComponent<SphereCollider>()->Radius = 0.25f;
+  auto* body = ball->AddComponent<RigidBody>();
+  body->Bounciness = c.Bounciness;
+  bool landed = false;
+  float highest = 0;
+  for (int frame = 0; frame < 120; ++frame) {  // the fall takes 0.64 s, a bounce of 1.3 m 1 s
+    w.Step();
+    if (body->Velocity().y > 0) landed = true;
+    if (landed) highest = std::max(highest, ball->GetNode().Position().y - 0.25f);
+  }
+  EXPECT_NEAR(highest, c.FirstBounce, 0.1f);
+  w.StepSeconds(8);
+  EXPECT_NEAR(ball->GetNode().Position().y, 0.25f, 0.02f) << "it comes to rest";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shares, BouncinessTest,
+                         ::testing::Values(BounceCase{0, 0}, BounceCase{0.5f, 0.5f},
+                                           BounceCase{0.8f, 1.28f}));
+
 TEST(RigidBodySettings, ANonPositiveMassIsLoggedOnceAndCountsAsOne) {
   Testing::TestWorld w;
   PhysicsWorld::Current().SetGravity({0, 0, 0});
