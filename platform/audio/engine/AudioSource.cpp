@@ -77,7 +77,7 @@ float AudioSource::Time() const {
   return _voice ? Audio::Current().Mixer().Time(_voice) : 0.0f;
 }
 
-void AudioSource::Start() {
+void AudioSource::OnEnable() {
   if (playOnAwake) Play();
 }
 

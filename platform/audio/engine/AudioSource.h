@@ -1,7 +1,8 @@
 #pragma once
 // A sound source on a scene object: a clip and how to play it. Playing hands a copy of the
 // settings to the mixer; setters reach a voice that is already playing. 3D sources follow their
-// node's world position.
+// node's world position. With PlayOnAwake the source plays whenever it becomes enabled on an active
+// object, so an object switched on (by an animation's Active track, say) sounds each time.
 
 #include "platform/audio/AudioVoice.h"
 #include "platform/audio/engine/AudioClipAsset.h"
@@ -35,7 +36,7 @@ class AudioSource : public Component {
   static void RegisterType();
 
  protected:
-  void Start() override;
+  void OnEnable() override;
   void LateUpdate() override;
   void OnDisable() override;
 
