@@ -2,6 +2,7 @@
 
 #include "core/TemplateRegistration.h"
 #include "gameplay/BlendShapeEqualler.h"
+#include "gameplay/BodyRelease.h"
 #include "gameplay/BoneMonitor.h"
 #include "gameplay/BoneMovementController.h"
 #include "gameplay/BoneTargetPositionChecker.h"
@@ -17,6 +18,7 @@
 #include "gameplay/FaceGesture.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/InputReceiver.h"
+#include "gameplay/InteractiveObject.h"
 #include "gameplay/ObjectRotater.h"
 #include "gameplay/OnDragInput.h"
 #include "gameplay/RandomBlendShape.h"
@@ -81,6 +83,12 @@ void RegisterTypes() {
   CameraController::RegisterType();
   CrackHeadController::RegisterType();
   CrackArmController::RegisterType();
+  // the interactive level pieces
+  AnimatorControllerObject::RegisterType();
+  CheckObject::RegisterType();
+  EventInvokerObject::RegisterType();
+  FinishObject::RegisterType();
+  BodyRelease::RegisterType();
 }
 
 }  // namespace KelTemplateNamespace
