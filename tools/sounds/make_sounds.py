@@ -250,6 +250,16 @@ def hammer_thud(rng):
     return finish(lowpass(s, 5000))
 
 
+def bell(rng):
+    # A small desk bell struck once: a bright ding whose partials (a bell's, not a string's) ring out
+    # over about a second, the high ones first; a faint strike of noise at its start.
+    # E6, its partials kept under half the sample rate.
+    s = tone(1318.5, 1.1, decay=0.32, attack=0.001, harmonics=((1, 1.0), (2.76, 0.45), (5.4, 0.2)),
+             vibrato=(4.0, 0.03))
+    add(s, noise(0.01, rng, decay=0.002, highpass=3000), gain=0.3)
+    return finish(s, peak=0.55)  # a prop's sound, under the game's own
+
+
 SOUNDS = {
     "button_click_neutral": button_click_neutral,
     "button_click_positive": button_click_positive,
@@ -263,6 +273,7 @@ SOUNDS = {
     "creak": creak,
     "bone_burst": bone_burst,
     "hammer_thud": hammer_thud,
+    "bell": bell,
 }
 
 
