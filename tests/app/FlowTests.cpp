@@ -192,6 +192,23 @@ TEST(Flow, ATooFarTurnBreaksTheNeckAtOnceOnTheBreaksTimeline) {
   EXPECT_EQ(run.Count("analytics", "id", "Fail:Level_1_failed"), 1);
 }
 
+// The toy ball on the wall of the first level: let go 1.5 s after the start, it rings the bell on the
+// way down and lands in the crate, which plays the Success haptic; the level goes on meanwhile.
+TEST(Flow, TheLevelsToyBallRingsTheBellAndLandsInTheCrate) {
+  Testing::TempDirectory data("flow-props");
+  const Played run = Play(data, std::string(START_LEVEL) + "wait 3\n");
+  ExpectNoErrors(run);
+  const double start = run.FirstTime("click", "name", "startLevelButton");
+  const double bell = run.FirstTime("sound", "clip", "bell");
+  const double finish = run.FirstTime("haptic", "kind", "Success");
+  EXPECT_EQ(run.Count("sound", "clip", "bell"), 1) << run.Dump();
+  EXPECT_EQ(run.Count("haptic", "kind", "Success"), 1) << run.Dump();
+  EXPECT_GT(bell - start, 1.5) << "the ball waits on its shelf first";
+  EXPECT_GT(finish, bell) << "the bell, then the crate";
+  EXPECT_LT(finish - start, 3) << run.Dump();
+  EXPECT_EQ(run.Count("show", "type", "LevelCompletedMenu"), 0) << "the props do not end the level";
+}
+
 // The later neck levels, each loaded straight away. A steady drag of v px/s holds about
 // v * TargetRotateSpeed / (60 * BoneReturnFirstRotationLerpModifier) degrees (tools/levels makes the
 // levels and says how); `Drag` holds each level's stick in its best zone. A 500 px/s drag the same way
