@@ -24,6 +24,8 @@ void BodyRelease::StartCountdown() {
 
 Engine::Routine BodyRelease::ReleaseAfterDelay() {
   co_await KelTemplateNamespace::PooledWaits::Wait(ReleaseDelay);
+  // A level that ended meanwhile keeps the body where it is: its play would go on under the result.
+  if (const GameManager* level = GameManager::Instance(); level && !level->IsGamePlaying()) co_return;
   if (!Body) {
     Engine::Log::Error("BodyRelease on '" + GetSceneObject().Name() + "' has no Body to let go");
     co_return;

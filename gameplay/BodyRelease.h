@@ -1,7 +1,7 @@
 #pragma once
 // Lets a kinematic body go: ReleaseDelay seconds of game time after the level starts, the body turns
-// dynamic and gravity and contacts take it (a ball waiting on a shelf drops). In a scene without a
-// level flow the delay counts from the component's enabling.
+// dynamic and gravity and contacts take it (a ball waiting on a shelf drops), unless the level has
+// ended by then. In a scene without a level flow the delay counts from the component's enabling.
 
 #include "platform/loop/Routine.h"
 #include "platform/object/Component.h"

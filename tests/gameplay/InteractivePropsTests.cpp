@@ -87,6 +87,18 @@ TEST_P(NeckLevelProps, TheBallRingsTheBellAndLandsInTheCrateWhichPlaysSuccess) {
   EXPECT_LT(ball.GetComponent<Engine::RigidBody>()->Velocity().Magnitude(), 0.05f);
 }
 
+TEST_P(NeckLevelProps, ALevelThatEndsFirstKeepsTheBallOnItsShelf) {
+  SceneObject& ball = Prop("Toy Ball");
+  const Vector3 start = ball.GetNode().Position();
+  GameManager::Instance()->StartLevel();
+  w.StepSeconds(0.5);
+  GameManager::Instance()->FailLevel(1);  // a neck broken at once
+  w.ClearCaptures();
+  w.StepSeconds(4);
+  EXPECT_EQ(ball.GetNode().Position(), start);
+  EXPECT_EQ(w.TraceEvents("haptic").size(), 0u) << "no Success after the failure";
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, NeckLevelProps,
                          ::testing::Values("Level_1", "Level_2", "Level_3", "Level_4"),
                          [](const ::testing::TestParamInfo<const char*>& level) {
