@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "platform/services/Display.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/Log.h"
+#include "platform/services/MemoryUse.h"
 #include "platform/services/Random.h"
 #include "platform/services/Trace.h"
 
@@ -314,3 +317,14 @@ TEST(DisplayTest, SafeAreaInsetsFollowEverySizeAndReplaceAFixedArea) {
 
 }  // namespace
 }  // namespace Engine
+
+TEST(MemoryUseTest, MemoryInUseShowsInTheMeasure) {
+  const Engine::MemoryUse before = Engine::CurrentMemoryUse();
+  ASSERT_GT(before.ResidentBytes, 0u) << "Linux reports the resident set";
+  constexpr size_t BLOCK = 64u << 20;
+  const std::unique_ptr<char[]> block(new char[BLOCK]);
+  std::memset(block.get(), 1, BLOCK);  // touched, so the pages are resident
+  const Engine::MemoryUse during = Engine::CurrentMemoryUse();
+  EXPECT_GE(during.Measure(), before.Measure() + BLOCK / 2);
+  EXPECT_EQ(during.HeapKnown, before.HeapKnown) << "known in sanitizer builds only";
+}
