@@ -1,40 +1,17 @@
 #include "app/ScriptRunner.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "core/KelTemplate.h"
 #include "platform/loop/World.h"
-#include "platform/object/Scene.h"
 #include "platform/object/SceneObject.h"
 #include "platform/services/Log.h"
-#include "platform/ui/ScreenRect.h"
 #include "ui/UIElementType.h"
 #include "ui/UIModule.h"
 
 namespace App {
 
-namespace {
-
 using Engine::Vector2;
-
-// Active objects with a screen rectangle and this name, in hierarchy order.
-void CollectNamed(Engine::SceneObject& object, const std::string& name,
-                  std::vector<Engine::SceneObject*>& out) {
-  if (!object.ActiveInHierarchy()) return;
-  if (object.Name() == name && object.GetComponent<Engine::ScreenRect>()) out.push_back(&object);
-  const Engine::Node& node = object.GetNode();
-  for (int i = 0; i < node.ChildCount(); ++i)
-    CollectNamed(node.GetChild(i).GetSceneObject(), name, out);
-}
-
-std::string Point(Vector2 p) {
-  char text[48];
-  std::snprintf(text, sizeof text, "(%g, %g)", static_cast<double>(p.x), static_cast<double>(p.y));
-  return text;
-}
-
-}  // namespace
 
 ScriptRunner::ScriptRunner(Engine::World& world, Script script, HitTest hitTest, ScreenshotWriter screenshots)
     : _world(world),
@@ -131,29 +108,16 @@ bool ScriptRunner::Click(const ScriptCommand& command, double now) {
   const std::string what = "click '" + name + "': ";
   if (IsDown()) return Fail(command, what + FingerName() + " is down already");
   if (!_hitTest) return Fail(command, what + "this run has no interface hit test");
-  std::vector<Engine::SceneObject*> named;
-  for (Engine::Scene* scene : {&_world.Scenes().ActiveScene(), &_world.Scenes().PersistentScene()}) {
-    for (int i = 0; i < scene->RootCount(); ++i)
-      CollectNamed(*scene->GetRoot(i), name, named);
-  }
+  const std::vector<Engine::SceneObject*> named =
+      ActiveInterfaceObjects(_world, [&name](Engine::SceneObject& object) { return object.Name() == name; });
   if (named.empty()) return Fail(command, what + "no active interface object has that name");
   // Of several objects of that name, the first that would take the tap there; else the first's reason.
-  const Engine::Rect screen(0, 0, static_cast<float>(_world.GetDisplay().Width()),
-                            static_cast<float>(_world.GetDisplay().Height()));
   std::string reason;
   for (Engine::SceneObject* object : named) {
-    const Engine::Rect rect = object->GetComponent<Engine::ScreenRect>()->ScreenRectangle();
-    const Vector2 centre = rect.Center();
     std::string why;
-    if (rect.width <= 0 || rect.height <= 0 || !screen.Contains(centre)) {
-      why = "it is not on the screen (its centre is at " + Point(centre) + ")";
-    } else if (Engine::SceneObject* hit = _hitTest(centre); !hit) {
-      why = "nothing would take a tap at its centre " + Point(centre);
-    } else if (!hit->GetNode().IsChildOf(object->GetNode())) {
-      why = "'" + hit->Name() + "' would take the tap at its centre " + Point(centre);
-    } else {
-      Down(centre);
-      StartGesture(ScriptVerb::Click, centre, centre, now, 0);
+    if (const std::optional<Vector2> centre = TapPoint(_world, _hitTest, *object, why)) {
+      Down(*centre);
+      StartGesture(ScriptVerb::Click, *centre, *centre, now, 0);
       _gesture.ClickName = name;
       return true;
     }

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "app/OnScreen.h"
 #include "app/Script.h"
 #include "platform/math/Vector2.h"
 
 namespace Engine {
-class SceneObject;
 class World;
 }  // namespace Engine
 
@@ -28,9 +28,7 @@ namespace App {
 
 class ScriptRunner {
  public:
-  // The object of the interface graphic a pointer at this screen point would hit, or null: the
-  // event system's hit test, which `click` relies on.
-  using HitTest = std::function<Engine::SceneObject*(Engine::Vector2 screenPoint)>;
+  using HitTest = App::HitTest;  // which `click` relies on
   // Writes the frame the render phase drew (drawing it first where nothing draws) as a PNG file;
   // false when it cannot.
   using ScreenshotWriter = std::function<bool(const std::string& file)>;
