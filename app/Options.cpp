@@ -41,6 +41,8 @@ const char* UsageText() {
          "                      (default $XDG_DATA_HOME/kelgame or ~/.local/share/kelgame)\n"
          "  --content-dir DIR   the game's content folder (default: next to the executable's source)\n"
          "  --seed N            seed of the random source (default 0)\n"
+         "  --soak FRAMES       play FRAMES headless frames of seeded random input and check the game holds\n"
+         "                      up (errors, results, memory); prints a summary, exits 1 on a failure\n"
          "  --dump-save FILE    print a save file (levels.dat, configuration.dat) as JSON and exit\n"
          "  --help              this text\n";
 }
@@ -78,6 +80,15 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         return std::nullopt;
       }
       o.Frames = n;
+    } else if (arg == "--soak") {
+      int n = 0;
+      if (!value(v)) return std::nullopt;
+      if (!ParseNumber(v, n) || n <= 0) {
+        error = "--soak needs a number of frames from 1, not '" + std::string(v) + "'";
+        return std::nullopt;
+      }
+      o.Soak = n;
+      o.Headless = true;
     } else if (arg == "--size") {
       if (!value(v)) return std::nullopt;
       if (!ParseSize(v, o.Width, o.Height)) {
@@ -131,6 +142,11 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       return std::nullopt;
     }
   }
+  if (o.Soak && !o.Script.empty()) {
+    error = "--soak plays input of its own and takes no --script";
+    return std::nullopt;
+  }
+  if (o.Soak) o.Frames = o.Soak;  // the soak's length wins over --frames
   return o;
 }
 

@@ -24,7 +24,8 @@ struct Options {
   std::string DataDirectory;
   std::string ContentDirectory;
   uint64_t Seed = 0;
-  std::string DumpSave;  // print this save file as JSON and exit
+  std::optional<int> Soak;  // frames of random play (app/SoakRunner.h); implies --headless
+  std::string DumpSave;     // print this save file as JSON and exit
   bool Help = false;
 };
 

@@ -13,6 +13,7 @@
 #include "app/SaveDump.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "app/SoakRunner.h"
 #include "core/TemplateRegistration.h"
 #include "platform/backend/gl/EglOffscreenContext.h"
 #include "platform/backend/gl/GlRenderBackend.h"
@@ -49,7 +50,7 @@ bool WriteScreenshot(Engine::RenderBackend& backend, const std::string& file) {
 
 // The interface's hit test that `click` taps through: the object of the graphic the event system
 // would hit at that point.
-App::ScriptRunner::HitTest InterfaceHitTest(Engine::World& world) {
+App::HitTest InterfaceHitTest(Engine::World& world) {
   return [&world](Engine::Vector2 point) -> Engine::SceneObject* {
     Engine::Graphic* hit = world.GetEvents().Raycast(point);
     return hit ? &hit->GetSceneObject() : nullptr;
@@ -87,7 +88,8 @@ bool RunIsOver(const App::Options& options, const Engine::Clock& clock, const Ap
   return options.Headless && elapsed >= DEFAULT_HEADLESS_SECONDS;
 }
 
-int RunHeadless(Engine::World& world, const App::Options& options, std::optional<App::Script>& script) {
+int RunHeadless(Engine::World& world, const App::Options& options, std::optional<App::Script>& script,
+                App::SoakRunner* soak) {
   // Drawing needs a GL context, made only when a screenshot is due, so other runs stay fast and run
   // on machines without any GL.
   std::unique_ptr<Engine::EglOffscreenContext> context;
@@ -116,6 +118,7 @@ int RunHeadless(Engine::World& world, const App::Options& options, std::optional
 
   while (!world.QuitRequested() && !RunIsOver(options, world.GetClock(), runner.get()))
     world.Step();
+  if (soak) return soak->Finish();
   const bool scriptOk = !runner || !runner->Failed();
   if (options.Screenshot.empty() || !backend) return scriptOk ? 0 : 1;
   render();  // the state the last frame left
@@ -223,8 +226,12 @@ int main(int argc, char** argv) {
   if (const auto& insets = options->SafeAreaInsets)
     display.SetSafeAreaInsets((*insets)[0], (*insets)[1], (*insets)[2], (*insets)[3]);
 
+  std::unique_ptr<App::SoakRunner> soak;
+  if (options->Soak)
+    soak = std::make_unique<App::SoakRunner>(world, *options->Soak, options->Seed, InterfaceHitTest(world));
   KelTemplateNamespace::InstallStartupHooks(world);
   world.Boot();
   if (!options->Scene.empty() && !world.Scenes().LoadScene(options->Scene)) return 1;
-  return window ? RunWindowed(world, *options, *window, script) : RunHeadless(world, *options, script);
+  return window ? RunWindowed(world, *options, *window, script)
+                : RunHeadless(world, *options, script, soak.get());
 }
