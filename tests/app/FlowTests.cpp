@@ -7,6 +7,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -226,10 +227,15 @@ constexpr NeckLevel NECK_LEVELS[] = {
 };
 constexpr int SCREEN_MIDDLE = 540;
 
-std::string DragScript(int pxPerSecond, double seconds) {
+// A drag from the middle of the screen at a steady speed, the sign its direction.
+std::string SteadyDrag(int pxPerSecond, double seconds) {
   const int end = SCREEN_MIDDLE + static_cast<int>(pxPerSecond * seconds);
-  return std::string(START_LEVEL) + "drag " + std::to_string(SCREEN_MIDDLE) + " 480 " + std::to_string(end) +
-         " 480 " + std::to_string(seconds) + "\nwait 8\n";
+  return "drag " + std::to_string(SCREEN_MIDDLE) + " 480 " + std::to_string(end) + " 480 " +
+         std::to_string(seconds) + "\n";
+}
+
+std::string DragScript(int pxPerSecond, double seconds) {
+  return std::string(START_LEVEL) + SteadyDrag(pxPerSecond, seconds) + "wait 8\n";
 }
 
 TEST(Flow, EachLaterNeckLevelIsWonByItsSteadyDrag) {
@@ -366,6 +372,88 @@ TEST(Flow, AMissOnAnArmLevelLetsTheHammerSwingOn) {
   EXPECT_EQ(strikes[0].value("score", 0), 1);
   EXPECT_EQ(strikes[0].value("frame", -1), taps[1].value("frame", -2)) << "the second tap strikes";
   EXPECT_EQ(run.Count("show", "type", "LevelCompletedMenu"), 1);
+}
+
+// The script lines that win each level after its start click, by level ID: every level of the gallery
+// configuration needs its entry here for the run of levels in a row below.
+const std::map<std::string, std::string>& WinningLines() {
+  static const std::map<std::string, std::string> lines = [] {
+    std::map<std::string, std::string> byLevel = {{"Level_1", SteadyDrag(55, 5.8)}};
+    for (const NeckLevel& level : NECK_LEVELS)
+      byLevel[level.Scene] = SteadyDrag(level.Drag, level.Seconds);
+    return byLevel;
+  }();
+  return lines;
+}
+
+// The gallery configuration the game installs: the named one when the content has it, else the
+// default.
+Json GalleryConfiguration() {
+  const std::filesystem::path resources = Testing::TestWorld::ProjectContent() / "resources";
+  std::filesystem::path file = resources / "GalleryConfiguration.json";
+  if (!std::filesystem::exists(file)) file = resources / "Default Gallery Config.json";
+  std::ifstream in(file);
+  return Json::parse(in, nullptr, false)["fields"];
+}
+
+// Twelve levels won one after the other in one run, each moving on to the next by itself. Nothing in
+// the game submits scores, so the level list never counts as completed and the order stays the
+// list's, starting again after its end; the trace shows which scene each move loaded.
+TEST(Flow, TwelveLevelsInARowArePaidSavedAndReported) {
+  constexpr int LEVELS = 12;
+  const Json configuration = GalleryConfiguration();
+  std::vector<std::string> order;
+  for (const Json& level : configuration.value("m_levels", Json::array()))
+    order.push_back(level.value("ID", ""));
+  ASSERT_FALSE(order.empty()) << configuration.dump();
+  const auto levelAt = [&order](int k) { return order[static_cast<size_t>(k) % order.size()]; };
+
+  std::string script;
+  std::vector<std::string> progression;
+  for (int k = 0; k < LEVELS; ++k) {
+    const auto win = WinningLines().find(levelAt(k));
+    ASSERT_NE(win, WinningLines().end()) << levelAt(k) << " has no winning lines in WinningLines()";
+    // The completed menu shows 3 s after the crack and moves on a second later.
+    script += std::string(START_LEVEL) + win->second + "wait 8\n";
+    const std::string n = std::to_string(k + 1);
+    progression.push_back("Start:Level_" + n + "_started");
+    progression.push_back("Complete:Level_" + n + "_completed");
+  }
+  Testing::TempDirectory data("flow-twelve");
+  const Played run = Play(data, script);
+  ExpectNoErrors(run);
+
+  std::vector<std::string> loaded, expected;
+  for (const Json& scene : run.Events("scene"))
+    loaded.push_back(scene.value("name", ""));
+  for (int k = 0; k <= LEVELS; ++k)  // the game boots the first level; the last move loads one more
+    expected.push_back(levelAt(k));
+  EXPECT_EQ(loaded, expected) << "the build list's first scene must be the gallery's first level";
+
+  std::vector<std::string> reported;
+  for (const Json& e : run.Events("analytics", "category", "progression"))
+    reported.push_back(e.value("id", ""));
+  EXPECT_EQ(reported, progression);
+
+  const std::vector<Json> coins = run.Events("coins");
+  ASSERT_EQ(coins.size(), static_cast<size_t>(LEVELS)) << run.Dump();
+  int64_t balance = 0;
+  for (const Json& e : coins) {
+    const int64_t paid = e.value("total", int64_t{0}) - balance;
+    EXPECT_GE(paid, 50);
+    EXPECT_LE(paid, 149);
+    balance += paid;
+  }
+  EXPECT_EQ(DumpSave(data, "configuration.dat").value("coins", int64_t{-1}), balance);
+
+  const Json levels = DumpSave(data, "levels.dat");
+  const int checkpoints = std::max(1, configuration.value("CheckpointsPerLevel", 0));
+  EXPECT_EQ(levels.value("totalPlayedLevelCount", -1), LEVELS) << levels.dump();
+  EXPECT_EQ(levels.value("activeLevelID", ""), levelAt(LEVELS));
+  EXPECT_EQ(levels.value("activeLevelIndex", -1), LEVELS % static_cast<int>(order.size()));
+  EXPECT_EQ(levels.value("checkpoint", -1), LEVELS % checkpoints);
+  EXPECT_EQ(levels.value("stage", -1), LEVELS / checkpoints);
+  EXPECT_TRUE(levels.value("passedLevels", Json::array()).empty()) << "no level submits a score";
 }
 
 TEST(Flow, TheSettingsTogglesAreStored) {
