@@ -107,22 +107,28 @@ void SoakRunner::MoveOn() {
   ui->NextLevelButtonClicked();
 }
 
+// Drags four times in ten, clicks a button three times (a tap anywhere while none is up), taps
+// anywhere, presses back, or pauses.
 void SoakRunner::NextAction(double now) {
   const float roll = _random.Value();
   if (roll < 0.40f) {
     Drag(now);
-  } else if (roll < 0.70f && ClickAButton(now)) {
-  } else if (roll < 0.82f) {  // a tap anywhere, also in place of a click while no button is up
+    return;
+  }
+  if (roll < 0.70f && ClickAButton(now)) return;
+  if (roll < 0.82f) {
     const Vector2 point(_random.Range(0.f, static_cast<float>(_world.GetDisplay().Width() - 1)),
                         _random.Range(0.f, static_cast<float>(_world.GetDisplay().Height() - 1)));
     ++_taps;
     StartGesture(point, point, 0, now);
-  } else if (roll < 0.85f) {
+    return;
+  }
+  if (roll < 0.85f) {
     ++_backs;
     _world.GetInput().PressBack();
-  } else {
-    _resumeAt = now + _random.Range(0.1f, 3.f);
+    return;
   }
+  _resumeAt = now + _random.Range(0.1f, 3.f);
 }
 
 // Mostly sideways or downward, as the levels are played, at speeds from a crawl to a fling.
@@ -215,20 +221,23 @@ int SoakRunner::Finish() {
   }
   for (const auto& [name, count] : _clicks)
     clicks += " " + name + "=" + std::to_string(count);
-  const char* memoryKind = _lastUse.HeapKnown ? "heap" : "resident";
+  const std::string kind = _lastUse.HeapKnown ? "heap" : "resident";
+  std::string memory = kind + "_start=" + Kilobytes(_firstUse.Measure()) + " " + kind +
+                       "_end=" + Kilobytes(_lastUse.Measure()) + " " + kind + "_peak=" + Kilobytes(_peak);
+  if (_lastUse.HeapKnown) {
+    memory += " resident_start=" + Kilobytes(_firstUse.ResidentBytes) +
+              " resident_end=" + Kilobytes(_lastUse.ResidentBytes);
+  }
   const char* judged = verdict == MemoryTrend::Verdict::TooFewSamples ? "not judged"
                        : verdict == MemoryTrend::Verdict::Rising      ? "rising"
                                                                       : "steady";
   std::printf(
-      "soak: %s frames=%llu seconds=%.0f completed=%d failed=%d drags=%d taps=%d backs=%d "
-      "%s_start=%s %s_end=%s %s_peak=%s resident_start=%s resident_end=%s memory=%s (%s)\n"
+      "soak: %s frames=%llu seconds=%.0f completed=%d failed=%d drags=%d taps=%d backs=%d %s memory=%s (%s)\n"
       "soak levels (loads/completed/failed/moved on):%s\n"
       "soak clicks:%s\n",
       Failed() ? "FAILED" : "ok", static_cast<unsigned long long>(_world.GetClock().FrameCount()),
-      _world.GetClock().UnscaledTime(), completed, failed, _drags, _taps, _backs, memoryKind,
-      Kilobytes(_firstUse.Measure()).c_str(), memoryKind, Kilobytes(_lastUse.Measure()).c_str(), memoryKind,
-      Kilobytes(_peak).c_str(), Kilobytes(_firstUse.ResidentBytes).c_str(),
-      Kilobytes(_lastUse.ResidentBytes).c_str(), judged, trendDetail.c_str(), levels.c_str(), clicks.c_str());
+      _world.GetClock().UnscaledTime(), completed, failed, _drags, _taps, _backs, memory.c_str(), judged,
+      trendDetail.c_str(), levels.c_str(), clicks.c_str());
   std::fflush(stdout);
   if (!Failed()) return 0;
   std::fprintf(stderr, "kelgame: the soak run failed %s\n", _failure.c_str());
