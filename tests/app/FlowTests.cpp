@@ -375,7 +375,8 @@ TEST(Flow, AMissOnAnArmLevelLetsTheHammerSwingOn) {
 }
 
 // The script lines that win each level after its start click, by level ID: every level of the gallery
-// configuration needs its entry here for the run of levels in a row below.
+// configuration needs its entry here for the run of levels in a row below, which waits 8 s after the
+// lines for the next level; so the crack must come no later than 3 s after the lines end.
 const std::map<std::string, std::string>& WinningLines() {
   static const std::map<std::string, std::string> lines = [] {
     std::map<std::string, std::string> byLevel = {{"Level_1", SteadyDrag(55, 5.8)}};
