@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app/Options.h"
+#include "app/ResumeSavedLevel.h"
 #include "app/SaveDump.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
@@ -231,7 +232,10 @@ int main(int argc, char** argv) {
     soak = std::make_unique<App::SoakRunner>(world, *options->Soak, options->Seed, InterfaceHitTest(world));
   KelTemplateNamespace::InstallStartupHooks(world);
   world.Boot();
-  if (!options->Scene.empty() && !world.Scenes().LoadScene(options->Scene)) return 1;
+  if (options->Scene.empty())
+    App::ResumeSavedLevel(world);
+  else if (!world.Scenes().LoadScene(options->Scene))
+    return 1;
   return window ? RunWindowed(world, *options, *window, script)
                 : RunHeadless(world, *options, script, soak.get());
 }

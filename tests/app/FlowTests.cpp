@@ -293,9 +293,13 @@ constexpr ArmLevel ARM_LEVELS[] = {
 // hint's grace second is over when the drag starts.
 constexpr const char* ARM_PLACEMENT = "wait 0.6\ndrag 150 534 278 440 0.5\n";
 
+// The placement and a tap `afterDrag` seconds after it.
+std::string PlaceAndTap(double afterDrag) {
+  return std::string(ARM_PLACEMENT) + "wait " + std::to_string(afterDrag) + "\ntap 270 650\n";
+}
+
 std::string TapScript(double afterDrag, double waitAfter) {
-  return std::string(START_LEVEL) + ARM_PLACEMENT + "wait " + std::to_string(afterDrag) +
-         "\ntap 270 650\nwait " + std::to_string(waitAfter) + "\n";
+  return std::string(START_LEVEL) + PlaceAndTap(afterDrag) + "wait " + std::to_string(waitAfter) + "\n";
 }
 
 // The placement's cut, which switches the hammer on; the only cut of a won arm level.
@@ -382,6 +386,8 @@ const std::map<std::string, std::string>& WinningLines() {
     std::map<std::string, std::string> byLevel = {{"Level_1", SteadyDrag(55, 5.8)}};
     for (const NeckLevel& level : NECK_LEVELS)
       byLevel[level.Scene] = SteadyDrag(level.Drag, level.Seconds);
+    for (const ArmLevel& level : ARM_LEVELS)
+      byLevel[level.Scene] = PlaceAndTap(level.Win);
     return byLevel;
   }();
   return lines;
@@ -395,6 +401,19 @@ Json GalleryConfiguration() {
   if (!std::filesystem::exists(file)) file = resources / "Default Gallery Config.json";
   std::ifstream in(file);
   return Json::parse(in, nullptr, false)["fields"];
+}
+
+// A returning player goes on where the save file says: the game boots the build list's first scene
+// and then loads the saved level in its place.
+TEST(Flow, ARestartedGameGoesOnWithTheSavedLevel) {
+  Testing::TempDirectory data("flow-resume");
+  const Played first = Play(data, std::string(START_LEVEL) + WinningLines().at("Level_1") + "wait 8\n");
+  ASSERT_EQ(first.Count("scene", "name", "Level_2"), 1) << first.Dump();
+  const Played again = Play(data, "wait 0.5\n");
+  ExpectNoErrors(again);
+  const std::vector<Json> scenes = again.Events("scene");
+  ASSERT_FALSE(scenes.empty()) << again.Dump();
+  EXPECT_EQ(scenes.back().value("name", ""), "Level_2") << again.Dump();
 }
 
 // Twelve levels won one after the other in one run, each moving on to the next by itself. Nothing in
