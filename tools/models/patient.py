@@ -324,12 +324,71 @@ def hair_shell(b, cut, bumps, grow=1.08, nu=32, nv=12, uv=None, keep=None):
         return HEAD_CENTRE + Vector((d.x * HEAD_RADII[0] * r, d.y * HEAD_RADII[1] * r, d.z * HEAD_RADII[2] * r))
 
     hair_uv = uv or (lambda u, v, f: (u, v))
-    return b.surface(fn, nu, nv, hair_uv, lambda p: {'Head': 1.0}, pole_start=True, keep=keep)
+    # v runs down from the crown, so the corners are listed the other way round to face outwards
+    return b.surface(fn, nu, nv, hair_uv, lambda p: {'Head': 1.0}, pole_start=True, flip=True, keep=keep)
 
 
 def front_back(front, back):
     """A hairline's polar angle (radians from the top) that runs from `front` at the face to `back` behind."""
     return lambda az: math.radians(back + (front - back) * (0.5 - 0.5 * math.cos(az)))
+
+
+def smooth_table(points, x):
+    """A smooth curve through (x, y) points: cosine easing between neighbours, flat beyond the ends."""
+    if x <= points[0][0]:
+        return points[0][1]
+    for (x0, y0), (x1, y1) in zip(points, points[1:]):
+        if x <= x1:
+            t = 0.5 - 0.5 * math.cos(math.pi * (x - x0) / (x1 - x0))
+            return y0 + (y1 - y0) * t
+    return points[-1][1]
+
+
+# The beard's upper and lower edges (polar angles on the head, degrees) by the angle round from the
+# chin (degrees): under the mouth, past the corners, up the cheeks to the sideburns by the ears.
+BEARD_TOP = [(0, 148), (14, 146), (34, 117), (58, 97), (82, 80), (105, 76)]
+BEARD_BOTTOM = [(0, 172), (40, 160), (80, 130), (105, 118)]
+BEARD_THICKNESS = [(0, 0.075), (30, 0.06), (70, 0.04), (105, 0.028)]   # share of the head's radius
+
+
+def on_head(az, pol, r):
+    d = head_shape(Vector((-math.sin(pol) * math.sin(az), math.sin(pol) * math.cos(az), math.cos(pol))))
+    return HEAD_CENTRE + Vector((d.x * HEAD_RADII[0] * r, d.y * HEAD_RADII[1] * r, d.z * HEAD_RADII[2] * r))
+
+
+def beard(b):
+    """A full beard framing the mouth (sideburns, cheeks, jaw and chin) and a moustache over the lip.
+
+    The beard is one sheet whose edges follow smooth curves and lie on the skin, thickest at the chin,
+    with soft ridges for the strands; the moustache is a tapered roll that droops past the corners."""
+    span = 105.0
+
+    def beard_fn(u, v):
+        a = (u - 0.5) * 2 * span
+        top, bottom = smooth_table(BEARD_TOP, abs(a)), smooth_table(BEARD_BOTTOM, abs(a))
+        pol = math.radians(top + (bottom - top) * v)
+        rise = math.sin(math.pi * v) ** 0.6 * math.sin(math.pi * u) ** 0.3   # flush with the skin at the edges
+        strands = 0.006 * math.sin(math.radians(a) * 23) * math.sin(math.pi * v)
+        r = 1.012 + (smooth_table(BEARD_THICKNESS, abs(a)) + strands) * rise
+        return on_head(math.pi + math.radians(a), pol, r)
+
+    # u runs from the patient's right to its left and v downwards: listed the other way round to face out
+    b.surface(beard_fn, 64, 14, lambda u, v, f: (u, v), lambda p: {'Head': 1.0}, wrap=False, flip=True)
+
+    half_width, lip = 0.098, 1.352
+
+    def moustache_fn(u, v):
+        x = (v - 0.5) * 2 * half_width
+        z = lip - 3.8 * x * x
+        taper = math.sqrt(max(0.0, 1.0 - (2 * v - 1) ** 2))
+        turn = u * 2 * math.pi
+        ry, rz = 0.011 * taper + 0.001, 0.013 * taper + 0.001
+        y = head_front_y(x, z) - 0.002
+        return Vector((x, y - ry * (1 + math.sin(turn)), z + rz * math.cos(turn)))
+
+    b.surface(moustache_fn, 12, 16, lambda u, v, f: (v, u), lambda p: {'Head': 1.0}, pole_start=True,
+              pole_end=True)
+
 
 
 def variations(hair_material, frame_material):
@@ -359,19 +418,7 @@ def variations(hair_material, frame_material):
     objects.append(b.build('Hair_Curly', [hair_material]))
 
     b = g.MeshBuilder()
-
-    def beard_fn(u, v):
-        az = math.pi + (u - 0.5) * math.radians(220)
-        pol = math.radians(95 + 85 * v)
-        d = head_shape(Vector((-math.sin(pol) * math.sin(az), math.sin(pol) * math.cos(az), math.cos(pol))))
-        r = 1.06 + 0.025 * math.sin(pol) * (0.5 + 0.5 * math.cos(14 * az))
-        return HEAD_CENTRE + Vector((d.x * HEAD_RADII[0] * r, d.y * HEAD_RADII[1] * r, d.z * HEAD_RADII[2] * r))
-
-    def beard_keep(u, v):
-        p = beard_fn(u, v)
-        return (p.x / 0.115) ** 2 + ((p.z - 1.285) / 0.072) ** 2 > 1.0   # leave the mouth free
-
-    b.surface(beard_fn, 72, 20, lambda u, v, f: (u, v), lambda p: {'Head': 1.0}, wrap=False, keep=beard_keep)
+    beard(b)
     objects.append(b.build('Beard', [hair_material]))
 
     b = g.MeshBuilder()
