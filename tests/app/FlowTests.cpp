@@ -47,10 +47,10 @@ struct Played {
     const std::vector<Json> found = Events(ev, key, value);
     return found.empty() ? -1 : found.front().value("t", -1.0);
   }
-  // Seconds of the gauge's last click (the score under the stick changed) before `t`; -1 when none.
-  double LastGaugeClickBefore(double t) const {
+  // Seconds of the gauge's last tick (the score under the stick changed) before `t`; -1 when none.
+  double LastGaugeTickBefore(double t) const {
     double last = -1;
-    for (const Json& e : Events("sound", "clip", "button_click_neutral")) {
+    for (const Json& e : Events("sound", "clip", "gauge_tick")) {
       if (e.value("t", 0.0) < t) last = e.value("t", 0.0);
     }
     return last;
@@ -135,7 +135,7 @@ TEST(Flow, AGoodCrackPaysCompletesAndMovesOnToTheNextLevel) {
   EXPECT_EQ(cracks[0].value("score", 0), 2) << "the best zone";
   const double crack = cracks[0].value("t", -1.0);
   // The stick's last click is its entry into the best zone; the score comes after the dwell.
-  EXPECT_NEAR(crack - run.LastGaugeClickBefore(crack), 3, 0.05) << run.Dump();
+  EXPECT_NEAR(crack - run.LastGaugeTickBefore(crack), 3, 0.05) << run.Dump();
   EXPECT_NEAR(run.FirstTime("show", "type", "LevelCompletedMenu") - crack, 3, 0.05) << run.Dump();
   EXPECT_EQ(run.Count("analytics", "id", "Complete:Level_1_completed"), 1);
   const std::vector<Json> coins = run.Events("coins");
@@ -256,7 +256,7 @@ TEST(Flow, EachLaterNeckLevelIsWonByItsSteadyDrag) {
     EXPECT_EQ(cracks[0].value("score", 0), 2) << "the best zone";
     // The stick's last click before the score is its entry into the best zone.
     const double crack = cracks[0].value("t", -1.0);
-    EXPECT_NEAR(crack - run.LastGaugeClickBefore(crack), level.Dwell, 0.05) << run.Dump();
+    EXPECT_NEAR(crack - run.LastGaugeTickBefore(crack), level.Dwell, 0.05) << run.Dump();
     EXPECT_EQ(run.Count("show", "type", "LevelCompletedMenu"), 1) << run.Dump();
     EXPECT_EQ(run.Count("show", "type", "LevelFailedMenu"), 0);
   }

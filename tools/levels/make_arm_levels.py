@@ -157,7 +157,7 @@ def gauge(cracks):
                           comp("Image", sprite=asset("UI/Gauge Stick"), type="Sliced", raycastTarget=False)])
     monitor = comp("CrackMonitor", 34, Stick=ref(35),
                    Cracks=[{"Score": s, "Position": [a, b]} for s, a, b in cracks],
-                   CrackChangedClip=asset("Sounds/button_click_neutral"), StickPositionLimit=STICK_LIMIT,
+                   CrackChangedClip=asset("Sounds/gauge_tick"), StickPositionLimit=STICK_LIMIT,
                    CrackElapsedResultTime=3, m_zoneSprite=asset("UI/Bar Fill"), m_zoneHeight=44)
     return obj("Gauge", [comp("ScreenRect", anchorMin=[0.5, 0], anchorMax=[0.5, 0], pivot=[0.5, 0.5],
                               anchoredPosition=[0, 600], sizeDelta=[STICK_LIMIT, 64]),

@@ -260,6 +260,14 @@ def bell(rng):
     return finish(s, peak=0.55)  # a prop's sound, under the game's own
 
 
+def gauge_tick(rng):
+    # The gauge's stick entering a zone of another score: a soft, low wooden tick, rounder and quieter
+    # than a button click, so it can sound often under a drag without tiring.
+    s = tone(1150, 0.035, decay=0.006, attack=0.0008, harmonics=((1, 1.0), (2.02, 0.25)))
+    add(s, tone(520, 0.035, decay=0.009, attack=0.0008), gain=0.6)
+    return finish(lowpass(add(s, noise(0.006, rng, decay=0.001, highpass=1800), gain=0.2), 5000), peak=0.4)
+
+
 SOUNDS = {
     "button_click_neutral": button_click_neutral,
     "button_click_positive": button_click_positive,
@@ -274,6 +282,7 @@ SOUNDS = {
     "bone_burst": bone_burst,
     "hammer_thud": hammer_thud,
     "bell": bell,
+    "gauge_tick": gauge_tick,
 }
 
 

@@ -241,7 +241,8 @@ TEST(AudioClip, GameSoundsLoad) {
                          "bone_break",
                          "coin",
                          "level_complete",
-                         "level_failed"};
+                         "level_failed",
+                         "gauge_tick"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
     const auto path = dir / (std::string(name) + ".wav");
