@@ -21,6 +21,7 @@
 #include "gameplay/InteractiveObject.h"
 #include "gameplay/ObjectRotater.h"
 #include "gameplay/OnDragInput.h"
+#include "gameplay/PlayStartSwitch.h"
 #include "gameplay/RandomBlendShape.h"
 #include "gameplay/RandomObjectOpener.h"
 #include "gameplay/ScreenTrailForTouch.h"
@@ -89,6 +90,8 @@ void RegisterTypes() {
   EventInvokerObject::RegisterType();
   FinishObject::RegisterType();
   BodyRelease::RegisterType();
+  // the level's menu look until play starts
+  PlayStartSwitch::RegisterType();
 }
 
 }  // namespace KelTemplateNamespace
