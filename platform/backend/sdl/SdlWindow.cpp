@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -35,8 +33,13 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const char* title, int width, int hei
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // No larger than the screen's usable area (a 768-line laptop screen under a taskbar), aspect kept.
+  const WindowSize area = UsableArea(0);
+  const WindowSize fitted =
+      FitInside(static_cast<float>(width), static_cast<float>(height), area.Width, area.Height);
+  SDL_Window* window =
+      SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, fitted.Width, fitted.Height,
+                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
     Log::Error(std::string("no window: ") + SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -52,7 +55,31 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const char* title, int width, int hei
   std::unique_ptr<SdlWindow> result(new SdlWindow(window, context));
   result->_vsync = SDL_GL_SetSwapInterval(1) == 0;
   result->_aspect = static_cast<float>(width) / static_cast<float>(height);
+  result->FitFrame();
   return result;
+}
+
+WindowSize SdlWindow::UsableArea(int displayIndex) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(displayIndex, &usable) != 0) return {};
+  return {usable.w, usable.h};
+}
+
+// The frame the window manager adds (a title bar) has to fit too; it is known only once the window
+// exists, and not at all on some systems, which then keep the size as it is.
+void SdlWindow::FitFrame() {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(_window, &top, &left, &bottom, &right) != 0 ||
+      top + left + bottom + right == 0)
+    return;
+  const WindowSize area = UsableArea(SDL_GetWindowDisplayIndex(_window));
+  const WindowSize fitted = FitInside(static_cast<float>(_pointWidth), static_cast<float>(_pointHeight),
+                                      area.Width - left - right, area.Height - top - bottom);
+  if (fitted == WindowSize{_pointWidth, _pointHeight}) return;
+  SDL_SetWindowSize(_window, fitted.Width, fitted.Height);
+  SDL_SetWindowPosition(_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  SDL_GL_GetDrawableSize(_window, &_pixelWidth, &_pixelHeight);
+  SDL_GetWindowSize(_window, &_pointWidth, &_pointHeight);
 }
 
 SdlWindow::SdlWindow(SDL_Window* window, void* context)
@@ -119,19 +146,12 @@ void SdlWindow::KeepAspect(int width, int height) {
     fitHeight = fitWidth / _aspect;
   else
     fitWidth = fitHeight * _aspect;
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(_window), &usable) == 0 && usable.w > 0 &&
-      usable.h > 0) {
-    const float shrink =
-        std::min({1.0f, static_cast<float>(usable.w) / fitWidth, static_cast<float>(usable.h) / fitHeight});
-    fitWidth *= shrink;
-    fitHeight *= shrink;
-  }
-  const int w = static_cast<int>(std::lround(fitWidth)), h = static_cast<int>(std::lround(fitHeight));
-  if (std::abs(w - width) <= 1 && std::abs(h - height) <= 1) return;
+  const WindowSize area = UsableArea(SDL_GetWindowDisplayIndex(_window));
+  const WindowSize fitted = FitInside(fitWidth, fitHeight, area.Width, area.Height);
+  if (std::abs(fitted.Width - width) <= 1 && std::abs(fitted.Height - height) <= 1) return;
   _overruledWidth = width;
   _overruledHeight = height;
-  SDL_SetWindowSize(_window, w, h);
+  SDL_SetWindowSize(_window, fitted.Width, fitted.Height);
 }
 
 void SdlWindow::OnWindowEvent(int event, int data1, int data2, Display& display) {

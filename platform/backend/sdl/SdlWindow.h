@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/backend/sdl/FramePacer.h"
+#include "platform/backend/sdl/WindowFit.h"
 
 struct SDL_Window;
 
@@ -23,8 +24,9 @@ struct PixelImage;
 
 class SdlWindow {
  public:
-  // Opens the window and makes its context current, with vsync when the driver offers it. Nullptr,
-  // with a log line giving SDL's reason, when there is no display or no OpenGL 3.3.
+  // Opens the window, no larger than the screen's usable area (aspect kept), and makes its context
+  // current, with vsync when the driver offers it. Nullptr, with a log line giving SDL's reason, when
+  // there is no display or no OpenGL 3.3.
   static std::unique_ptr<SdlWindow> Open(const char* title, int width, int height);
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
@@ -52,6 +54,8 @@ class SdlWindow {
   double Now() const;  // seconds since the window opened
   void OnWindowEvent(int event, int data1, int data2, Display& display);
   void KeepAspect(int width, int height);
+  void FitFrame();
+  static WindowSize UsableArea(int displayIndex);  // 0 by 0 when SDL cannot tell
   void UpdateSize(Display& display);
   float ScaleX() const;  // pixels per window point
   float ScaleY() const;

@@ -214,4 +214,17 @@ TEST_F(SdlWindowTest, TheIconMustBeRgbaPixels) {
   }
 }
 
+TEST(SdlWindowOpen, AWindowTallerThanTheScreenOpensAtTheUsableHeightWithItsAspect) {
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  Testing::TestWorld world;
+  auto window = Engine::SdlWindow::Open("test", 1000, 20000);
+  if (!window) GTEST_SKIP() << "no offscreen window: " << world.LogText();
+  SDL_Rect usable;
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+  EXPECT_LE(window->PixelHeight(), usable.h);
+  EXPECT_LT(window->PixelHeight(), 20000);
+  EXPECT_NEAR(static_cast<float>(window->PixelWidth()) / static_cast<float>(window->PixelHeight()), 0.05f,
+              0.01f);
+}
+
 }  // namespace
