@@ -201,7 +201,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kelgame: cannot write the trace file %s\n", options->Trace.c_str());
       return 1;
     }
-    world.GetTrace().AddSink([&traceFile](std::string_view line) { *traceFile << line << '\n'; });
+    // Each line reaches the file at once, like the standard output's: a watcher follows the run as it
+    // plays, and a run that dies keeps its trace up to the end.
+    world.GetTrace().AddSink([&traceFile](std::string_view line) {
+      *traceFile << line << '\n' << std::flush;
+    });
   }
 
   if (options->TracePointers) TracePointers(world);
