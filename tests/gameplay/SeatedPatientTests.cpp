@@ -26,11 +26,12 @@ class SeatedPatient : public ::testing::TestWithParam<const char*> {
     Engine::SceneManager::Current().LoadScene(GetParam());
     w.Step(3);
   }
-  Engine::Vector3 Joint(const std::string& path) const {
+  static Engine::Node& JointNode(const std::string& path) {
     Engine::Node* node = Root("Patient").GetNode().Find("Patient/" + path);
     if (node == nullptr) throw std::logic_error("no joint " + path);
-    return node->Position();
+    return *node;
   }
+  static Engine::Vector3 Joint(const std::string& path) { return JointNode(path).Position(); }
   Testing::TestWorld w;
 };
 
@@ -44,8 +45,9 @@ TEST_P(SeatedPatient, SitsWithFeetOnTheFloorAndHandsOnTheKnees) {
     const std::string s = side;
     const std::string leg = hips + "/UpperLeg_" + s + "/LowerLeg_" + s;
     const Engine::Vector3 knee = Joint(leg), foot = Joint(leg + "/Foot_" + s);
-    const Engine::Vector3 hand =
-        Joint(arms + "Shoulder_" + s + "/UpperArm_" + s + "/LowerArm_" + s + "/Hand_" + s);
+    const Engine::Node& handNode =
+        JointNode(arms + "Shoulder_" + s + "/UpperArm_" + s + "/LowerArm_" + s + "/Hand_" + s);
+    const Engine::Vector3 hand = handNode.Position();
     SCOPED_TRACE("side " + s);
     EXPECT_NEAR(foot.y, ANKLE_REST_HEIGHT, 0.02f) << "the sole on the floor";
     EXPECT_GT(foot.z, seat.z + 0.2f) << "the foot in front of the seat";
@@ -53,6 +55,9 @@ TEST_P(SeatedPatient, SitsWithFeetOnTheFloorAndHandsOnTheKnees) {
     EXPECT_NEAR(knee.y, seat.y, 0.05f) << "the thigh level";
     EXPECT_GT(hand.y, knee.y) << "the hand on top of the knee";
     EXPECT_LT((hand - knee).Magnitude(), 0.15f) << "the hand at the knee";
+    const Engine::Vector3 fingers = handNode.Up();  // a bone points along its joint's up axis
+    EXPECT_GT(fingers.z, 0.8f) << "the fingers forward over the knee";
+    EXPECT_LT(fingers.y, 0) << "and down onto it";
     for (const Engine::Vector3& limb : {knee, foot, hand}) {
       EXPECT_GT(limb.x * sign, 0.05f) << "on the patient's own side";
     }
