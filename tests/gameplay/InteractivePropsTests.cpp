@@ -45,9 +45,9 @@ class NeckLevelProps : public ::testing::TestWithParam<const char*> {
   Testing::TestWorld w;
 };
 
-// The wall beside the patient's head that the neck camera sees clear (world metres): the ball's
+// The wall beside the seated patient's head that the neck camera sees clear (world metres): the ball's
 // whole path stays there, away from the patient, the camera and the gauge.
-constexpr float WALL_LEFT = -0.87f, WALL_RIGHT = -0.4f, WALL_BOTTOM = 1.0f, WALL_TOP = 1.95f;
+constexpr float WALL_LEFT = -0.87f, WALL_RIGHT = -0.4f, WALL_BOTTOM = 0.69f, WALL_TOP = 1.64f;
 
 TEST_P(NeckLevelProps, TheBallRingsTheBellAndLandsInTheCrateWhichPlaysSuccess) {
   SceneObject& ball = Prop("Toy Ball");

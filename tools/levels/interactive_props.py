@@ -9,8 +9,8 @@ add_props(scene) adds the props to a scene's object list as one top-level object
 Props", or replaces it when it is there, so running this again changes nothing. main() applies it
 to Level_1 to Level_4 in place and writes the props' materials and the bell's swing clip.
 
-Where: on the back wall (z = -2.25) right of the patient's head, between the wainscot rail (1 m)
-and the coin counter, which the neck camera sees clear of the head at every turn; nothing of it
+Where: on the back wall (z = -2.25) right of the seated patient's head, below the coin counter,
+where the neck camera sees it clear of the head at every turn; nothing of it
 comes near the patient, the camera's places or the gauge. The ball moves only in the plane
 z = BALL_Z (its body freezes z), so its path is the same on every run at the fixed physics step.
 """
@@ -33,13 +33,13 @@ BALL_TAG = "Ball"
 # leaves the shelf's corner, strikes the middle of the bracket and lands in the crate.
 BALL_Z = -2.14
 BALL_RADIUS = 0.05
-SHELF = {"centre": (-0.53, 1.68), "size": (0.2, 0.025, 0.2)}
+SHELF = {"centre": (-0.53, 1.37), "size": (0.2, 0.025, 0.2)}
 # teetering 3 cm past the shelf's outer end, held by its kinematic body until let go
 BALL_START = (-0.66, SHELF["centre"][1] + SHELF["size"][1] / 2 + BALL_RADIUS)
 # tilted (degrees about z) so that it throws the ball back towards the head, into the crate
-BRACKET = {"centre": (-0.725, 1.42), "size": (0.11, 0.02, 0.16), "tilt": -18}
-BELL_HANG = (-0.765, 1.40)  # under the bracket's outer end
-CRATE = {"centre": (-0.525, 1.06), "inner": (0.22, 0.14, 0.18), "wall": 0.02}  # centre: its floor's top
+BRACKET = {"centre": (-0.725, 1.11), "size": (0.11, 0.02, 0.16), "tilt": -18}
+BELL_HANG = (-0.765, 1.09)  # under the bracket's outer end
+CRATE = {"centre": (-0.525, 0.75), "inner": (0.22, 0.14, 0.18), "wall": 0.02}  # centre: its floor's top
 STAND = {"size": (0.36, 0.16)}  # the cabinet under the crate: width, depth; it reaches the crate's floor
 
 MATERIALS = {
