@@ -59,11 +59,12 @@ function(kel_library name)
   kel_warnings(${name})
 endfunction()
 
-# kel_test(<name> SOURCES <file>... DEPS <target>...): one GoogleTest program, its tests listed in CTest.
+# kel_test(<name> SOURCES <file>... DEPS <target>... [HEADERS <file>...]): one GoogleTest program, its
+# tests listed in CTest. It includes the headers of its own folder and the HEADERS of other test folders.
 function(kel_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;HEADERS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  kel_include_root(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  kel_include_root(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${ARG_HEADERS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} kel_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   kel_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "KEL_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")
