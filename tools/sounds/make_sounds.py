@@ -13,6 +13,7 @@ import random
 import struct
 import sys
 import wave
+import zlib
 
 RATE = 22050
 PEAK = 0.8                # normalized peak, about -2 dBFS: loud enough, never clipping after resampling
@@ -277,7 +278,6 @@ SOUNDS = {
     "coin": coin,
     "level_complete": level_complete,
     "level_failed": level_failed,
-    # new entries go last: each sound's random seed follows its place in this table
     "creak": creak,
     "bone_burst": bone_burst,
     "hammer_thud": hammer_thud,
@@ -298,8 +298,9 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "content", "sounds")
     os.makedirs(out_dir, exist_ok=True)
-    for i, (name, make) in enumerate(SOUNDS.items()):
-        samples = make(random.Random(1000 + i))
+    for name, make in SOUNDS.items():
+        # Seeded by its name, so a sound comes out the same wherever it stands in the table.
+        samples = make(random.Random(zlib.crc32(name.encode())))
         path = os.path.join(out_dir, name + ".wav")
         write_wav(path, samples)
         print(f"{os.path.normpath(path)}: {len(samples) / RATE:.2f} s, {os.path.getsize(path)} bytes")
