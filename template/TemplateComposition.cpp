@@ -14,6 +14,7 @@
 #include "gameplay/CrackArmController.h"
 #include "gameplay/CrackHeadController.h"
 #include "gameplay/CrackMonitor.h"
+#include "gameplay/CrackSpineController.h"
 #include "gameplay/EyeBlink.h"
 #include "gameplay/FaceGesture.h"
 #include "gameplay/GameManager.h"
@@ -84,6 +85,7 @@ void RegisterTypes() {
   CameraController::RegisterType();
   CrackHeadController::RegisterType();
   CrackArmController::RegisterType();
+  CrackSpineController::RegisterType();
   // the interactive level pieces
   AnimatorControllerObject::RegisterType();
   CheckObject::RegisterType();
