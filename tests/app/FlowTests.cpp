@@ -378,6 +378,88 @@ TEST(Flow, AMissOnAnArmLevelLetsTheHammerSwingOn) {
   EXPECT_EQ(run.Count("show", "type", "LevelCompletedMenu"), 1);
 }
 
+// The spine levels, each loaded straight away. The player first drags the hands up the middle of the
+// screen onto the glowing spot (their box stops them there), the camera cuts closer and the press
+// surface shows; then a downward drag presses the spine. A steady press of v px/s holds a depth of
+// about v * SpineMoveSpeed / (30 * SpineMoveReturnLerpModifier) (tools/levels/make_spine_levels.py
+// makes the levels and says how); `Press` holds each level's stick in its best zone. A press of
+// 1400 px/s goes past the allowed depth within a few frames and breaks the spine at once.
+struct SpineLevel {
+  const char* Scene;
+  int Press;       // px/s, downward
+  double Seconds;  // long enough to settle in the best zone and stay for the dwell
+  double Dwell;
+};
+constexpr SpineLevel SPINE_LEVELS[] = {
+    {"Spine_1", 60, 6.5, 3},
+    {"Spine_2", 75, 5.5, 2.5},
+    {"Spine_3", 45, 6, 2},
+    {"Spine_4", 90, 4.5, 1.5},
+};
+constexpr int PRESS_TOP = 780;  // just under the top bar of the 540x960 screen
+
+// After the start: the hands put in place, the camera's cut to the press view, then the press.
+std::string PlaceAndPress(int pxPerSecond, double seconds) {
+  const int end = PRESS_TOP - static_cast<int>(pxPerSecond * seconds);
+  return "drag 270 250 270 750 1\n"
+         "wait 1.5\n"
+         "drag 270 " +
+         std::to_string(PRESS_TOP) + " 270 " + std::to_string(end) + " " + std::to_string(seconds) + "\n";
+}
+
+std::string PressScript(int pxPerSecond, double seconds) {
+  return std::string(START_LEVEL) + PlaceAndPress(pxPerSecond, seconds) + "wait 6\n";
+}
+
+TEST(Flow, EachSpineLevelIsWonByItsSteadyPressAfterPlacingTheHands) {
+  for (const SpineLevel& level : SPINE_LEVELS) {
+    SCOPED_TRACE(level.Scene);
+    EXPECT_GT(PRESS_TOP - level.Press * level.Seconds, 0) << "the press stays on the screen";
+    Testing::TempDirectory data(std::string("flow-press-") + level.Scene);
+    const Played run =
+        Play(data, PressScript(level.Press, level.Seconds), std::string("--scene ") + level.Scene);
+    ExpectNoErrors(run);
+    const std::vector<Json> scenes = run.Events("scene");
+    ASSERT_GE(scenes.size(), 2u) << run.Dump();
+    EXPECT_EQ(scenes[1].value("name", ""), level.Scene) << "played after the first scene";
+    const std::vector<Json> cuts = run.Events("camera");
+    ASSERT_EQ(cuts.size(), 1u) << run.Dump();
+    EXPECT_EQ(cuts[0].value("location", ""), "PressCameraLocation") << "the hands met the spot";
+    EXPECT_LT(cuts[0].value("t", 99.0), run.FirstTime("click", "name", "startLevelButton") + 1.5);
+    const std::vector<Json> cracks = run.Events("crack");
+    ASSERT_EQ(cracks.size(), 1u) << run.Dump();
+    EXPECT_EQ(cracks[0].value("score", 0), 2) << "the best zone";
+    const double crack = cracks[0].value("t", -1.0);
+    EXPECT_NEAR(crack - run.LastGaugeClickBefore(crack), level.Dwell, 0.05) << run.Dump();
+    EXPECT_NEAR(run.FirstTime("show", "type", "LevelCompletedMenu") - crack, 3, 0.05) << run.Dump();
+    EXPECT_EQ(run.Count("show", "type", "LevelFailedMenu"), 0);
+    const std::vector<Json> coins = run.Events("coins");
+    ASSERT_EQ(coins.size(), 1u) << run.Dump();
+    EXPECT_EQ(DumpSave(data, "configuration.dat").value("coins", int64_t{-1}),
+              coins[0].value("total", int64_t{-2}));
+  }
+}
+
+TEST(Flow, EachSpineLevelBreaksOnAFastPressOnTheBreaksTimeline) {
+  for (const SpineLevel& level : SPINE_LEVELS) {
+    SCOPED_TRACE(level.Scene);
+    Testing::TempDirectory data(std::string("flow-crush-") + level.Scene);
+    const Played run = Play(data, PressScript(1400, 0.5), std::string("--scene ") + level.Scene);
+    ExpectNoErrors(run);
+    EXPECT_EQ(run.Count("crack"), 0) << "no dwell: the depth itself breaks the spine";
+    const std::vector<Json> cuts = run.Events("camera");
+    ASSERT_EQ(cuts.size(), 3u) << run.Dump();
+    EXPECT_EQ(cuts[1].value("location", ""), "SpineCameraLocation");
+    EXPECT_EQ(cuts[2].value("location", ""), "PressCameraLocation") << "back to the press view";
+    const double broke = cuts[1].value("t", -1.0);
+    EXPECT_NEAR(run.FirstTime("explosion", "bone", "FakeSpineBone") - broke, 1, 0.02) << run.Dump();
+    EXPECT_NEAR(cuts[2].value("t", -1.0) - broke, 3, 0.02);
+    EXPECT_NEAR(run.FirstTime("show", "type", "LevelFailedMenu") - broke, 5, 0.05) << run.Dump();
+    EXPECT_EQ(run.Count("coins"), 0) << "a broken spine pays nothing";
+    EXPECT_EQ(DumpSave(data, "levels.dat").value("passedLevels", Json::array()).size(), 0u);
+  }
+}
+
 // The script lines that win each level after its start click, by level ID: every level of the gallery
 // configuration needs its entry here for the run of levels in a row below, which waits 8 s after the
 // lines for the next level; so the crack must come no later than 3 s after the lines end.
@@ -388,6 +470,8 @@ const std::map<std::string, std::string>& WinningLines() {
       byLevel[level.Scene] = SteadyDrag(level.Drag, level.Seconds);
     for (const ArmLevel& level : ARM_LEVELS)
       byLevel[level.Scene] = PlaceAndTap(level.Win);
+    for (const SpineLevel& level : SPINE_LEVELS)
+      byLevel[level.Scene] = PlaceAndPress(level.Press, level.Seconds);
     return byLevel;
   }();
   return lines;
