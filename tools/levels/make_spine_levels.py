@@ -94,7 +94,7 @@ def pose(name, position, target, **extra):
 
 PLACE_VIEW = ((-4.0, 3.0, -0.9), (-2.05, 0.8, -0.9))   # the whole patient, from behind the feet
 PRESS_VIEW = ((-3.0, 2.2, -0.9), (-1.95, 0.95, -0.9))  # closer over the back
-BREAK_VIEW = ((-2.8, 1.5, -0.4), (-1.98, 0.95, -0.9))  # from the patient's left, low over the back
+BREAK_VIEW = ((-3.05, 1.72, -0.3), (-1.98, 0.95, -0.9))  # from the patient's left, low over the back
 
 
 def ref(i, path=None):
