@@ -80,7 +80,7 @@ void RegisterTypes() {
   BoneMonitor::RegisterType();
   BoneTargetPositionChecker::RegisterType();
   BoneUIFollower::RegisterType();
-  // the level camera, the neck and the arm
+  // the level camera and the crack controllers
   CameraLocation::RegisterType();
   CameraController::RegisterType();
   CrackHeadController::RegisterType();
