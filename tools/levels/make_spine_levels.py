@@ -189,7 +189,8 @@ def make(level_1, values):
     mover = {"id": 48, "name": "Hands Mover", "position": list(HANDS_START), "components": [
         {"id": 481, "type": "BoneMovementController", "fields": {
             "ClampX": [0.15, round(above, 3)], "ClampY": [0, 0], "ClampZ": [0.2, 0.2]}}]}
-    marker = {"name": "Placement Marker", "components": [
+    # Where the marker's first step will put it, so its hands do not show at the origin for a frame.
+    marker = {"name": "Placement Marker", "position": list(HANDS_START), "components": [
         {"id": 491, "type": "BoneMonitor", "fields": {"TargetBone": ref(48), "onDragInput": ref(33),
                                                       "boneMovementController": ref(481), "CameraForward": 0.02}}],
         "children": [{"name": "Placing Hands", "model": "models/hands.glb", "rotation": FINGERS_TO_HEAD}]}
