@@ -1,6 +1,7 @@
 #include "gameplay/CrackSpineController.h"
 
 #include <algorithm>
+#include <string>
 
 #include "core/DelayManager.h"
 #include "gameplay/BrokeableFakeBone.h"
@@ -26,6 +27,12 @@ void CrackSpineController::Start() {
 }
 
 bool CrackSpineController::CheckReferences() const {
+  if (!(SpineMoveAmount > 0)) {  // the stick is the depth over it
+    Engine::Log::Error("CrackSpineController on '" + GetSceneObject().Name() +
+                       "' has no allowed depth (SpineMoveAmount " + std::to_string(SpineMoveAmount) +
+                       "); the spine stays still");
+    return false;
+  }
   return ReferenceCheck("CrackSpineController", *this)
       .Need(IKTarget, "IKTarget")
       .Need(SpineBodyTexture, "SpineBodyTexture")

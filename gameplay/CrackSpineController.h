@@ -68,7 +68,7 @@ class CrackSpineController : public CrackController {
   void Break();
   void Crack();
   void Burst();
-  bool CheckReferences() const;  // logs the missing ones
+  bool CheckReferences() const;  // logs the missing ones, or a depth that is not positive
   float Deepest() const { return _firstSpineIKPosition.y - SpineMoveAmount; }
 
   Engine::Ref<BrokeableFakeBone> brokeableFakeSpineBone;  // editor-set; where the coins start

@@ -297,5 +297,17 @@ TEST(SpineData, MissingPartsAreNamedOnceAndTheSpineStaysStill) {
   EXPECT_TRUE(w.HasLogContaining(Engine::LogKind::Error, "IKTarget, SpineBodyTexture")) << w.LogText();
 }
 
+// The stick is the depth over the allowed depth: without one the spine would feed the gauge no number.
+TEST_F(NeckWorld, AZeroSpineDepthIsNamedAndTheSpineStaysStill) {
+  std::string json = SpineJson(0);
+  json.replace(json.find("\"SpineMoveAmount\": 0.1"), 22, "\"SpineMoveAmount\": 0.0");
+  Load(json);
+  w.Step(2);
+  EXPECT_TRUE(w.HasLogContaining(Engine::LogKind::Error, "SpineMoveAmount")) << w.LogText();
+  EXPECT_FALSE(Get<CrackSpineController>("Spine").Enabled());
+  w.Step();
+  EXPECT_EQ(Get<CrackMonitor>("Gauge").Stick->AnchoredPosition.x, 0) << "nothing fed to the gauge";
+}
+
 }  // namespace
 }  // namespace NeckTests
