@@ -430,7 +430,7 @@ TEST(Flow, EachSpineLevelIsWonByItsSteadyPressAfterPlacingTheHands) {
     ASSERT_EQ(cracks.size(), 1u) << run.Dump();
     EXPECT_EQ(cracks[0].value("score", 0), 2) << "the best zone";
     const double crack = cracks[0].value("t", -1.0);
-    EXPECT_NEAR(crack - run.LastGaugeClickBefore(crack), level.Dwell, 0.05) << run.Dump();
+    EXPECT_NEAR(crack - run.LastGaugeTickBefore(crack), level.Dwell, 0.05) << run.Dump();
     EXPECT_NEAR(run.FirstTime("show", "type", "LevelCompletedMenu") - crack, 3, 0.05) << run.Dump();
     EXPECT_EQ(run.Count("show", "type", "LevelFailedMenu"), 0);
     const std::vector<Json> coins = run.Events("coins");
