@@ -40,7 +40,8 @@ class MeshBuilder:
 
         fn(u, v) -> position; uv(u, v, face centre (u, v)) -> texture coordinate of a corner;
         weights(position) -> {bone: weight};
-        keep(u, v) -> bool drops faces whose centre is not kept (for holes and cut edges).
+        keep(u, v) -> bool drops faces whose centre is not kept (for holes and cut edges);
+        material is a slot, or material(u, v) -> the slot of the face with that centre.
         """
         first = len(self.verts)
         positions = grid_positions(fn, nu, nv, wrap, pole_start, pole_end)
@@ -72,7 +73,8 @@ class MeshBuilder:
                     else:
                         ids.append(index(int(ci), cj))
                 centre = ((i + 0.5) / nu, (j + 0.5) / nv)
-                self.faces.append((ids, [uv(ci / nu, cj / nv, centre) for ci, cj in corners], material))
+                slot = material(*centre) if callable(material) else material
+                self.faces.append((ids, [uv(ci / nu, cj / nv, centre) for ci, cj in corners], slot))
         return first
 
     def set_key(self, name, first, positions):

@@ -3,7 +3,8 @@
     blender --background --factory-startup --threads 1 --python tools/models/make_patient.py -- --no-previews
     blender --background --factory-startup --python tools/models/make_patient.py -- --no-export
 
-The first writes content/models/{patient,room,bones}.glb and the textures in content/models/textures/;
+The first writes content/models/{patient,room,bones}.glb, the shop's hats in content/models/hats/ and the
+textures in content/models/textures/;
 the second builds the same scene and renders the previews in docs/models/. Everything is made here:
 primitives, bmesh and painted textures, with fixed random seeds. With one thread a run writes the same
 bytes every time (with more, Blender's parallel normals differ in their last bits); the renders want
@@ -18,7 +19,8 @@ import bpy
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-import patient  # noqa: E402  (the folder is on the path only from here on)
+import hats  # noqa: E402  (the folder is on the path only from here on)
+import patient  # noqa: E402
 import previews  # noqa: E402
 import props  # noqa: E402
 import textures  # noqa: E402
@@ -75,6 +77,7 @@ def main():
     m = {
         'Body': material('Body', image=tex['Body_A'], roughness=0.8),
         'Eyes': material('Eyes', image=tex['Eyes_Brown'], roughness=0.35),
+        'Gown': material('Gown', image=tex['Gown_Sky'], roughness=0.85),
         'Hair': material('Hair', image=tex['Hair_Brown'], roughness=0.85),
         'Frame': material('GlassesFrame', '#1D3557', roughness=0.4),
         'Bone': material('Bone', '#FFF9EE', roughness=0.55),
@@ -93,19 +96,25 @@ def main():
     }
 
     rig = patient.armature()
-    body = patient.body_mesh([m['Body'], m['Eyes']])
+    body = patient.body_mesh([m['Body'], m['Eyes'], m['Gown']])
     patient.skin(body, rig)
     extras = patient.variations(m['Hair'], m['Frame'])
     for obj in extras:
         patient.attach_to_head(obj, rig)
     room = props.room(m)
     bones = props.fake_bones(m['Bone'])
+    hat_objects = hats.hats(material)
     if make_files:
+        os.makedirs(os.path.join(MODELS, 'hats'), exist_ok=True)
+        for name, obj in hat_objects.items():
+            export(os.path.join(MODELS, 'hats', name + '.glb'), [obj])
         export(os.path.join(MODELS, 'patient.glb'), [rig, body] + extras)
         export(os.path.join(MODELS, 'room.glb'), room)
         export(os.path.join(MODELS, 'bones.glb'), bones)
 
     if make_previews:
+        for obj in hat_objects.values():
+            obj.hide_render = True  # modelled round the origin, not placed on the patient
         previews.render_all(DOCS, rig, body, extras, room, bones)
 
 

@@ -20,6 +20,13 @@ NECK = (0.5, 0.75, 0.75, 1.0)
 LEGS = (0.75, 0.75, 1.0, 1.0)
 ARMS = (0.5, 0.5, 1.0, 0.75)
 TORSO = (0.0, 0.0, 0.5, 0.5)
+# The gown is the body's third material slot: the faces of the torso, the upper arms and the legs that
+# the gown covers (cut along grid lines), so the shop's gowns replace one material. Its back is open
+# above the waist, where the spine's bruises show on the skin.
+GOWN = 2
+BACK_OPENING = (2 / 28, 0.25)   # torso: columns this close to the back (u 0 or 1), above this v
+COLLAR = 0.9                    # torso v of the collar's top edge
+SLEEVE = 0.6                    # upper-arm tube v where the sleeve ends
 MOUTH = (0.625, 0.125, 0.07)   # centre u, centre v, radius of the painted mouth disc
 BROW = (0.82, 0.12)
 LASH = (0.62, 0.37)
@@ -197,7 +204,17 @@ def face_features(e):
     return features
 
 
+def v_neck(u, v):
+    return v > 0.74 + abs(u - 0.5) * 1.6
+
+
+def torso_gown(u, v):
+    back = min(u, 1 - u) < BACK_OPENING[0] and v > BACK_OPENING[1]
+    return 0 if v > COLLAR or v_neck(u, v) or back else GOWN
+
+
 def body_mesh(materials):
+    """materials: body atlas, eyes, gown."""
     b = g.MeshBuilder()
     head_only = lambda p: {'Head': 1.0}
 
@@ -246,7 +263,8 @@ def body_mesh(materials):
             w['Shoulder_L' if p.x > 0 else 'Shoulder_R'] = sh
         return w
 
-    b.surface(torso_fn, 28, 20, lambda u, v, f: island(TORSO, u, v), torso_w, pole_start=True, pole_end=True)
+    b.surface(torso_fn, 28, 20, lambda u, v, f: island(TORSO, u, v), torso_w, pole_start=True, pole_end=True,
+              material=torso_gown)
 
     for s, tag in ((1, 'L'), (-1, 'R')):
         m = lambda p: Vector((p.x * s, p.y, p.z))
@@ -254,7 +272,8 @@ def body_mesh(materials):
         arm_w = g.chain_weights([m(SHOULDER_ROOT)] + arm, ['Shoulder_' + tag, 'UpperArm_' + tag, 'LowerArm_' + tag,
                                                            'Hand_' + tag], 0.04)
         strip = lambda lo, hi: (lambda u, v, f: island(ARMS, u, lo + (hi - lo) * (1 - v)))
-        g.tube(b, arm[0], arm[1], 0.056, 0.047, strip(0.38, 1.0), arm_w, 14, 8)
+        g.tube(b, arm[0], arm[1], 0.056, 0.047, strip(0.38, 1.0), arm_w, 14, 8,
+               material=lambda u, v: GOWN if v < SLEEVE else 0)
         g.tube(b, arm[1], arm[2], 0.046, 0.04, strip(0.14, 0.36), arm_w, 14, 8)
         along = (arm[3] - arm[2]).normalized()
         width = Vector((0, 1, 0))
@@ -269,8 +288,9 @@ def body_mesh(materials):
         leg_w = g.chain_weights([Vector((0.09 * s, 0, 0.82))] + leg, ['Hips', 'UpperLeg_' + tag, 'LowerLeg_' + tag,
                                                                       'Foot_' + tag], 0.05)
         lstrip = lambda lo, hi: (lambda u, v, f: island(LEGS, u, lo + (hi - lo) * (1 - v)))
-        g.tube(b, leg[0], leg[1], 0.085, 0.07, lstrip(0.55, 1.0), leg_w, 16, 8)
-        g.tube(b, leg[1], leg[2] + Vector((0, 0, 0.01)), 0.068, 0.055, lstrip(0.22, 0.53), leg_w, 16, 8)
+        g.tube(b, leg[0], leg[1], 0.085, 0.07, lstrip(0.55, 1.0), leg_w, 16, 8, material=GOWN)
+        g.tube(b, leg[1], leg[2] + Vector((0, 0, 0.01)), 0.068, 0.055, lstrip(0.22, 0.53), leg_w, 16, 8,
+               material=GOWN)
         foot_c = (leg[2] + leg[3]) * 0.5 + Vector((0, 0, -0.01))
         g.ellipsoid(b, foot_c, (0.05, 0.1, 0.04), lambda u, v, f: island(LEGS, u, 0.18 * v), leg_w, 14, 8)
 

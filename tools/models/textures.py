@@ -1,4 +1,5 @@
-"""Paints the models' base-colour textures: body atlases (normal and broken), eyes, hair, room details."""
+"""Paints the models' base-colour textures: body atlases (normal and broken), the gown's cloth, the
+shop's skins, eyes, hair, room details."""
 
 import os
 
@@ -6,11 +7,21 @@ import geometry as g
 import patient as p
 from paint import Canvas, mix
 
+NAVY = '#1D3557'
 SKIN_TONES = {'Light': '#F5D0B5', 'Medium': '#D9A27E', 'Dark': '#94603F'}
 GOWNS = {'Sky': '#8FCBEF', 'Mint': '#7FD8BE', 'Sun': '#FFD66B'}
 BODY_VARIANTS = [('A', 'Light', 'Sky'), ('B', 'Medium', 'Mint'), ('C', 'Dark', 'Sun')]
+# The shop's skins (body atlases, each also broken): name -> (skin, blush strength, freckles). The
+# default skin is Body_A.
+SHOP_SKINS = {'Tan': ('#D9965F', 0.45, False), 'Pale': ('#FBE1CF', 0.45, False),
+              'Freckles': ('#F4C7A1', 0.45, True), 'Olive': ('#C9A171', 0.45, False),
+              'Deep': ('#8D5A3B', 0.35, False), 'Rosy': ('#F5BFA8', 0.9, False)}
+# The gown's own textures over the gown's faces of the atlas: name -> (cloth, pattern, trim, striped).
+# Cloth is white for the shop's gowns, whose materials tint it.
+GOWN_CLOTHS = {'Sky': ('#8FCBEF', mix('#8FCBEF', '#FFFFFF', 0.55), mix('#8FCBEF', NAVY, 0.3), False),
+               'Cloth': ('#FFFFFF', '#DCE3EB', '#9AA6B8', False),
+               'Striped': ('#FFFFFF', '#3B5BA9', '#24407F', True)}
 HAIR_COLOURS = {'Brown': '#6B4226', 'Black': '#2E2A33', 'Blonde': '#E3B860', 'Ginger': '#C8642D', 'Grey': '#B9BBC4'}
-NAVY = '#1D3557'
 BRUISE, BRUISE_CORE = '#E63946', '#A8264A'
 
 
@@ -20,10 +31,10 @@ def sub(rect, u0, v0, u1, v1):
     return a[0], a[1], b[0], b[1]
 
 
-def gown(c, rect, colour, dots=True):
+def gown(c, rect, colour, dots=True, light=None):
     c.rect(*rect, colour)
     if dots:
-        light = mix(colour, '#FFFFFF', 0.55)
+        light = light or mix(colour, '#FFFFFF', 0.55)
         for row in range(int((rect[3] - rect[1]) / 0.03) + 1):
             for col in range(int((rect[2] - rect[0]) / 0.03) + 1):
                 cu = rect[0] + 0.015 + col * 0.03 + (0.015 if row % 2 else 0.0)
@@ -32,7 +43,7 @@ def gown(c, rect, colour, dots=True):
                     c.disc(cu, cv, 0.0055, light, soft=0.3)
 
 
-def body(skin, gown_colour, broken):
+def body(skin, gown_colour, broken, blush_strength=0.45, freckles=False):
     c = Canvas(512, skin)
     dark = mix(gown_colour, NAVY, 0.3)
     gown(c, p.TORSO, gown_colour)
@@ -40,21 +51,25 @@ def body(skin, gown_colour, broken):
     c.rect(*sub(p.TORSO, 0, 0.87, 1, 0.9), dark)                         # collar
     c.rect(*sub(p.TORSO, 0, 0.9, 1, 1), skin)
     local = lambda u, v: ((u - p.TORSO[0]) / (p.TORSO[2] - p.TORSO[0]), (v - p.TORSO[1]) / (p.TORSO[3] - p.TORSO[1]))
-    v_neck = lambda u, v: local(u, v)[1] > 0.74 + abs(local(u, v)[0] - 0.5) * 1.6
-    c.region(*sub(p.TORSO, 0.4, 0.72, 0.6, 0.9), v_neck, skin)
-    for u0 in (0.0, 0.994):                                              # the gown's back opening and ties
-        c.rect(*sub(p.TORSO, u0, 0.05, u0 + 0.006, 0.9), dark)
-    for v in (0.35, 0.6, 0.82):
-        for du in (0.012, 0.988):
-            c.ellipse(*p.island(p.TORSO, du, v), 0.008, 0.006, dark)
+    c.region(*sub(p.TORSO, 0.4, 0.72, 0.6, 0.9), lambda u, v: p.v_neck(*local(u, v)), skin)
+    opening, waist = p.BACK_OPENING                                      # the gown's open back
+    for u0, u1 in ((0.0, opening), (1 - opening, 1.0)):
+        c.rect(*sub(p.TORSO, u0, waist, u1, p.COLLAR), skin)
     gown(c, sub(p.ARMS, 0, 0.62, 1, 1), gown_colour)                     # sleeves
     c.rect(*sub(p.ARMS, 0, 0.6, 1, 0.64), dark)
     gown(c, sub(p.LEGS, 0, 0.22, 1, 1), gown_colour)                     # trousers of the same cloth
     c.rect(*sub(p.LEGS, 0, 0.22, 1, 0.27), dark)
     c.rect(*sub(p.LEGS, 0, 0, 1, 0.18), '#F2F4F7')                       # slippers
-    blush = mix(skin, '#FF6B6B', 0.45)
+    blush = mix(skin, '#FF6B6B', blush_strength)
     for u in (0.394, 0.606):
         c.ellipse(*p.island(p.HEAD, u, 0.34), 0.018, 0.016, blush, soft=0.8)
+    if freckles:
+        spots = mix(skin, '#8A4B2A', 0.45)
+        rng = g.seeded(13)
+        for side in (0.394, 0.606):                                      # over the nose and cheeks
+            for _ in range(14):
+                c.disc(*p.island(p.HEAD, side + rng.uniform(-0.05, 0.05), 0.36 + rng.uniform(-0.04, 0.05)),
+                       0.004, spots, soft=0.4)
     mu, mv, mr = p.MOUTH
     c.disc(mu, mv, mr * 1.05, '#7A2233')
     c.ellipse(mu, mv - mr * 0.55, mr * 0.55, mr * 0.4, '#E8707A', soft=0.3)   # tongue
@@ -89,6 +104,24 @@ def bruise(c, skin):
     for k in range(8):
         blotch(lower[0] + (k + 0.5) / 8 * (lower[2] - lower[0]), (lower[1] + lower[3]) / 2 + 0.02 * ((k % 2) - 0.5),
                0.025)
+
+
+def gown_cloth(cloth, pattern, trim, striped):
+    """The gown's texture: its faces sample the torso, sleeve and leg islands of the atlas."""
+    c = Canvas(512, cloth)
+    if striped:
+        for k in range(34):
+            c.rect(0, k / 34, 1, k / 34 + 0.012, pattern)
+    else:
+        gown(c, (0, 0, 1, 1), cloth, light=pattern)
+    c.rect(*sub(p.TORSO, 0, 0, 1, 0.06), trim)                          # hem
+    c.rect(*sub(p.TORSO, 0, 0.87, 1, p.COLLAR), trim)                   # collar
+    opening, waist = p.BACK_OPENING
+    for u0 in (opening, 1 - opening - 0.006):                            # the edges of the open back
+        c.rect(*sub(p.TORSO, u0, waist, u0 + 0.006, p.COLLAR), trim)
+    c.rect(*sub(p.ARMS, 0, 0.6, 1, 0.64), trim)                          # sleeve hems
+    c.rect(*sub(p.LEGS, 0, 0.22, 1, 0.27), trim)                         # trouser hems
+    return c
 
 
 def eyes(iris):
@@ -151,6 +184,11 @@ def write_all(folder):
     for tag, skin, gown_name in BODY_VARIANTS:
         save('Body_' + tag, body(SKIN_TONES[skin], GOWNS[gown_name], False))
         save('Body_' + tag + '_Broken', body(SKIN_TONES[skin], GOWNS[gown_name], True))
+    for name, (skin, blush_strength, freckles) in SHOP_SKINS.items():
+        save('Skin_' + name, body(skin, GOWNS['Sky'], False, blush_strength, freckles))
+        save('Skin_' + name + '_Broken', body(skin, GOWNS['Sky'], True, blush_strength, freckles))
+    for name, look in GOWN_CLOTHS.items():
+        save('Gown_' + name, gown_cloth(*look))
     save('Eyes_Brown', eyes('#6B4A2E'))
     save('Eyes_Blue', eyes('#3C8DC8'))
     for name, colour in HAIR_COLOURS.items():
