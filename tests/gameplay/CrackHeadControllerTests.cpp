@@ -24,8 +24,8 @@ namespace NeckTests {
 namespace {
 
 constexpr int FPS = 60;
-const std::string BODY_TEXTURE = "Items/Textures/Gown Cloth";  // the body material's own
-const std::string BROKEN_TEXTURE = "Items/Textures/Crown Metal";
+const std::string BODY_TEXTURE = "Items/Textures/Gown Striped";  // the body material's own
+const std::string BROKEN_TEXTURE = "Patient/Body A Broken";
 const std::string CREAK = "Sounds/bone_crack";
 
 // A patient's neck: the head's target at the origin facing +z, a face with fear, relief and pain
@@ -250,6 +250,19 @@ TEST_F(Neck, TurningPastTheLimitBreaksAtOnceWithoutADwell) {
   const float yaw = Yaw();
   Drag(10);
   EXPECT_NEAR(Yaw(), yaw, 0.01f) << "the event that found the limit does not turn the head";
+}
+
+TEST_F(Neck, ABodyThatBringsItsOwnBruisedAtlasShowsItOnTheBreak) {
+  Engine::Texture* own = Texture("Items/Textures/Skin Tan Broken");  // a skin from the shop sets it
+  Get<Engine::SkinnedMeshRenderer>("Body").GetMaterial()->SetTexture(CrackHeadController::BROKEN_BODY_TEXTURE, own);
+  Drag(-50);
+  w.Step();
+  Drag(-45);
+  w.Step();
+  Drag(-1);  // past the limit: broken
+  EXPECT_EQ(BodyTexture(), own);
+  w.StepSeconds(4);
+  EXPECT_EQ(BodyTexture(), Texture(BODY_TEXTURE)) << "and takes it back";
 }
 
 // Each step of the break happens in the frame its delay ends, or in the next one.

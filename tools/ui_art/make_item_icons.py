@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Renders the shop's item, tab and rank icons and the items' surface textures from svg/items/.
+"""Renders the shop's item, tab and rank icons from svg/items/.
 
     python3 tools/ui_art/make_item_icons.py
 
 Writes content/images/shop/*.png (256 x 256 icons) with a Sprite asset for each under
-content/resources/Items/Icons/, and content/images/items/*.png (the 64 x 64 textures the item
-materials and skins name). Needs rsvg-convert (Debian: librsvg2-bin); the output is committed.
+content/resources/Items/Icons/. The items' skins, gown cloths and hats are made with the patient, by
+tools/models/make_patient.py. Needs rsvg-convert (Debian: librsvg2-bin); the output is committed.
 Several pictures share one source drawn in stand-in colours that are swapped per item, as the
 button generator does: #FF00FF the main colour, #AA00AA its shade, #00FFFF a trim; FRECKLES,
 STRIPES, STAR2 and STAR3 are opacities that switch a layer on (1) or off (0).
@@ -50,20 +50,6 @@ ICONS = {
     "Rank Bone Master": ("rank_bone_master", "rank", "#FFC93C", "#E0A100", None, ("STAR2", "STAR3")),
 }
 
-# Picture stem under images/items/: (main, weave)
-TEXTURES = {
-    "skin_default": ("#F2C29B", "#E0A47C"),
-    "skin_tan": ("#D9965F", "#BF7C48"),
-    "skin_pale": ("#FBE1CF", "#F0C4A8"),
-    "skin_freckles": ("#F4C7A1", "#C88A5E"),
-    "skin_freckles_face": ("#F4C7A1", "#A8643C"),
-    "skin_olive": ("#C9A171", "#AE8658"),
-    "skin_deep": ("#8D5A3B", "#74472C"),
-    "skin_rosy": ("#F5BFA8", "#EE8F80"),
-    "gown_cloth": ("#FFFFFF", "#B8C0CC"),
-    "hat_fabric": ("#FFFFFF", "#B8C0CC"),
-    "crown_metal": ("#FFE28A", "#E0A100"),
-}
 LAYERS = ("FRECKLES", "STRIPES", "STAR2", "STAR3")
 
 
@@ -84,9 +70,7 @@ def main():
         with open(path, "w") as f:
             fields = {"texture": "images/shop/%s.png" % stem, "rect": [0, 0, ICON_SIZE, ICON_SIZE]}
             f.write(json.dumps({"type": "Sprite", "fields": fields}) + "\n")
-    for stem, (main_colour, weave) in TEXTURES.items():
-        render(picture("texture", main_colour, weave, None, ()), "images/items/%s.png" % stem)
-    print("%d icons and %d textures" % (len(ICONS), len(TEXTURES)))
+    print("%d icons" % len(ICONS))
 
 
 if __name__ == "__main__":
