@@ -69,7 +69,8 @@ void CrackController::ShowBrokenBody(const Engine::Ref<Engine::SkinnedMeshRender
   Engine::Material* material = body ? body->GetMaterial() : nullptr;  // the body's own copy
   if (!material) return;
   _normalBodyTexture = material->GetTexture(Engine::Material::MAIN_TEXTURE);
-  material->SetTexture(Engine::Material::MAIN_TEXTURE, broken.Get());
+  Engine::Texture* own = material->GetTexture(BROKEN_BODY_TEXTURE);  // a skin from the shop brings one
+  material->SetTexture(Engine::Material::MAIN_TEXTURE, own ? own : broken.Get());
 }
 
 void CrackController::RestoreBody(const Engine::Ref<Engine::SkinnedMeshRenderer>& body) {

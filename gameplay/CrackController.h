@@ -62,7 +62,10 @@ class CrackController : public Engine::Component {
   // Pays the level's coins from the screen point of `world`.
   static void PayCoinsFrom(const Engine::Vector3& world);
 
-  // Shows `broken` as the body's "_BaseMap" (on its own material copy), remembering what it showed.
+  // The body material's own bruised atlas, which a skin from the shop sets.
+  static constexpr const char* BROKEN_BODY_TEXTURE = "_BrokenMap";
+  // Shows `broken` as the body's "_BaseMap" (on its own material copy), or its BROKEN_BODY_TEXTURE
+  // when it has one, remembering what it showed.
   void ShowBrokenBody(const Engine::Ref<Engine::SkinnedMeshRenderer>& body,
                       const Engine::Ref<Engine::Texture>& broken);
   // Gives the body back the texture ShowBrokenBody remembered.

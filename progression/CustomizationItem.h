@@ -27,6 +27,8 @@ struct CustomizationObjectHolder {
   // is loaded. Null when none fits.
   template <class T>
   T* GetObject() const;
+  // Names nothing (an object that was set but is gone names nothing too).
+  bool IsEmpty() const { return !EngineObject && ResourcesPath.empty(); }
 
   static void RegisterType();
 };

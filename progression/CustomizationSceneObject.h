@@ -11,6 +11,7 @@ namespace KelTemplateNamespace {
 class CustomizationSceneObject final : public CustomizationItem {
  public:
   Engine::SceneObject* Template() const { return m_template.GetObject<Engine::SceneObject>(); }
+  const CustomizationObjectHolder& TemplateHolder() const { return m_template; }  // empty: an item of nothing
   Engine::Vector3 Position() const { return m_position; }
   Engine::Vector3 Rotation() const { return m_rotation; }  // Euler angles, degrees
   Engine::Vector3 Scale() const { return m_scale; }

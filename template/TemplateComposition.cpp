@@ -23,6 +23,7 @@
 #include "gameplay/ObjectRotater.h"
 #include "gameplay/OnDragInput.h"
 #include "gameplay/PlayStartSwitch.h"
+#include "gameplay/PatientCustomization.h"
 #include "gameplay/RandomBlendShape.h"
 #include "gameplay/RandomObjectOpener.h"
 #include "gameplay/ScreenTrailForTouch.h"
@@ -72,6 +73,7 @@ void RegisterTypes() {
   EyeBlink::RegisterType();
   BlendShapeEqualler::RegisterType();
   RandomBlendShape::RegisterType();
+  PatientCustomization::RegisterType();
   RandomObjectOpener::RegisterType();
   ObjectRotater::RegisterType();
   BrokeableFakeBone::RegisterType();

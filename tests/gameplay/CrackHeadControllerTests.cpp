@@ -254,7 +254,8 @@ TEST_F(Neck, TurningPastTheLimitBreaksAtOnceWithoutADwell) {
 
 TEST_F(Neck, ABodyThatBringsItsOwnBruisedAtlasShowsItOnTheBreak) {
   Engine::Texture* own = Texture("Items/Textures/Skin Tan Broken");  // a skin from the shop sets it
-  Get<Engine::SkinnedMeshRenderer>("Body").GetMaterial()->SetTexture(CrackHeadController::BROKEN_BODY_TEXTURE, own);
+  Get<Engine::SkinnedMeshRenderer>("Body").GetMaterial()->SetTexture(CrackController::BROKEN_BODY_TEXTURE,
+                                                                     own);
   Drag(-50);
   w.Step();
   Drag(-45);
