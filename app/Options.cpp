@@ -44,6 +44,7 @@ const char* UsageText() {
          "  --soak FRAMES       play FRAMES headless frames of seeded random input and check the game holds\n"
          "                      up (errors, results, memory); prints a summary, exits 1 on a failure\n"
          "  --dump-save FILE    print a save file (levels.dat, configuration.dat) as JSON and exit\n"
+         "  --render-icons DIR  write a picture of every level of the level list into DIR and exit\n"
          "  --help              this text\n";
 }
 
@@ -134,6 +135,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     } else if (arg == "--dump-save") {
       if (!value(v)) return std::nullopt;
       o.DumpSave = v;
+    } else if (arg == "--render-icons") {
+      if (!value(v)) return std::nullopt;
+      o.RenderIcons = v;
+      o.Headless = true;
     } else if (arg == "--content-dir") {
       if (!value(v)) return std::nullopt;
       o.ContentDirectory = v;

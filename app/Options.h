@@ -26,6 +26,7 @@ struct Options {
   uint64_t Seed = 0;
   std::optional<int> Soak;  // frames of random play (app/SoakRunner.h); implies --headless
   std::string DumpSave;     // print this save file as JSON and exit
+  std::string RenderIcons;  // write a picture of every listed level into this folder and exit (headless)
   bool Help = false;
 };
 

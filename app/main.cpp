@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/LevelIcons.h"
 #include "app/Options.h"
 #include "app/ResumeSavedLevel.h"
 #include "app/SaveDump.h"
@@ -236,6 +237,7 @@ int main(int argc, char** argv) {
     soak = std::make_unique<App::SoakRunner>(world, *options->Soak, options->Seed, InterfaceHitTest(world));
   KelTemplateNamespace::InstallStartupHooks(world);
   world.Boot();
+  if (!options->RenderIcons.empty()) return App::RenderLevelIcons(world, options->RenderIcons);
   if (options->Scene.empty())
     App::ResumeSavedLevel(world);
   else if (!world.Scenes().LoadScene(options->Scene))

@@ -191,12 +191,12 @@ void FrameRenderer::PopulateInterface(SceneManager& scenes, DrawList& list) {
     PopulateSubtree(canvas->GetSceneObject(), list, {});
 }
 
-void FrameRenderer::Render(SceneManager& scenes, int width, int height) {
-  PopulateInterface(scenes, _interface);
+void FrameRenderer::Draw(SceneManager& scenes, int width, int height, bool withInterface) {
+  if (withInterface) PopulateInterface(scenes, _interface);
   const bool hasScene = PopulateScene(scenes, width, height, _scene);
   _backend.BeginFrame(width, height, hasScene ? _scene.Background : CLEAR_COLOR);
   if (hasScene) _backend.DrawScene(_scene);
-  _backend.Draw(_interface);
+  if (withInterface) _backend.Draw(_interface);
   _backend.EndFrame();
 }
 

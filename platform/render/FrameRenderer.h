@@ -27,7 +27,9 @@ class FrameRenderer {
   explicit FrameRenderer(RenderBackend& backend) : _backend(backend) {}
 
   // Draws one frame of this many pixels through the backend.
-  void Render(SceneManager& scenes, int width, int height);
+  void Render(SceneManager& scenes, int width, int height) { Draw(scenes, width, height, true); }
+  // The same frame without the interface: what the main camera sees (pictures of a level).
+  void RenderScene(SceneManager& scenes, int width, int height) { Draw(scenes, width, height, false); }
   // Clears `list` and fills it with the interface of every root canvas, in drawing order.
   void PopulateInterface(SceneManager& scenes, DrawList& list);
   // Fills `scene` with what the main camera sees in a frame of this many pixels; false (and
@@ -38,6 +40,8 @@ class FrameRenderer {
   const SceneDrawList& SceneList() const { return _scene; }     // the last frame's
 
  private:
+  void Draw(SceneManager& scenes, int width, int height, bool withInterface);
+
   RenderBackend& _backend;
   DrawList _interface;
   SceneDrawList _scene;

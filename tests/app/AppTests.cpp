@@ -4,12 +4,15 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "app/Options.h"
 #include "app/SaveDump.h"
+#include "platform/backend/gl/PngFile.h"
 #include "platform/storage/nrbf/NrbfWriter.h"
 #include "progression/ShopSaveData.h"
 #include "tests/app/GameRun.h"
+#include "tests/support/ContentFixture.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -49,6 +52,10 @@ TEST(AppOptions, ParsesTheScreenOptionsAndRefusesBadSizes) {
   EXPECT_EQ(o->Height, 1280);
   EXPECT_EQ(o->Screenshot, "shot.png");
   EXPECT_EQ(o->Scene, "UI_Test");
+  const auto icons = Parse({"--render-icons", "icons"}, error);
+  ASSERT_TRUE(icons) << error;
+  EXPECT_EQ(icons->RenderIcons, "icons");
+  EXPECT_TRUE(icons->Headless) << "pictures are drawn offscreen";
   const auto defaults = Parse({}, error);
   EXPECT_EQ(defaults->Width, 540) << "portrait by default";
   EXPECT_EQ(defaults->Height, 960);
@@ -73,6 +80,30 @@ TEST(AppRun, AHeadlessScreenshotIsAPngOfTheScreenSizeOrSaysWhyNot) {
   EXPECT_EQ(header[1], 'P');
   EXPECT_EQ(header[19], 48) << "width in the header chunk";
   EXPECT_EQ(header[23], 80) << "height in the header chunk";
+}
+
+TEST(AppRun, LevelIconsArePicturesOfTheListedLevelsAtTheirIconsSize) {
+  Testing::ContentFixture content;
+  content.WriteResource("GalleryConfiguration", R"({"type": "GalleryConfiguration", "fields": {"m_levels": [
+      {"ID": "Level_2", "Icon": {"asset": "Levels/Level_2"}}]}})");
+  Testing::TempDirectory dir("icons");
+  int status = 0;
+  const std::string out = RunGame("--render-icons " + (dir.Path() / "icons").string() + " --content-dir " +
+                                      content.Directory().string() + " --data-dir " + dir.Path().string(),
+                                  status, true);
+  if (out.find("level icons are unavailable") != std::string::npos) GTEST_SKIP() << out;
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "icons" / "Level_1.png")) << "only the listed level";
+  Engine::PixelImage icon;
+  std::string error;
+  ASSERT_TRUE(Engine::ReadPng(dir.Path() / "icons" / "Level_2.png", icon, error)) << error << out;
+  EXPECT_EQ(icon.Width, 256);
+  EXPECT_EQ(icon.Height, 256);
+  // Not blank: the room, the patient and the light give many colours.
+  std::set<uint32_t> colours;
+  for (size_t i = 0; i + 3 < icon.Pixels.size(); i += 4)
+    colours.insert(uint32_t{icon.Pixels[i]} << 16 | uint32_t{icon.Pixels[i + 1]} << 8 | icon.Pixels[i + 2]);
+  EXPECT_GT(colours.size(), 100u);
 }
 
 TEST(AppRun, AHeadlessRunBootsTheTemplateAndLoadsTheLevelWithoutErrors) {

@@ -1,55 +1,88 @@
 #!/usr/bin/env python3
-"""Renders the level list's icons, one per level scene, and writes a Sprite asset for each.
+"""Makes the level list's icons: the game draws every level of the gallery configuration as it
+starts, without the interface (kelgame --render-icons), and the pictures go where the levels' icon
+sprites point.
 
-    python3 tools/level_icons/make_level_icons.py
+    python3 tools/level_icons/make_level_icons.py [KELGAME]
 
-Writes content/ui/levels/<scene>.png (256 x 256) and content/resources/Levels/<scene>.json (the assets
-"Levels/Level_1", ...), which the gallery configuration names. Needs rsvg-convert (Debian:
-librsvg2-bin); the output is committed, so play and tests do not. Each icon is a rounded tile in a
-palette colour with a white glyph of the body part the level works on (all necks so far).
+KELGAME is the game's binary; without it the release build is made and used. The levels are those of
+the configuration the game installs: the resource "GalleryConfiguration" when there is one, else
+"Default Gallery Config". A level without an icon gets the Sprite asset "Levels/<ID>" with the picture
+content/ui/levels/<id>.png, and the configuration names it. The game draws each picture at its
+sprite's size (256 x 256 for a new one), from a fresh data directory: the patient wears the shop's
+default items. The output is committed.
 """
 
 import json
 import os
+import shutil
 import subprocess
+import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
-SIZE = 256
-
-# A head on a neck: white on the tile.
-NECK = """<circle cx="128" cy="96" r="50" fill="#FFFFFF"/>
-  <rect x="106" y="136" width="44" height="52" rx="14" fill="#FFFFFF"/>
-  <path d="M60 214 Q128 170 196 214 Z" fill="#FFFFFF"/>"""
-LEVELS = [  # scene name, tile colour, glyph
-    ("Level_1", "#4EA8DE", NECK),
-    ("Level_2", "#2EC27E", NECK),
-    ("Level_3", "#F4A261", NECK),
-    ("Level_4", "#9B5DE5", NECK),
-]
+RESOURCES = os.path.join(CONTENT, "resources")
+CONFIGURATIONS = ["GalleryConfiguration", "Default Gallery Config"]  # the first that exists is used
 
 
-def svg(colour, glyph):
-    return """<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 256 256">
-  <rect x="8" y="8" width="240" height="240" rx="44" fill="%s"/>
-  %s
-</svg>
-""" % (SIZE, SIZE, colour, glyph)
+def resource_path(name):
+    return os.path.join(RESOURCES, name + ".json")
+
+
+def write_configuration(path, configuration):
+    # One level a line, as the file is laid out by hand.
+    fields = configuration["fields"]
+    levels = ",\n".join("      " + json.dumps(level) for level in fields["m_levels"])
+    rest = "".join(",\n    %s: %s" % (json.dumps(k), json.dumps(v)) for k, v in fields.items() if k != "m_levels")
+    with open(path, "w") as out:
+        out.write('{\n  "type": "GalleryConfiguration",\n  "fields": {\n    "m_levels": [\n%s\n    ]%s\n  }\n}\n'
+                  % (levels, rest))
+
+
+def icon_files(configuration_path):
+    """{level ID: picture path under content/}, adding icons to the levels that have none."""
+    with open(configuration_path) as f:
+        configuration = json.load(f)
+    files, added = {}, False
+    for level in configuration["fields"]["m_levels"]:
+        icon = (level.get("Icon") or {}).get("asset")
+        if not icon:
+            icon = "Levels/" + level["ID"]
+            level["Icon"] = {"asset": icon}
+            added = True
+        if not os.path.exists(resource_path(icon)):
+            with open(resource_path(icon), "w") as out:
+                out.write(json.dumps({"type": "Sprite", "fields": {"texture": "ui/levels/%s.png" % level["ID"].lower()}})
+                          + "\n")
+        with open(resource_path(icon)) as f:
+            files[level["ID"]] = json.load(f)["fields"]["texture"]
+    if added:
+        write_configuration(configuration_path, configuration)
+    return files
+
+
+def game_binary():
+    if len(sys.argv) > 1:
+        return sys.argv[1]
+    subprocess.run(["cmake", "--preset", "release"], cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", "--preset", "release", "--target", "kelgame"], cwd=ROOT, check=True)
+    return os.path.join(ROOT, "build", "release", "app", "kelgame")
 
 
 def main():
-    pictures = os.path.join(CONTENT, "ui", "levels")
-    assets = os.path.join(CONTENT, "resources", "Levels")
-    os.makedirs(pictures, exist_ok=True)
-    os.makedirs(assets, exist_ok=True)
-    for scene, colour, glyph in LEVELS:
-        png = os.path.join(pictures, scene.lower() + ".png")
-        subprocess.run(["rsvg-convert", "-w", str(SIZE), "-h", str(SIZE), "-o", png],
-                       input=svg(colour, glyph).encode(), check=True)
-        asset = {"type": "Sprite", "fields": {"texture": "ui/levels/" + scene.lower() + ".png"}}
-        with open(os.path.join(assets, scene + ".json"), "w") as out:
-            out.write(json.dumps(asset) + "\n")
+    configuration = next(resource_path(n) for n in CONFIGURATIONS if os.path.exists(resource_path(n)))
+    files = icon_files(configuration)
+    kelgame = game_binary()
+    with tempfile.TemporaryDirectory() as work:
+        pictures = os.path.join(work, "icons")
+        subprocess.run([kelgame, "--render-icons", pictures, "--data-dir", os.path.join(work, "data"),
+                        "--content-dir", CONTENT], check=True)
+        for level, texture in files.items():
+            os.makedirs(os.path.dirname(os.path.join(CONTENT, texture)), exist_ok=True)
+            shutil.copyfile(os.path.join(pictures, level + ".png"), os.path.join(CONTENT, texture))
+    print("%d level icons" % len(files))
 
 
 if __name__ == "__main__":

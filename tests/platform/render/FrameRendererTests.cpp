@@ -127,6 +127,9 @@ TEST(FrameRenderer, TheMainCamerasSceneDrawsBeforeTheInterfaceOneDrawPerSubmesh)
   backend.Calls.clear();
   renderer.Render(f.World().World().Scenes(), 320, 480);
   EXPECT_EQ(backend.Calls, (std::vector<std::string>{"begin 320x480", "scene 4", "draw 1", "end"}));
+  backend.Calls.clear();
+  renderer.RenderScene(f.World().World().Scenes(), 320, 480);
+  EXPECT_EQ(backend.Calls, (std::vector<std::string>{"begin 320x480", "scene 4", "end"})) << "no interface";
   const Engine::SceneDrawList& scene = renderer.SceneList();
   EXPECT_EQ(scene.Draws[0].BaseColor, Color::Red());
   EXPECT_EQ(scene.Draws[1].BaseColor, Color::Red());
