@@ -27,6 +27,7 @@
 #include "gameplay/RandomBlendShape.h"
 #include "gameplay/RandomObjectOpener.h"
 #include "gameplay/ScreenTrailForTouch.h"
+#include "gameplay/ShopCamera.h"
 #include "gameplay/StandInJoint.h"
 #include "gameplay/SwipeFourDirection.h"
 #include "gameplay/Tutorial.h"
@@ -85,6 +86,7 @@ void RegisterTypes() {
   // the level camera and the crack controllers
   CameraLocation::RegisterType();
   CameraController::RegisterType();
+  ShopCamera::RegisterType();
   CrackHeadController::RegisterType();
   CrackArmController::RegisterType();
   CrackSpineController::RegisterType();

@@ -622,11 +622,11 @@ TEST(Flow, TheShopSellsAnItemAndARandomUnlockAndSavesThem) {
                           "wait 0.5\n"
                           "click shopButton\n"
                           "wait 0.8\n"
-                          "tap 270 469\n"  // the skins tab's second cell
+                          "tap 270 328\n"  // the skins tab's second cell
                           "wait 0.3\n"
                           "click buyButton\n"
                           "wait 2\n"       // the rank bar fills, and the screen takes no taps until it has
-                          "tap 443 602\n"  // the gowns tab: random unlocks
+                          "tap 443 462\n"  // the gowns tab: random unlocks
                           "wait 0.5\n"
                           "click buyButton\n"
                           "wait 8\n"  // the highlight hops over the locked cells, slowing down

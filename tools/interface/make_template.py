@@ -674,6 +674,11 @@ def gallery_menu():
 # --- shop -------------------------------------------------------------------------------------------------
 
 SHOP = Fields()
+# The panel of tabs and items takes the lower part of the screen; above it the level's shop camera
+# shows the patient wearing what the player picks (the backdrop ends at the panel's top edge).
+SHOP_PANEL_BOTTOM = 280
+SHOP_PANEL_HEIGHT = 720
+SHOP_TAB_HEIGHT = 132  # of the panel's height, above its background
 
 
 def shop_menu():
@@ -704,7 +709,7 @@ def shop_menu():
     SHOP.set("lockedItemColor", [0.72, 0.76, 0.82, 1])
     SHOP.set("randomUnlockSwapCurve", [[0, 0, 0, 0], [0.6, 0.15, 0.6, 0.6], [1, 1, 3, 3]])
 
-    # The top of the screen stays open: the patient behind it shows what the player picks.
+    # The top of the screen stays open: the patient shows there what the player picks.
     coins = SHOP.named("coinsText", caption("", "0", 56, counter_rect()))
     rank_icon = SHOP.named("rankIcon", obj("", [at(0, 0, 120, 120), image("Items/Icons/Rank Intern", raycast=False,
                                                                           preserveAspect=True)]))
@@ -737,11 +742,11 @@ def shop_menu():
              sizeDelta=[-40, -190]), image(None, [1, 1, 1, 0.001]), comp("RectMask"),
         comp("ScrollView", Content=ref(holder), Horizontal=False, Vertical=True, MovementType="Elastic")], [holder]))
     background = SHOP.named("background", obj("", [
-        comp("ScreenRect", anchorMin=[0, 0], anchorMax=[1, 1], pivot=[0.5, 0.5], anchoredPosition=[0, -66],
-             sizeDelta=[0, -132]), image("UI/Card", PALE_TEAL, sliced=True)]))
+        comp("ScreenRect", anchorMin=[0, 0], anchorMax=[1, 1], pivot=[0.5, 0.5], anchoredPosition=[0, -SHOP_TAB_HEIGHT // 2],
+             sizeDelta=[0, -SHOP_TAB_HEIGHT]), image("UI/Card", PALE_TEAL, sliced=True)]))
     tabs = SHOP.named("tabsHolder", obj("", [
-        comp("ScreenRect", anchorMin=[0, 0], anchorMax=[1, 0], pivot=[0.5, 0], anchoredPosition=[0, 280],
-             sizeDelta=[-40, 1000])], [background, scroll]))
+        comp("ScreenRect", anchorMin=[0, 0], anchorMax=[1, 0], pivot=[0.5, 0], anchoredPosition=[0, SHOP_PANEL_BOTTOM],
+             sizeDelta=[-40, SHOP_PANEL_HEIGHT])], [background, scroll]))
     templates = obj("Templates", [comp("ScreenRect")], [tab, item], active=False)
 
     buy_label = SHOP.named("buyButtonLabelText", caption("", "BUY", 48, at(20, 6, 300, 60), AutoSize=True,
@@ -761,7 +766,9 @@ def shop_menu():
 
     content = SHOP.named("shopFadeGroup", obj("", [fill(), fade_group()], [header, tabs, bottom, templates]))
     root = faded_element("ShopMenu", fill(), [
-        obj("Backdrop", [fill(), image(None, MINT)]), content])
+        obj("Backdrop", [comp("ScreenRect", anchorMin=[0, 0], anchorMax=[1, 0], pivot=[0.5, 0], anchoredPosition=[0, 0],
+                              sizeDelta=[0, SHOP_PANEL_BOTTOM + SHOP_PANEL_HEIGHT - SHOP_TAB_HEIGHT]),
+                         image(None, MINT)]), content])
     return root, header, bottom
 
 
