@@ -27,6 +27,8 @@
 
 class CrackController : public Engine::Component {
  public:
+  // The body material's own bruised atlas, which a skin from the shop sets.
+  static constexpr const char* BROKEN_BODY_TEXTURE = "_BrokenMap";
   // Drags are measured on a screen of this height, whatever the real one: a hand movement across
   // the same share of the screen turns the joint as far on a phone as in a small window.
   static constexpr float REFERENCE_SCREEN_HEIGHT = 1920;
@@ -62,8 +64,6 @@ class CrackController : public Engine::Component {
   // Pays the level's coins from the screen point of `world`.
   static void PayCoinsFrom(const Engine::Vector3& world);
 
-  // The body material's own bruised atlas, which a skin from the shop sets.
-  static constexpr const char* BROKEN_BODY_TEXTURE = "_BrokenMap";
   // Shows `broken` as the body's "_BaseMap" (on its own material copy), or its BROKEN_BODY_TEXTURE
   // when it has one, remembering what it showed.
   void ShowBrokenBody(const Engine::Ref<Engine::SkinnedMeshRenderer>& body,

@@ -21,8 +21,8 @@ namespace NeckTests {
 namespace {
 
 constexpr int FPS = 60;
-const std::string BODY_TEXTURE = "Items/Textures/Gown Cloth";  // the body material's own
-const std::string BROKEN_TEXTURE = "Items/Textures/Crown Metal";
+const std::string BODY_TEXTURE = "Items/Textures/Gown Striped";  // the body material's own
+const std::string BROKEN_TEXTURE = "Patient/Body A Broken";
 const std::string KNOCK = "Sounds/bone_crack";
 
 // A patient's arm: a rod whose hammer swings 80 degrees about its own z axis, the hand's target, a

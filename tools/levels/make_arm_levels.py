@@ -171,6 +171,13 @@ def hint(name, id_, element, label, save, start):
                            m_interfaceElement=element, m_label=label)])
 
 
+def shop_view(neck_view):
+    """The neck levels' view of the patient in the shop, moved with the patient onto the stool."""
+    view = dict(neck_view)
+    view["position"] = [p + r for p, r in zip(neck_view["position"], PATIENT_ROOT)]
+    return view
+
+
 def make(level_1, values):
     by_name = {o["name"]: o for o in level_1["objects"]}
     side_position, side_target = SIDE_VIEW
@@ -194,6 +201,7 @@ def make(level_1, values):
         obj("Room", model="models/room.glb"),
         obj("Patient", id_=2, model="models/patient.glb", position=PATIENT_ROOT),
         looks,
+        by_name["Patient Customization"],  # the shop's items on the patient, as on the neck levels
         # The limbs' targets and the sides their elbows and knees bend to.
         obj("Left Hand Target", id_=40, position=WRIST),
         obj("Left Elbow Pole", id_=41, position=[-0.22, 0.3, -0.6]),
@@ -224,6 +232,7 @@ def make(level_1, values):
         obj("Arm Camera", [comp("VirtualCamera", 70, Lens={"FieldOfView": 40})],
             position=side_position, rotation=look_at(side_position, side_target)),
         obj("Camera Controller", [comp("CameraController", VirtualCamera=ref(70))]),
+        shop_view(by_name["Shop Camera"]),
         camera_location(73, "CrackCameraLocation", *CRACK_VIEW),
         camera_location(71, "NearArmCameraLocation", *BREAK_VIEW),
         camera_location(72, "NormalCameraLocation", *CRACK_VIEW),
