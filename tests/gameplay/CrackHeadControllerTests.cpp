@@ -276,8 +276,10 @@ TEST_F(Neck, TheBreakRunsItsTimelineFrameByFrame) {
   Turn(-45);  // the bad zone
   Engine::Node& head = Root("Head Target").GetNode();
   const Engine::Quaternion rest = head.LocalRotation();
-  while (Playing())  // the gauge raises the score in the frame its dwell ends
+  // the gauge raises the score in the frame its dwell ends
+  for (int frame = 0; Playing() && frame < 10 * FPS; ++frame)
     w.Step();
+  ASSERT_FALSE(Playing()) << "the level never ended";
   const int64_t start = Frame();
   EXPECT_EQ(FramesOf("camera", start), std::vector<int64_t>{0}) << "the cut to the break pose at once";
   EXPECT_EQ(BodyTexture(), Texture(BROKEN_TEXTURE));

@@ -22,9 +22,9 @@ namespace NeckTests {
 namespace {
 
 constexpr int FPS = 60;
-constexpr float REST = 1;                                      // the target's rest height
-const std::string BODY_TEXTURE = "Items/Textures/Gown Cloth";  // the body material's own
-const std::string BROKEN_TEXTURE = "Items/Textures/Crown Metal";
+constexpr float REST = 1;                                        // the target's rest height
+const std::string BODY_TEXTURE = "Items/Textures/Gown Striped";  // the body material's own
+const std::string BROKEN_TEXTURE = "Patient/Body A Broken";
 const std::string CREAK = "Sounds/bone_crack";
 
 // A patient's spine: its target at (0, 1, 0), a face with relief and pain shapes (0, 1), the fake
@@ -227,9 +227,10 @@ TEST_F(Spine, APressCreaksWhenItMovesFarEnoughAndNoCreakStillPlays) {
 
 TEST_F(Spine, AGoodScoreHidesTheControlsAtOnceAndTheCompletedMenuFollowsAfterThreeSeconds) {
   Controller().ChangeControllerEnabling(true);
-  Press(-55);  // the good zone
-  while (Playing())
+  Press(-55);                                                  // the good zone
+  for (int frame = 0; Playing() && frame < 10 * FPS; ++frame)  // the dwell ends within seconds
     w.Step();
+  ASSERT_FALSE(Playing()) << "the level never ended";
   const int64_t start = Frame();
   for (const char* name : {"Drag Surface", "Gauge", "Hands"})
     EXPECT_FALSE(Shows(name)) << name << " hidden at once";
@@ -256,9 +257,11 @@ void ExpectAt(int64_t frame, int64_t expected, const char* what) {
 
 TEST_F(Spine, TheBreakRunsItsTimelineFrameByFrame) {
   Controller().ChangeControllerEnabling(true);
-  Press(-85);        // the bad zone
-  while (Playing())  // the gauge raises the score in the frame its dwell ends
+  Press(-85);  // the bad zone
+  // the gauge raises the score in the frame its dwell ends
+  for (int frame = 0; Playing() && frame < 10 * FPS; ++frame)
     w.Step();
+  ASSERT_FALSE(Playing()) << "the level never ended";
   const int64_t start = Frame();
   EXPECT_EQ(FramesOf("camera", start), std::vector<int64_t>{0}) << "the cut to the break pose at once";
   EXPECT_EQ(BodyTexture(), Texture(BROKEN_TEXTURE));

@@ -171,13 +171,6 @@ def hint(name, id_, element, label, save, start):
                            m_interfaceElement=element, m_label=label)])
 
 
-def shop_view(neck_view):
-    """The neck levels' view of the patient in the shop, moved with the patient onto the stool."""
-    view = dict(neck_view)
-    view["position"] = [p + r for p, r in zip(neck_view["position"], PATIENT_ROOT)]
-    return view
-
-
 def make(level_1, values):
     by_name = {o["name"]: o for o in level_1["objects"]}
     side_position, side_target = SIDE_VIEW
@@ -232,7 +225,7 @@ def make(level_1, values):
         obj("Arm Camera", [comp("VirtualCamera", 70, Lens={"FieldOfView": 40})],
             position=side_position, rotation=look_at(side_position, side_target)),
         obj("Camera Controller", [comp("CameraController", VirtualCamera=ref(70))]),
-        shop_view(by_name["Shop Camera"]),
+        by_name["Shop Camera"],  # the neck levels' patient sits on the same stool
         camera_location(73, "CrackCameraLocation", *CRACK_VIEW),
         camera_location(71, "NearArmCameraLocation", *BREAK_VIEW),
         camera_location(72, "NormalCameraLocation", *CRACK_VIEW),
