@@ -122,6 +122,9 @@ TEST(Flow, StartThenSkipWithoutAnAdvertThenRestart) {
 // Level_1 is a neck: a drag turns the head a degree per pixel per second of drag and the head drifts
 // back, so a steady drag of v px/s holds a turn of about v degrees. A full stick is a 90 degree turn;
 // the best zone is 0.5 to 0.69 of it, the red zone beyond 0.81.
+// The gallery's second level: where a player goes after the first.
+constexpr const char* SECOND_LEVEL = "Arm_1";
+
 TEST(Flow, AGoodCrackPaysCompletesAndMovesOnToTheNextLevel) {
   Testing::TempDirectory data("flow-complete");
   const Played run = Play(data,
@@ -144,11 +147,12 @@ TEST(Flow, AGoodCrackPaysCompletesAndMovesOnToTheNextLevel) {
   EXPECT_GE(paid, 50);
   EXPECT_LE(paid, 149);
   // A second after the menu shows, the next level loads behind a fade.
-  EXPECT_NEAR(run.FirstTime("scene", "name", "Level_2") - run.FirstTime("show", "type", "LevelCompletedMenu"),
-              1.3, 0.1);
+  EXPECT_NEAR(
+      run.FirstTime("scene", "name", SECOND_LEVEL) - run.FirstTime("show", "type", "LevelCompletedMenu"), 1.3,
+      0.1);
   EXPECT_EQ(DumpSave(data, "configuration.dat").value("coins", int64_t{-1}), paid);
   const Json levels = DumpSave(data, "levels.dat");
-  EXPECT_EQ(levels.value("activeLevelID", ""), "Level_2") << levels.dump();
+  EXPECT_EQ(levels.value("activeLevelID", ""), SECOND_LEVEL) << levels.dump();
   EXPECT_EQ(levels.value("activeLevelIndex", -1), 1);
   EXPECT_EQ(levels.value("totalPlayedLevelCount", -1), 1);
 }
@@ -170,7 +174,7 @@ TEST(Flow, ABadCrackFailsAndTheFailedMenuRestartsTheLevel) {
   EXPECT_EQ(run.Count("analytics", "id", "Fail:Level_1_failed"), 1);
   EXPECT_EQ(run.Count("coins"), 0) << "a failed level pays nothing";
   EXPECT_EQ(run.Count("scene", "name", "Level_1"), 2) << run.Dump();
-  EXPECT_EQ(run.Count("scene", "name", "Level_2"), 0);
+  EXPECT_EQ(run.Count("scene", "name", SECOND_LEVEL), 0);
 }
 
 TEST(Flow, ATooFarTurnBreaksTheNeckAtOnceOnTheBreaksTimeline) {
@@ -492,12 +496,12 @@ Json GalleryConfiguration() {
 TEST(Flow, ARestartedGameGoesOnWithTheSavedLevel) {
   Testing::TempDirectory data("flow-resume");
   const Played first = Play(data, std::string(START_LEVEL) + WinningLines().at("Level_1") + "wait 8\n");
-  ASSERT_EQ(first.Count("scene", "name", "Level_2"), 1) << first.Dump();
+  ASSERT_EQ(first.Count("scene", "name", SECOND_LEVEL), 1) << first.Dump();
   const Played again = Play(data, "wait 0.5\n");
   ExpectNoErrors(again);
   const std::vector<Json> scenes = again.Events("scene");
   ASSERT_FALSE(scenes.empty()) << again.Dump();
-  EXPECT_EQ(scenes.back().value("name", ""), "Level_2") << again.Dump();
+  EXPECT_EQ(scenes.back().value("name", ""), SECOND_LEVEL) << again.Dump();
 }
 
 // Twelve levels won one after the other in one run, each moving on to the next by itself. Nothing in

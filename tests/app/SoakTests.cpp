@@ -89,7 +89,7 @@ TEST(SoakRun, AShortRunPassesAndSumsUp) {
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(out.rfind("soak: ok frames=3600 ", 0), 0u) << out;
   EXPECT_NE(out.find(" Level_1=1/"), std::string::npos) << out;
-  EXPECT_NE(out.find(" Level_2=1/"), std::string::npos) << out;
+  EXPECT_NE(out.find(" Arm_1=1/"), std::string::npos) << out;  // the gallery's second level
 }
 
 TEST(SoakRun, ALoggedExceptionFailsTheRunWithItsReason) {

@@ -16,15 +16,31 @@ default items. The output is committed.
 import json
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
 RESOURCES = os.path.join(CONTENT, "resources")
 CONFIGURATIONS = ["GalleryConfiguration", "Default Gallery Config"]  # the first that exists is used
+NEW_ICON_SIZE = 256
+
+
+def write_blank_png(path, size):
+    """A transparent square: the game reads a sprite's size from its picture, so a new level's
+    picture must exist before the game draws it."""
+    raw = (b"\x00" + b"\x00" * 4 * size) * size
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
+                  + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
 def resource_path(name):
@@ -58,6 +74,10 @@ def icon_files(configuration_path):
                           + "\n")
         with open(resource_path(icon)) as f:
             files[level["ID"]] = json.load(f)["fields"]["texture"]
+        picture = os.path.join(CONTENT, files[level["ID"]])
+        if not os.path.exists(picture):
+            os.makedirs(os.path.dirname(picture), exist_ok=True)
+            write_blank_png(picture, NEW_ICON_SIZE)
     if added:
         write_configuration(configuration_path, configuration)
     return files

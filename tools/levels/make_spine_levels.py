@@ -133,6 +133,9 @@ def hint(cid, name, label, on_start):
     return dict({"type": "Tutorial", "fields": fields}, **({"id": cid} if cid else {}))
 
 
+SHOP_VIEW = ([-2.05, 2.45, 3.1], [30, 180, 0])
+
+
 def make(level_1, values):
     shared = {o["name"]: copy.deepcopy(o) for o in level_1["objects"]}
     gauge_1 = next(c for c in shared["Controls"]["children"] if c["name"] == "Gauge")
@@ -224,9 +227,11 @@ def make(level_1, values):
     # The press surface lies over the placement one; it shows once the hands are in place.
     controls["children"] = [surface("PlacementSurface", 38, 33, top_bar), surface("PressSurface", 37, 30, top_bar),
                             gauge]
-    objects = [camera, shared["Key Light"], shared["Fill"], shared["Room"], patient, looks, spine_target,
-               head_rest] + arms + [chains, shared["Face"], spot, mover, marker, checker] + rig + [
-        spine, shared["GameManager"], controls]
+    # The shop shows the patient lying on the table from its side, above the shop's panel.
+    shop_view = dict(shared["Shop Camera"], position=SHOP_VIEW[0], rotation=SHOP_VIEW[1])
+    objects = [camera, shared["Key Light"], shared["Fill"], shared["Room"], patient, looks,
+               shared["Patient Customization"], shop_view, spine_target, head_rest] + arms + [
+        chains, shared["Face"], spot, mover, marker, checker] + rig + [spine, shared["GameManager"], controls]
     return {"objects": objects}
 
 
