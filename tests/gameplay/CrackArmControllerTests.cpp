@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "NeckTestSupport.h"
+#include "ControllerTestSupport.h"
 #include "gameplay/ClickInput.h"
 #include "gameplay/CrackArmController.h"
 #include "gameplay/CrackMonitor.h"
@@ -70,12 +70,8 @@ std::string ArmJson(float speed) {
 constexpr int RELIEF = 0, PAIN = 1;
 
 // Each step of a timeline happens in the frame its delay ends, or in the next one.
-void ExpectAt(int64_t frame, int64_t expected, const char* what) {
-  EXPECT_GE(frame, expected) << what;
-  EXPECT_LE(frame, expected + 1) << what;
-}
 
-class Arm : public NeckWorld {
+class Arm : public ControllerWorld {
  protected:
   // The level is playing and the bone is in place: the controller is switched on.
   explicit Arm(float speed = 1) {
@@ -100,31 +96,6 @@ class Arm : public NeckWorld {
   static void Tap() {
     Get<ClickInput>("Tap Surface").PointerEventDataEvent.Invoke(Engine::PointerEventData{});
   }
-
-  static bool Playing() { return GameManager::Instance()->GameStarted; }
-  static float Face(int shape) { return Get<Engine::SkinnedMeshRenderer>("Face").GetBlendShapeWeight(shape); }
-  static Engine::Texture* BodyTexture() {
-    return Get<Engine::SkinnedMeshRenderer>("Body").GetMaterial()->GetTexture(Engine::Material::MAIN_TEXTURE);
-  }
-  static Engine::Texture* Texture(const std::string& name) {
-    return Engine::Resources::Current().Load<Engine::Texture>(name);
-  }
-  int Count(const std::string& ev, const std::string& key = "", const std::string& value = "") const {
-    int n = 0;
-    for (const auto& e : w.TraceEvents(ev))
-      n += key.empty() || e.value(key, "") == value;
-    return n;
-  }
-  // Frames since `from` of each trace event of a kind with `value` in field `key`.
-  std::vector<int64_t> FramesOf(const std::string& ev, int64_t from, const std::string& key = "",
-                                const std::string& value = "") const {
-    std::vector<int64_t> frames;
-    for (const auto& e : w.TraceEvents(ev)) {
-      if (key.empty() || e.value(key, "") == value) frames.push_back(e.value("frame", int64_t{0}) - from);
-    }
-    return frames;
-  }
-  int64_t Frame() { return static_cast<int64_t>(w.World().GetClock().FrameCount()); }
 };
 
 TEST_F(NeckWorld, TheArmShowsItsHammerTapSurfaceAndGaugeOnlyWhileSwitchedOn) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "NeckTestSupport.h"
+#include "ControllerTestSupport.h"
 #include "gameplay/CameraController.h"
 #include "gameplay/CrackHeadController.h"
 #include "gameplay/CrackMonitor.h"
@@ -72,7 +72,7 @@ std::string NeckJson(float springBack) {
 
 constexpr int FEAR = 0, RELIEF = 1, PAIN = 2;
 
-class Neck : public NeckWorld {
+class Neck : public ControllerWorld {
  protected:
   explicit Neck(float springBack = 0) {
     Load(NeckJson(springBack));
@@ -103,35 +103,6 @@ class Neck : public NeckWorld {
     const float y = Root("Head Target").GetNode().LocalEulerAngles().y;
     return y > 180 ? y - 360 : y;
   }
-  static float Face(int shape) { return Get<Engine::SkinnedMeshRenderer>("Face").GetBlendShapeWeight(shape); }
-  static bool Playing() { return GameManager::Instance()->GameStarted; }
-  static Engine::Texture* BodyTexture() {
-    return Get<Engine::SkinnedMeshRenderer>("Body").GetMaterial()->GetTexture(Engine::Material::MAIN_TEXTURE);
-  }
-  static Engine::Texture* Texture(const std::string& name) {
-    return Engine::Resources::Current().Load<Engine::Texture>(name);
-  }
-  int Count(const std::string& ev) const { return static_cast<int>(w.TraceEvents(ev).size()); }
-  int Sounds(const std::string& clip) const {
-    int n = 0;
-    for (const auto& e : w.TraceEvents("sound"))
-      n += e.value("clip", "").find(clip.substr(clip.find('/') + 1)) != std::string::npos;
-    return n;
-  }
-  int Shown(const std::string& type) const {
-    int n = 0;
-    for (const auto& e : w.TraceEvents("show"))
-      n += e.value("type", "") == type;
-    return n;
-  }
-  // Frames since `from` of each trace event of a kind (for "camera", of each cut).
-  std::vector<int64_t> FramesOf(const std::string& ev, int64_t from) const {
-    std::vector<int64_t> frames;
-    for (const auto& e : w.TraceEvents(ev))
-      frames.push_back(e.value("frame", int64_t{0}) - from);
-    return frames;
-  }
-  int64_t Frame() { return static_cast<int64_t>(w.World().GetClock().FrameCount()); }
 };
 
 TEST_F(Neck, ADragTurnsTheHeadAndMovesTheStickToItsSide) {
@@ -217,7 +188,7 @@ TEST_F(Neck, HeldInAGoodZoneItCompletesOnceThoughTheGaugeKeepsScoring) {
     soft += e.value("kind", "") == "SoftImpact";
   EXPECT_EQ(soft, 1);
   EXPECT_EQ(Face(RELIEF), 100) << "relieved";
-  EXPECT_EQ(Shown("LevelCompletedMenu"), 1);
+  EXPECT_EQ(Count("show", "type", "LevelCompletedMenu"), 1);
   EXPECT_EQ(Count("camera"), 0) << "no cut on success";
   EXPECT_EQ(w.CountLogs(Engine::LogKind::Error), 0) << w.LogText();
 }
@@ -267,10 +238,6 @@ TEST_F(Neck, ABodyThatBringsItsOwnBruisedAtlasShowsItOnTheBreak) {
 }
 
 // Each step of the break happens in the frame its delay ends, or in the next one.
-void ExpectAt(int64_t frame, int64_t expected, const char* what) {
-  EXPECT_GE(frame, expected) << what;
-  EXPECT_LE(frame, expected + 1) << what;
-}
 
 TEST_F(Neck, TheBreakRunsItsTimelineFrameByFrame) {
   Turn(-45);  // the bad zone

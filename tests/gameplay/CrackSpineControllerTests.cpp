@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "NeckTestSupport.h"
+#include "ControllerTestSupport.h"
 #include "gameplay/CrackMonitor.h"
 #include "gameplay/CrackSpineController.h"
 #include "gameplay/GameManager.h"
@@ -74,7 +74,7 @@ std::string SpineJson(float springBack) {
 
 constexpr int RELIEF = 0, PAIN = 1;
 
-class Spine : public NeckWorld {
+class Spine : public ControllerWorld {
  protected:
   explicit Spine(float springBack = 0) {
     Load(SpineJson(springBack));
@@ -102,36 +102,7 @@ class Spine : public NeckWorld {
     }
   }
   static float Height() { return Root("Spine Target").GetNode().Position().y; }
-  static float Face(int shape) { return Get<Engine::SkinnedMeshRenderer>("Face").GetBlendShapeWeight(shape); }
-  static bool Playing() { return GameManager::Instance()->GameStarted; }
   static bool Shows(const char* name) { return Root(name).ActiveSelf(); }
-  static Engine::Texture* BodyTexture() {
-    return Get<Engine::SkinnedMeshRenderer>("Body").GetMaterial()->GetTexture(Engine::Material::MAIN_TEXTURE);
-  }
-  static Engine::Texture* Texture(const std::string& name) {
-    return Engine::Resources::Current().Load<Engine::Texture>(name);
-  }
-  int Count(const std::string& ev) const { return static_cast<int>(w.TraceEvents(ev).size()); }
-  int Sounds(const std::string& clip) const {
-    int n = 0;
-    for (const auto& e : w.TraceEvents("sound"))
-      n += e.value("clip", "").find(clip.substr(clip.find('/') + 1)) != std::string::npos;
-    return n;
-  }
-  // Frames since `from` of each trace event of a kind, and of a shown element of a type.
-  std::vector<int64_t> FramesOf(const std::string& ev, int64_t from) const {
-    std::vector<int64_t> frames;
-    for (const auto& e : w.TraceEvents(ev))
-      frames.push_back(e.value("frame", int64_t{0}) - from);
-    return frames;
-  }
-  std::vector<int64_t> ShownAt(const std::string& type, int64_t from) const {
-    std::vector<int64_t> frames;
-    for (const auto& e : w.TraceEvents("show"))
-      if (e.value("type", "") == type) frames.push_back(e.value("frame", int64_t{0}) - from);
-    return frames;
-  }
-  int64_t Frame() { return static_cast<int64_t>(w.World().GetClock().FrameCount()); }
 };
 
 TEST_F(Spine, UntilSwitchedOnDragsMoveNothingThenTheyPressAndTheStickFollows) {
@@ -237,9 +208,9 @@ TEST_F(Spine, AGoodScoreHidesTheControlsAtOnceAndTheCompletedMenuFollowsAfterThr
   EXPECT_GT(Face(RELIEF), 0) << "relief starts";
   EXPECT_EQ(Count("coins"), 1);
   EXPECT_EQ(Sounds("Sounds/level_complete"), 1);
-  EXPECT_EQ(ShownAt("LevelCompletedMenu", start), std::vector<int64_t>{}) << "not yet";
+  EXPECT_EQ(FramesOf("show", start, "type", "LevelCompletedMenu"), std::vector<int64_t>{}) << "not yet";
   w.StepSeconds(4);
-  const std::vector<int64_t> menus = ShownAt("LevelCompletedMenu", start);
+  const std::vector<int64_t> menus = FramesOf("show", start, "type", "LevelCompletedMenu");
   ASSERT_EQ(menus.size(), 1u);
   EXPECT_GE(menus[0], 3 * FPS - 1);
   EXPECT_LE(menus[0], 3 * FPS + 1);
@@ -250,10 +221,6 @@ TEST_F(Spine, AGoodScoreHidesTheControlsAtOnceAndTheCompletedMenuFollowsAfterThr
 }
 
 // Each step of the break happens in the frame its delay ends, or in the next one.
-void ExpectAt(int64_t frame, int64_t expected, const char* what) {
-  EXPECT_GE(frame, expected) << what;
-  EXPECT_LE(frame, expected + 1) << what;
-}
 
 TEST_F(Spine, TheBreakRunsItsTimelineFrameByFrame) {
   Controller().ChangeControllerEnabling(true);
@@ -285,7 +252,7 @@ TEST_F(Spine, TheBreakRunsItsTimelineFrameByFrame) {
   EXPECT_EQ(cuts[1].value("location", ""), "Normal View");
   ExpectAt(FramesOf("camera", start)[1], 3 * FPS, "the cut back at 3 s");
   ExpectAt(restored, 3 * FPS, "the body's own texture back at 3 s");
-  const std::vector<int64_t> menus = ShownAt("LevelFailedMenu", start);
+  const std::vector<int64_t> menus = FramesOf("show", start, "type", "LevelFailedMenu");
   ASSERT_EQ(menus.size(), 1u);
   ExpectAt(menus[0], 5 * FPS, "the failed menu at 5 s");
   EXPECT_EQ(w.CountLogs(Engine::LogKind::Error), 0) << w.LogText();
