@@ -21,7 +21,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from make_neck_levels import SCENES, write  # noqa: E402  (one layout for every level file)
+import scene_files  # noqa: E402  (one layout for every level file)
 
 RESOURCES = os.path.normpath(os.path.join(HERE, "..", "..", "content", "resources"))
 LEVELS = ["Level_1", "Level_2", "Level_3", "Level_4"]
@@ -163,10 +163,7 @@ def write_assets():
 def main():
     write_assets()
     for name in LEVELS:
-        path = os.path.join(SCENES, name + ".json")
-        with open(path) as f:
-            scene = json.load(f)
-        write(add_props(scene), path)
+        scene_files.write(add_props(scene_files.read(name)), name)
 
 
 if __name__ == "__main__":

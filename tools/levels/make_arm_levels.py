@@ -14,12 +14,10 @@ miss. Each level differs in its zones, hammer speed, far angle and the patient's
 committed; the flow tests play each level by the taps that LEVELS names.
 """
 
-import json
 import math
-import os
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-SCENES = os.path.normpath(os.path.join(HERE, "..", "..", "content", "scenes"))
+import scene_files
+
 
 SPINE = "Patient/Hips/Spine1/Spine2/Spine3/Spine4/"
 HEAD = SPINE + "Neck/Head/"
@@ -243,19 +241,10 @@ def make(level_1, values):
     return {"objects": objects}
 
 
-def write(scene, path):
-    # One object a line, as the hand-written scenes are laid out.
-    lines = [json.dumps(o) for o in scene["objects"]]
-    with open(path, "w") as out:
-        out.write('{\n  "objects": [\n    ' + ",\n    ".join(lines) + "\n  ]\n}\n")
-
-
 def main():
-    with open(os.path.join(SCENES, "Level_1.json")) as f:
-        level_1 = json.load(f)  # the lights and the face's gestures are the neck level's
     for name, values in LEVELS.items():
         assert score_at(values, values["win"]) == 1 and score_at(values, values["lose"]) == -1, name
-        write(make(level_1, values), os.path.join(SCENES, name + ".json"))
+    scene_files.write_levels(LEVELS, make)
 
 
 if __name__ == "__main__":

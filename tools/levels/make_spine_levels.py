@@ -29,12 +29,10 @@ speed (px/s, downward) that holds the stick in the best zone; the flow tests pla
 """
 
 import copy
-import json
 import math
-import os
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-SCENES = os.path.normpath(os.path.join(HERE, "..", "..", "content", "scenes"))
+import scene_files
+
 HEAD = "Patient/Hips/Spine1/Spine2/Spine3/Spine4/Neck/Head/"
 HAIR = [HEAD + "Hair_Short", HEAD + "Hair_Bun", HEAD + "Hair_Curly"]
 SPINE = "Patient/Hips/Spine1/"
@@ -235,18 +233,8 @@ def make(level_1, values):
     return {"objects": objects}
 
 
-def write(scene, path):
-    # One object a line, as the hand-written scenes are laid out.
-    lines = [json.dumps(o) for o in scene["objects"]]
-    with open(path, "w") as out:
-        out.write('{\n  "objects": [\n    ' + ",\n    ".join(lines) + "\n  ]\n}\n")
-
-
 def main():
-    with open(os.path.join(SCENES, "Level_1.json")) as f:
-        level_1 = json.load(f)
-    for name, values in LEVELS.items():
-        write(make(level_1, values), os.path.join(SCENES, name + ".json"))
+    scene_files.write_levels(LEVELS, make)
 
 
 if __name__ == "__main__":
