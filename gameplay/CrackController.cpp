@@ -1,5 +1,6 @@
 #include "gameplay/CrackController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/KelTemplate.h"
@@ -15,6 +16,15 @@ float CrackController::DragStep(float pixels) {
   const int height = Engine::Display::Current().Height();
   const float scale = height > 0 ? REFERENCE_SCREEN_HEIGHT / static_cast<float>(height) : 1;
   return pixels * scale * REFERENCE_FRAME_TIME;
+}
+
+float CrackController::ReturnShare(float modifier, float deltaTime) {
+  // A drag of s per frame held at d: d = (d + s) * (1 - share). With s proportional to the frame's
+  // length, d stays that of 60 frames a second when share / (1 - share) grows with it.
+  const float perFrame = modifier * deltaTime;
+  if (!(perFrame > 0)) return 0;
+  const float keptAtReference = std::max(0.0f, 1 - modifier * REFERENCE_FRAME_TIME);
+  return std::min(1.0f, perFrame / (keptAtReference + perFrame));
 }
 
 void CrackController::OnEnable() {

@@ -51,6 +51,14 @@ class CrackController : public Engine::Component {
   // agree.
   static float DragStep(float pixels);
 
+  // The share of its way back to rest a joint springs back in a frame of `deltaTime` seconds, for a
+  // return of `modifier` per second: modifier * deltaTime at 60 frames a second. At other rates it is
+  // the share under which a steady drag holds the joint where it holds it at 60: a drag's steps come
+  // in before the frame's spring-back, so the plain modifier * deltaTime of a slow frame took back
+  // more of the longer step it gathered, and a steady press held the spine 7 % shallower at 20
+  // frames a second than at 60.
+  static float ReturnShare(float modifier, float deltaTime);
+
  protected:
   void OnEnable() override;
   void OnDisable() override;

@@ -70,7 +70,7 @@ void CrackHeadController::ReturnToFirstLocation() {
   // The rest rotation was taken in world space and is applied locally: the target's parent is
   // expected not to be turned.
   Engine::Node& target = IKTarget->GetNode();
-  const float share = Engine::Mathf::Clamp01(BoneReturnFirstRotationLerpModifier * Engine::Time::DeltaTime());
+  const float share = ReturnShare(BoneReturnFirstRotationLerpModifier, Engine::Time::DeltaTime());
   target.SetLocalRotation(
       Engine::Quaternion::Lerp(target.LocalRotation(), _boneFirstRotationQuaternion, share));
 }

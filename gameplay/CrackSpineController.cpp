@@ -57,7 +57,7 @@ void CrackSpineController::ChangeControllerEnabling(bool value) {
 void CrackSpineController::ReturnToFirstLocation() {
   // Enabled or not: after a result the spine settles back to rest.
   Engine::Node& target = IKTarget->GetNode();
-  const float share = Engine::Mathf::Clamp01(SpineMoveReturnLerpModifier * Engine::Time::DeltaTime());
+  const float share = ReturnShare(SpineMoveReturnLerpModifier, Engine::Time::DeltaTime());
   target.SetPosition(Engine::Vector3::Lerp(target.Position(), _firstSpineIKPosition, share));
 }
 

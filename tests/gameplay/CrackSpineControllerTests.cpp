@@ -169,6 +169,28 @@ TEST_F(SpringySpine, TheSpineSpringsBackWhetherSwitchedOnOrNot) {
   EXPECT_NEAR(REST - Height(), depth * std::pow(59.0f / 60.0f, 2 * FPS), 1e-4f) << "also switched off";
 }
 
+// A steady press holds the spine as deep at any frame rate: a slow frame gathers a longer drag into
+// its one event, and the spring-back that follows must not take back a larger share of it.
+TEST_F(SpringySpine, ASteadyPressHoldsTheSameDepthAtAnyFrameRate) {
+  constexpr float PRESS = 30;  // pixels per second, downward
+  Controller().ChangeControllerEnabling(true);
+  float atSixty = 0;
+  for (const int fps : {60, 30, 20, 10}) {
+    SCOPED_TRACE(std::to_string(fps) + " frames a second");
+    w.World().GetClock().SetFixedStep(1.0 / fps);
+    for (int frame = 0; frame < 8 * fps; ++frame) {  // long enough to settle from rest
+      Drag(-PRESS / static_cast<float>(fps));
+      w.Step();
+    }
+    const float depth = REST - Height();
+    if (fps == 60) atSixty = depth;
+    EXPECT_GT(depth, 0.01f);
+    EXPECT_NEAR(depth, atSixty, atSixty * 0.005f);
+    w.Step(10 * fps);  // back to rest
+    EXPECT_NEAR(Height(), REST, 1e-4f);
+  }
+}
+
 TEST_F(Spine, APressCreaksWhenItMovesFarEnoughAndNoCreakStillPlays) {
   struct Case {
     std::vector<float> Frames;  // a drag event per frame, pixels (millimetres)

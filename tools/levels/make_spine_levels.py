@@ -22,8 +22,9 @@ drag presses the spine.
 Tuning: a drag event moves the spine's target by SpineMoveSpeed world units per drag step, and a
 step is a pixel of a 1920-tall screen per 1/60 s (CrackController::DragStep): on the 540x960 screen
 the flow tests play on, delta_y * 2 / 60. The target springs back by a share
-SpineMoveReturnLerpModifier * dt of its depth, so at 60 frames a second a steady press of v px/s holds
-a depth of about v * speed / (30 * modifier). The stick sits at depth / SpineMoveAmount * 840 on the
+SpineMoveReturnLerpModifier * dt of its depth at 60 frames a second (CrackController::ReturnShare keeps
+a steady press as deep at other rates), so a steady press of v px/s holds a depth of about
+v * speed / (30 * modifier). The stick sits at depth / SpineMoveAmount * 840 on the
 gauge, whose stick starts at the bar's left end (only the positive side is used). PRESS is the steady
 speed (px/s, downward) that holds the stick in the best zone; the flow tests play it.
 """
