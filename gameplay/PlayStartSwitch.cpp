@@ -7,6 +7,7 @@
 void PlayStartSwitch::Awake() {
   ReportMissing(PlayObjects, "PlayObjects");
   ReportMissing(MenuObjects, "MenuObjects");
+  ReportMissing(ResultObjects, "ResultObjects");
   Switch(false);
 }
 
@@ -20,17 +21,26 @@ void PlayStartSwitch::Start() {
     return;
   }
   level->GameStartedEvent.Add(this, &PlayStartSwitch::StartPlay);
+  level->GameOverEvent.Add(this, &PlayStartSwitch::EndPlay);
   _listening = true;
 }
 
 void PlayStartSwitch::OnDestroy() {
   if (!_listening) return;
-  if (GameManager* level = GameManager::Instance())
+  if (GameManager* level = GameManager::Instance()) {
     level->GameStartedEvent.Remove(this, &PlayStartSwitch::StartPlay);
+    level->GameOverEvent.Remove(this, &PlayStartSwitch::EndPlay);
+  }
 }
 
 void PlayStartSwitch::StartPlay() {
   Switch(true);
+}
+
+void PlayStartSwitch::EndPlay(bool) {
+  for (const Engine::Ref<Engine::SceneObject>& object : ResultObjects) {
+    if (object) object->SetActive(false);
+  }
 }
 
 void PlayStartSwitch::Switch(bool playing) {
@@ -56,5 +66,6 @@ void PlayStartSwitch::RegisterType() {
   Engine::TypeRegistry::Instance()
       .Component<PlayStartSwitch>("PlayStartSwitch")
       .Field("PlayObjects", &PlayStartSwitch::PlayObjects)
-      .Field("MenuObjects", &PlayStartSwitch::MenuObjects);
+      .Field("MenuObjects", &PlayStartSwitch::MenuObjects)
+      .Field("ResultObjects", &PlayStartSwitch::ResultObjects);
 }

@@ -70,6 +70,26 @@ TEST_F(MenuLook, PlaySwitchesTheControlsOnAndBlendsToTheLevelCamera) {
   EXPECT_LT(HeadYaw(), rest - 20) << "in play the drag turns the head";
 }
 
+// The result menu shows without the gauge behind it; the drag surface stays, so the head can still
+// be turned and drift back.
+TEST_F(MenuLook, TheGaugeGoesOffOnceTheLevelIsOver) {
+  for (const bool completed : {true, false}) {
+    SCOPED_TRACE(completed ? "completed" : "failed");
+    Engine::SceneManager::Current().LoadScene("Level_1");
+    w.Step(2);
+    GameManager::Instance()->StartLevel();
+    w.Step();
+    ASSERT_TRUE(Control("Gauge").ActiveSelf());
+    if (completed)
+      GameManager::Instance()->CompleteLevel(3);
+    else
+      GameManager::Instance()->FailLevel(7);
+    w.Step();
+    EXPECT_FALSE(Control("Gauge").ActiveSelf());
+    EXPECT_TRUE(Control("DragSurface").ActiveSelf());
+  }
+}
+
 TEST(PlayStartSwitchAlone, WithoutALevelFlowTheControlsComeOnAtOnceWithAWarning) {
   Testing::TestWorld w(Testing::Booted());
   Engine::SceneManager::Current().LoadScene("Render_Test");  // a scene without a level flow
