@@ -278,9 +278,7 @@ TEST_F(Neck, TheBreakRunsItsTimelineFrameByFrame) {
   // The roll adds the Euler rotation of 90 times the head's forward axis, about the world's axes.
   const Engine::Quaternion rolled = Engine::Quaternion::Euler(rest * Engine::Vector3::Forward() * 90) * rest;
   EXPECT_LT(Engine::Quaternion::Angle(head.LocalRotation(), rolled), 1) << "rolled over after the punch";
-  std::vector<int64_t> menus;
-  for (const auto& e : w.TraceEvents("show"))
-    if (e.value("type", "") == "LevelFailedMenu") menus.push_back(e.value("frame", int64_t{0}) - start);
+  const std::vector<int64_t> menus = FramesOf("show", start, "type", "LevelFailedMenu");
   ASSERT_EQ(menus.size(), 1u);
   ExpectAt(menus[0], 7 * FPS, "the failed menu at 7 s");
   EXPECT_EQ(w.CountLogs(Engine::LogKind::Error), 0) << w.LogText();
