@@ -11,10 +11,10 @@ left-handed axes, so there the handle points along -x and a negative turn about 
 lifts the head. Every part is a smooth surface of revolution, so the shapes read soft
 from any side. Standard library only; the output is committed, so play and tests need no tool.
 """
-import json
 import math
 import os
-import struct
+
+import glb
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = os.path.join(ROOT, "content", "models", "hammer.glb")
@@ -118,31 +118,16 @@ def parts():
 
 
 def write(path):
-    blob = bytearray()
-    views, accessors = [], []
-
-    def accessor(values, kind, component, fmt, target, bounds=False):
-        while len(blob) % 4:
-            blob.append(0)
-        data = b"".join(struct.pack("<" + fmt, *(v if isinstance(v, tuple) else (v,))) for v in values)
-        views.append({"buffer": 0, "byteOffset": len(blob), "byteLength": len(data), "target": target})
-        blob.extend(data)
-        entry = {"bufferView": len(views) - 1, "componentType": component, "count": len(values), "type": kind}
-        if bounds:
-            entry["min"] = [min(v[k] for v in values) for k in range(3)]
-            entry["max"] = [max(v[k] for v in values) for k in range(3)]
-        accessors.append(entry)
-        return len(accessors) - 1
-
+    out = glb.Buffer()
     names = list(MATERIALS)
     meshes = [{"name": "Stand", "primitives": []}, {"name": "Hammer", "primitives": []}]
     for node, material, (positions, normals, indices) in parts():
         meshes[node]["primitives"].append({
-            "attributes": {"POSITION": accessor(positions, "VEC3", 5126, "3f", 34962, bounds=True),
-                           "NORMAL": accessor(normals, "VEC3", 5126, "3f", 34962)},
-            "indices": accessor(indices, "SCALAR", 5123, "H", 34963),
+            "attributes": {"POSITION": out.accessor(positions, "VEC3", glb.FLOAT, "3f", glb.ARRAY_BUFFER, bounds=True),
+                           "NORMAL": out.accessor(normals, "VEC3", glb.FLOAT, "3f", glb.ARRAY_BUFFER)},
+            "indices": out.accessor(indices, "SCALAR", glb.USHORT, "H", glb.ELEMENT_ARRAY_BUFFER),
             "material": names.index(material)})
-    doc = {
+    size = out.write(path, {
         "asset": {"version": "2.0", "generator": "tools/models/make_hammer.py"},
         "scene": 0,
         "scenes": [{"nodes": [0, 1]}],
@@ -152,18 +137,8 @@ def write(path):
         "materials": [{"name": name, "pbrMetallicRoughness": {
             "baseColorFactor": linear(colour) + [1.0], "metallicFactor": 0.0, "roughnessFactor": rough}}
             for name, (colour, rough) in MATERIALS.items()],
-        "accessors": accessors,
-        "bufferViews": views,
-        "buffers": [{"byteLength": len(blob)}],
-    }
-    text = json.dumps(doc, separators=(",", ":")).encode()
-    text += b" " * (-len(text) % 4)
-    blob += b"\x00" * (-len(blob) % 4)
-    body = struct.pack("<II", len(text), 0x4E4F534A) + text + struct.pack("<II", len(blob), 0x004E4942) + bytes(blob)
-    with open(path, "wb") as f:
-        f.write(struct.pack("<III", 0x46546C67, 2, 12 + len(body)) + body)
-    print("wrote", os.path.relpath(path, ROOT), len(body) + 12, "bytes")
-
+    })
+    print("wrote", os.path.relpath(path, ROOT), size, "bytes")
 
 if __name__ == "__main__":
     write(OUT)

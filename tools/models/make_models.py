@@ -10,11 +10,12 @@ ring out, "Lean" moves the top ring along +x (glTF's axes). The mesh's default w
 
 Standard library only; the output is committed, so play and tests need no tool.
 """
-import json
 import math
 import os
 import struct
 import zlib
+
+import glb
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
@@ -89,45 +90,25 @@ def column(segments, rings, radius, height, capped):
 
 def write_glb(path, segments, rings, radius, height, color, texture, capped):
     positions, normals, uvs, joints, weights, indices, bulge, lean = column(segments, rings, radius, height, capped)
-    blob = bytearray()
-    views, accessors = [], []
-
-    def add(data, target=None):
-        while len(blob) % 4:
-            blob.append(0)
-        views.append({"buffer": 0, "byteOffset": len(blob), "byteLength": len(data)})
-        if target:
-            views[-1]["target"] = target
-        blob.extend(data)
-        return len(views) - 1
-
-    def accessor(values, kind, component, fmt, target=None, bounds=False):
-        data = b"".join(struct.pack("<" + fmt, *(v if isinstance(v, tuple) else (v,))) for v in values)
-        entry = {"bufferView": add(data, target), "componentType": component, "count": len(values), "type": kind}
-        if bounds:
-            entry["min"] = [min(v[k] for v in values) for k in range(3)]
-            entry["max"] = [max(v[k] for v in values) for k in range(3)]
-        accessors.append(entry)
-        return len(accessors) - 1
-
-    FLOAT, UBYTE, USHORT = 5126, 5121, 5123
+    out = glb.Buffer()
     attributes = {
-        "POSITION": accessor(positions, "VEC3", FLOAT, "3f", 34962, bounds=True),
-        "NORMAL": accessor(normals, "VEC3", FLOAT, "3f", 34962),
-        "TEXCOORD_0": accessor(uvs, "VEC2", FLOAT, "2f", 34962),
-        "JOINTS_0": accessor(joints, "VEC4", UBYTE, "4B", 34962),
-        "WEIGHTS_0": accessor(weights, "VEC4", FLOAT, "4f", 34962),
+        "POSITION": out.accessor(positions, "VEC3", glb.FLOAT, "3f", glb.ARRAY_BUFFER, bounds=True),
+        "NORMAL": out.accessor(normals, "VEC3", glb.FLOAT, "3f", glb.ARRAY_BUFFER),
+        "TEXCOORD_0": out.accessor(uvs, "VEC2", glb.FLOAT, "2f", glb.ARRAY_BUFFER),
+        "JOINTS_0": out.accessor(joints, "VEC4", glb.UBYTE, "4B", glb.ARRAY_BUFFER),
+        "WEIGHTS_0": out.accessor(weights, "VEC4", glb.FLOAT, "4f", glb.ARRAY_BUFFER),
     }
-    index_accessor = accessor(indices, "SCALAR", USHORT, "H", 34963)
-    targets = [{"POSITION": accessor(bulge, "VEC3", FLOAT, "3f", bounds=True)},
-               {"POSITION": accessor(lean, "VEC3", FLOAT, "3f", bounds=True)}]
+    index_accessor = out.accessor(indices, "SCALAR", glb.USHORT, "H", glb.ELEMENT_ARRAY_BUFFER)
+    targets = [{"POSITION": out.accessor(bulge, "VEC3", glb.FLOAT, "3f", bounds=True)},
+               {"POSITION": out.accessor(lean, "VEC3", glb.FLOAT, "3f", bounds=True)}]
     tip_height = height / 2
     ibm = [(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1),
            (1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -tip_height, 0, 1)]  # column-major: translation last
-    bind = accessor(ibm, "MAT4", FLOAT, "16f")
-    image_view = add(png(*texture))
+    bind = out.accessor(ibm, "MAT4", glb.FLOAT, "16f")
+    image_view = out.add(png(*texture))
 
-    doc = {
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    out.write(path, {
         "asset": {"version": "2.0", "generator": "tools/models/make_models.py"},
         "scene": 0,
         "scenes": [{"nodes": [0, 3]}],
@@ -145,17 +126,7 @@ def write_glb(path, segments, rings, radius, height, color, texture, capped):
             "baseColorFactor": color, "baseColorTexture": {"index": 0}}}],
         "textures": [{"source": 0}],
         "images": [{"name": "Stripes", "bufferView": image_view, "mimeType": "image/png"}],
-        "accessors": accessors,
-        "bufferViews": views,
-        "buffers": [{"byteLength": len(blob)}],
-    }
-    text = json.dumps(doc, separators=(",", ":")).encode()
-    text += b" " * (-len(text) % 4)
-    blob += b"\x00" * (-len(blob) % 4)
-    body = struct.pack("<II", len(text), 0x4E4F534A) + text + struct.pack("<II", len(blob), 0x004E4942) + bytes(blob)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(struct.pack("<III", 0x46546C67, 2, 12 + len(body)) + body)
+    })
     print("wrote", os.path.relpath(path, ROOT))
 
 
