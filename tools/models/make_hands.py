@@ -13,34 +13,19 @@ centred on the origin, about 0.2 m long and 0.32 m across the pair.
 
 import math
 import os
+import sys
 
 import bpy
 from mathutils import Euler, Vector
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from materials import material  # noqa: E402  (the folder is on the path only from here on)
 OUT = os.path.join(os.path.dirname(os.path.dirname(HERE)), 'content', 'models', 'hands.glb')
 
 GLOVE = '#A78BFA'  # lilac: apart from the sky gown and the blue table
 CUFF = '#FFFFFF'
 RESOLUTION = 0.008  # metaball polygon size, metres
-
-
-def linear(hex_colour):
-    def channel(c):
-        c /= 255.0
-        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
-    h = hex_colour.lstrip('#')
-    return tuple(channel(int(h[i:i + 2], 16)) for i in (0, 2, 4)) + (1.0,)
-
-
-def material(name, colour, roughness):
-    mat = bpy.data.materials.new(name)
-    mat.use_nodes = True
-    bsdf = mat.node_tree.nodes['Principled BSDF']
-    bsdf.inputs['Base Color'].default_value = linear(colour)
-    bsdf.inputs['Roughness'].default_value = roughness
-    bsdf.inputs['Specular'].default_value = 0.3
-    return mat
 
 
 def blender(v):
@@ -112,8 +97,8 @@ def cuff(side, white):
 
 def main():
     bpy.ops.wm.read_factory_settings(use_empty=True)
-    glove = material('Glove', GLOVE, 0.55)
-    white = material('Cuff', CUFF, 0.8)
+    glove = material('Glove', GLOVE, roughness=0.55)
+    white = material('Cuff', CUFF, roughness=0.8)
     root = bpy.data.objects.new('Hands', None)
     bpy.context.scene.collection.objects.link(root)
     parts = []
