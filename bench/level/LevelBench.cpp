@@ -123,16 +123,21 @@ void CountSounds(benchmark::State& state, const SteadyPlay& play, int creaksBefo
   state.counters["ticks/s"] = (play.Ticks - ticksBefore) / seconds;
 }
 
-void BM_LevelLogicFrame(benchmark::State& state) {
-  SteadyPlay play;
-  play.World().GetClock().SetFixedDeltaTime(NO_PHYSICS);
-  play.Frame();
+// Times frames of steady play, with the allocations and the sounds they made.
+void TimeFrames(benchmark::State& state, SteadyPlay& play) {
   const int creaks = play.Creaks, ticks = play.Ticks;
   Bench::AllocationScope allocations;
   for (auto _ : state)
     play.Frame();
   CountAllocations(state, allocations);
   CountSounds(state, play, creaks, ticks);
+}
+
+void BM_LevelLogicFrame(benchmark::State& state) {
+  SteadyPlay play;
+  play.World().GetClock().SetFixedDeltaTime(NO_PHYSICS);
+  play.Frame();
+  TimeFrames(state, play);
 }
 BENCHMARK(BM_LevelLogicFrame)->Unit(benchmark::kMicrosecond);
 
@@ -150,12 +155,7 @@ BENCHMARK(BM_LevelPhysicsStep)->Unit(benchmark::kMicrosecond);
 
 void BM_LevelFrameWithPhysics(benchmark::State& state) {
   SteadyPlay play;
-  const int creaks = play.Creaks, ticks = play.Ticks;
-  Bench::AllocationScope allocations;
-  for (auto _ : state)
-    play.Frame();
-  CountAllocations(state, allocations);
-  CountSounds(state, play, creaks, ticks);
+  TimeFrames(state, play);
 }
 BENCHMARK(BM_LevelFrameWithPhysics)->Unit(benchmark::kMicrosecond);
 
